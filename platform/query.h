@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+
+// A message the server sent during the last execution (an error or an informational one).
+struct ServerMessage {
+    int number = 0;
+    int state = 0;
+    int severity = 0;  // the message's class; above 10 is an error
+    int line = 0;
+    std::string text;
+};
+
+// One result set of the last execution; a NULL value reads as the empty text.
+struct ResultSet {
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+};
+
+// The query component: one connection string, one connection, one statement list.
+class Query {
+public:
+    virtual ~Query() = default;
+
+    // An equal string keeps the open connection; a different one drops it.
+    virtual void SetConnectionString(const std::string& connectionString) = 0;
+
+    // Opens the connection now if none is open (or the open one is known to be dead).
+    virtual void Open() = 0;
+
+    virtual void ClearLines() = 0;
+    virtual void AddLine(const std::string& line) = 0;
+    // The statement list's text: each line followed by CR LF.
+    virtual std::string Text() const = 0;
+
+    // Sends Text() once as one command, opening the connection first when none is open,
+    // with the component's default command time-out. Throws DatabaseError on any failure.
+    virtual void Execute() = 0;
+    // The same with another time-out for this execution only; no value: wait as long as
+    // the server works.
+    virtual void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) = 0;
+
+    // What the last execution brought back.
+    virtual const std::vector<ServerMessage>& Messages() const = 0;
+    virtual const std::vector<ResultSet>& ResultSets() const = 0;
+};
+
+}  // namespace quenlor

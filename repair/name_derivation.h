@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+// Positions are 1-based byte positions; 0 means "none". Every search compares single bytes.
+
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+// First position of needle in text; 0 when there is none, when the needle is longer
+// than the text, or when either is empty.
+int FirstPosition(std::string_view needle, std::string_view text);
+
+// The bytes of text from position start on, at most count of them. A count of 0 or
+// below, a start beyond the last byte, or an empty text gives the empty text; a start
+// below 1 counts as 1. Never throws.
+std::string PartOf(std::string_view text, int start, int count);
+
+// The lowest position at or after start at which needle begins; 0 when there is none.
+int FindFrom(std::string_view needle, std::string_view text, int start);
+
+// The highest position at which needle begins (overlapping occurrences count); 0 when none.
+int FindLast(std::string_view needle, std::string_view text);
+
+struct SourceNames {
+    std::string SourceDir;       // the path up to and including its last separator
+    std::string SourceBaseName;  // the proposed database name
+};
+
+// The folder of a chosen data file and the database name proposed for it: the part of
+// the file name before its first underscore or, without one, before its first dot.
+SourceNames DeriveSourceNames(std::string_view path, char separator = kPathSeparator);
+
+// Replaces every non-overlapping occurrence of from, scanned left to right, by to.
+// ASCII letters match without regard to case, other bytes exactly; a match never begins
+// at a UTF-8 continuation byte; the inserted text is not scanned again.
+std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from, std::string_view to);
+
+}  // namespace quenlor

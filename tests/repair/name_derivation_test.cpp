@@ -1,0 +1,1 @@
+#include "repair/name_derivation.h"

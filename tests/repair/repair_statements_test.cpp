@@ -1,0 +1,1 @@
+#include "repair/repair_statements.h"
