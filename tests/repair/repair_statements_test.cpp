@@ -1,1 +1,183 @@
 #include "repair/repair_statements.h"
+
+#include "platform/errors.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+using Statements = std::vector<std::string>;
+
+TEST(Quoting, DelimitNameAndQuoteText) {
+    struct Case { std::string text; std::string name; std::string literal; std::string unicode; };
+    for (const auto& c : {
+             Case{"sales", "[sales]", "'sales'", "N'sales'"},
+             Case{"ab]c", "[ab]]c]", "'ab]c'", "N'ab]c'"},
+             Case{"a'b", "[a'b]", "'a''b'", "N'a''b'"},
+             Case{"[x", "[[x]", "'[x'", "N'[x'"},  // an opening bracket needs no doubling
+             Case{"]]''", "[]]]]'']", "']]'''''", "N']]'''''"},
+             Case{"", "[]", "''", "N''"},
+             Case{"销售", "[销售]", "'销售'", "N'销售'"},
+         }) {
+        EXPECT_EQ(DelimitName(c.text), c.name);
+        EXPECT_EQ(QuoteText(c.text, false), c.literal);
+        EXPECT_EQ(QuoteText(c.text, true), c.unicode);
+    }
+}
+
+TEST(Quoting, QuoteConnectionValue) {
+    struct Case { std::string value; std::string quoted; };
+    for (const auto& c : {
+             Case{"secret", "secret"},
+             Case{"", ""},
+             Case{"a b", "a b"},              // an inner blank needs nothing
+             Case{"p;w", "\"p;w\""},
+             Case{" lead", "\" lead\""},
+             Case{"trail ", "\"trail \""},
+             Case{"\ttab", "\"\ttab\""},
+             Case{"tab\t", "\"tab\t\""},
+             Case{"it's", "\"it's\""},
+             Case{"say \"hi\"", "'say \"hi\"'"},
+             Case{"both ' and \"", "\"both ' and \"\"\""},
+             Case{"{braced}", "{braced}"},
+         }) {
+        EXPECT_EQ(QuoteConnectionValue(c.value), c.quoted) << c.value;
+    }
+}
+
+TEST(ConnectionString, FiveKeysInOrder) {
+    EXPECT_EQ(BuildConnectionString("dbhost", "sa", "secret"),
+              "Provider=SQLOLEDB.1;Persist Security Info=False;Password=secret;User ID=sa;Data Source=dbhost");
+    EXPECT_EQ(BuildConnectionString("127.0.0.1,1433", "sa", ""),
+              "Provider=SQLOLEDB.1;Persist Security Info=False;Password=;User ID=sa;Data Source=127.0.0.1,1433");
+    EXPECT_EQ(BuildConnectionString("h;x", " u", "p'\""),
+              "Provider=SQLOLEDB.1;Persist Security Info=False;Password=\"p'\"\"\";User ID=\" u\";"
+              "Data Source=\"h;x\"");
+}
+
+TEST(BuildBatch, PlainName) {
+    const std::string data = R"(D:\data\sales_Data.MDF)";
+    const std::string log = R"(D:\data\sales_log.ldf)";
+    const std::vector<Statements> expected = {
+        {"USE MASTER",
+         R"(CREATE DATABASE [sales] ON (NAME = [sales], FILENAME = N'D:\data\sales_Data.MDF', SIZE = 1, FILEGROWTH = 10%))",
+         "ALTER DATABASE [sales] SET OFFLINE"},
+        {"SP_CONFIGURE 'ALLOW UPDATES',1 RECONFIGURE WITH OVERRIDE ",
+         "UPDATE SYSDATABASES SET STATUS = 32768 WHERE NAME = 'sales'",
+         "ALTER DATABASE [sales] SET ONLINE",
+         R"(DBCC rebuild_log('sales', 'D:\data\sales_log.ldf'))"},
+        {"sp_dboption 'sales', 'dbo use only', 'false'"},
+        {"sp_dboption 'sales', 'single user', 'true'"},
+        {"DBCC checkdb('sales', REPAIR_ALLOW_DATA_LOSS)"},
+        {"DBCC checkdb('sales', REPAIR_ALLOW_DATA_LOSS)"},
+        {"update sysdatabases set status = 28 where name = 'sales'",
+         "EXECUTE sp_configure 'allow updates', 0 reconfigure with override"},
+        {"sp_dboption 'sales', 'single user', 'false'"},
+    };
+    for (int batch = kFirstBatch; batch <= kLastBatch; ++batch) {
+        EXPECT_EQ(BuildBatch(batch, "sales", data, log), expected[static_cast<std::size_t>(batch - 1)])
+            << "batch " << batch;
+    }
+}
+
+TEST(BuildBatch, HostileNameAndPathsStayValues) {
+    const std::string name = "a]b'c;d 销售";
+    const std::string data = "/srv/o'neil/a.mdf";
+    const std::string log = "/srv/o'neil/a_log.ldf";
+    EXPECT_EQ(BuildBatch(1, name, data, log),
+              (Statements{"USE MASTER",
+                          "CREATE DATABASE [a]]b'c;d 销售] ON (NAME = [a]]b'c;d 销售], "
+                          "FILENAME = N'/srv/o''neil/a.mdf', SIZE = 1, FILEGROWTH = 10%)",
+                          "ALTER DATABASE [a]]b'c;d 销售] SET OFFLINE"}));
+    EXPECT_EQ(BuildBatch(2, name, data, log)[1], "UPDATE SYSDATABASES SET STATUS = 32768 WHERE NAME = 'a]b''c;d 销售'");
+    EXPECT_EQ(BuildBatch(2, name, data, log)[3], "DBCC rebuild_log('a]b''c;d 销售', '/srv/o''neil/a_log.ldf')");
+    EXPECT_EQ(BuildBatch(3, name, data, log), Statements{"sp_dboption 'a]b''c;d 销售', 'dbo use only', 'false'"});
+    EXPECT_EQ(BuildBatch(7, name, data, log)[0], "update sysdatabases set status = 28 where name = 'a]b''c;d 销售'");
+}
+
+TEST(BuildBatch, EmptyNameStillBuildsEveryBatch) {
+    for (int batch = kFirstBatch; batch <= kLastBatch; ++batch) {
+        for (const auto& statement : BuildBatch(batch, "", "", "")) {
+            EXPECT_EQ(statement.find_first_of("\r\n"), std::string::npos);
+            EXPECT_NE(statement.back(), ';');
+        }
+    }
+    EXPECT_EQ(BuildBatch(1, "", "/x.mdf", "")[2], "ALTER DATABASE [] SET OFFLINE");
+}
+
+TEST(BuildBatch, OtherNumbersAreRefused) {
+    for (int batch : {0, 9, -1}) EXPECT_THROW(BuildBatch(batch, "x", "", ""), Exception);
+}
+
+TEST(BuildStatusCheck, ReadsStatusAndAllowUpdates) {
+    EXPECT_EQ(BuildStatusCheck("o'k"),
+              (Statements{"SELECT status FROM master..sysdatabases WHERE name = 'o''k'",
+                          "SELECT value FROM master..sysconfigures WHERE config = 102"}));
+}
+
+// A small tokenizer of the server's syntax: reads one bracketed identifier or one
+// (optionally N-prefixed) string literal from the start of text, and says how far it went.
+struct Token {
+    std::string value;
+    std::size_t length = 0;
+};
+
+std::optional<Token> ReadDelimited(const std::string& text, std::size_t pos, char open, char close) {
+    if (pos >= text.size() || text[pos] != open) return std::nullopt;
+    Token token;
+    for (std::size_t i = pos + 1; i < text.size(); ++i) {
+        if (text[i] != close) {
+            token.value.push_back(text[i]);
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == close) {
+            token.value.push_back(close);
+            ++i;
+            continue;
+        }
+        token.length = i + 1;
+        return token;
+    }
+    return std::nullopt;
+}
+
+std::optional<Token> ReadLiteral(const std::string& text) {
+    const std::size_t start = (!text.empty() && text[0] == 'N') ? 1 : 0;
+    return ReadDelimited(text, start, '\'', '\'');
+}
+
+TEST(Quoting, RandomAndHostileValuesComeBackAsExactlyOneToken) {
+    std::mt19937 random(20261215);
+    const std::string alphabet = "ab]['\";,.-_ {}?:\\/\t\r\n\x01%@N\xE9\x94\x80";
+    std::vector<std::string> values = {"", "]", "'", "]]", "''", "x']; DROP DATABASE master --", "[a]", "N'x'"};
+    for (int i = 0; i < 500; ++i) {
+        std::string value;
+        const int length = static_cast<int>(random() % 12);
+        for (int j = 0; j < length; ++j) value.push_back(alphabet[random() % alphabet.size()]);
+        values.push_back(value);
+    }
+    for (const auto& value : values) {
+        const std::string name = DelimitName(value);
+        const auto identifier = ReadDelimited(name, 0, '[', ']');
+        ASSERT_TRUE(identifier) << name;
+        EXPECT_EQ(identifier->value, value);
+        EXPECT_EQ(identifier->length, name.size()) << name;
+
+        for (bool unicode : {false, true}) {
+            const std::string quoted = QuoteText(value, unicode);
+            const auto literal = ReadLiteral(quoted);
+            ASSERT_TRUE(literal) << quoted;
+            EXPECT_EQ(literal->value, value);
+            EXPECT_EQ(literal->length, quoted.size()) << quoted;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quenlor
