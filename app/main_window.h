@@ -1,0 +1,101 @@
+#pragma once
+
+#include "platform/file_system.h"
+#include "platform/qt/error_display.h"
+#include "platform/qt/information_dialog.h"
+#include "platform/qt/open_file_dialog.h"
+#include "platform/qt/qt_window_services.h"
+#include "platform/query.h"
+
+#include <QScrollArea>
+
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+namespace quenlor {
+
+class ClickButton;
+
+// The main window's outside pieces. A part left empty takes its default.
+struct FormParts {
+    std::unique_ptr<OpenFileDialog> openDialog;
+    std::unique_ptr<InformationDialog> information;
+    std::unique_ptr<ErrorDisplay> errors;
+    std::unique_ptr<Query> query;
+    std::unique_ptr<FileSystem> fileSystem;
+};
+
+// The parts the program runs with.
+FormParts DefaultFormParts();
+
+// The one window of the program: the data file field, the parameter fields, the notes and
+// the two buttons, laid out at fixed places scaled to the screen (scroll bars appear when
+// the window is smaller than its controls). Its controls are public for the tests.
+class TForm1 : public QScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TForm1(FormParts parts = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    ClickButton* Button1 = nullptr;
+    std::unique_ptr<OpenFileDialog> OpenDialogFile;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* sv_name = nullptr;
+    QLineEdit* db_name = nullptr;
+    QLineEdit* db_user = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLineEdit* db_pwd = nullptr;
+    ClickButton* Button2 = nullptr;
+    std::unique_ptr<Query> ADOQuery1;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+
+    void Button1Click(QObject* Sender);
+    void Button2Click(QObject* Sender);
+
+    // The ratio by which every position, size and font is scaled: logical DPI / 96.
+    double scale() const { return scale_; }
+    // The widget that holds the controls; its size is the controls' extent.
+    QWidget* clientArea() const { return clientArea_; }
+    WindowServices& services() { return *services_; }
+    InformationDialog& information() { return *information_; }
+    ErrorDisplay& errors() { return *errors_; }
+    FileSystem& fileSystem() { return *fileSystem_; }
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    int scaled(int pixels) const;
+    void place(QWidget* control, int left, int top, int width, int height) const;
+    void placeLabel(QLabel* label, int left, int top) const;
+    QLineEdit* createField(QWidget* parent, int left, int top, int width, int height);
+    void fitOuterSize();
+
+    template <typename Work>
+    void handle(Work&& work);
+
+    double scale_ = 1.0;
+    bool outerSizeFitted_ = false;
+    QWidget* clientArea_ = nullptr;
+    std::unique_ptr<InformationDialog> information_;
+    std::unique_ptr<ErrorDisplay> errors_;
+    std::unique_ptr<FileSystem> fileSystem_;
+    std::unique_ptr<QtWindowServices> services_;
+};
+
+// The one instance of the main window, from its creation until the program ends.
+extern TForm1* Form1;
+
+}  // namespace quenlor

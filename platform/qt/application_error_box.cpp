@@ -1,0 +1,60 @@
+#include "platform/qt/application_error_box.h"
+
+#include "platform/qt/error_display.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
+namespace quenlor {
+
+namespace {
+
+QString ClassName(const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
+    std::free(demangled);
+    return name;
+}
+
+QString ProgramName() {
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+}  // namespace
+
+QString ApplicationErrorText(const QString& errorClass, const QString& program, const std::string& message) {
+    return QStringLiteral("Exception %1 in module %2.\n%3")
+        .arg(errorClass, program, QString::fromStdString(WithFullStop(message)));
+}
+
+std::unique_ptr<QMessageBox> CreateApplicationErrorBox(const std::exception& error) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Application Error"),
+                                             ApplicationErrorText(ClassName(error), ProgramName(), error.what()),
+                                             QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+
+void ShowApplicationError(const std::exception& error) {
+    const auto box = CreateApplicationErrorBox(error);
+    if (ApplicationErrorTestHook().answering()) {
+        ApplicationErrorTestHook().record(box->text().toStdString());
+        return;
+    }
+    box->exec();
+}
+
+ShownTexts& ApplicationErrorTestHook() {
+    static ShownTexts hook;
+    return hook;
+}
+
+}  // namespace quenlor

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/qt/shown_texts.h"
+
+#include <QString>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+class QMessageBox;
+
+namespace quenlor {
+
+// The last-resort box for an error that stops the program before its window is shown:
+// the stop icon, the caption "Application Error", and a text that names the error's
+// class and the program, then the message.
+QString ApplicationErrorText(const QString& errorClass, const QString& program, const std::string& message);
+std::unique_ptr<QMessageBox> CreateApplicationErrorBox(const std::exception& error);
+
+// Shows the box modally and returns when it is closed.
+void ShowApplicationError(const std::exception& error);
+
+// Test hook: while answering, ShowApplicationError records the box's text and returns at once.
+ShownTexts& ApplicationErrorTestHook();
+
+}  // namespace quenlor

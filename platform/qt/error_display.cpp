@@ -1,0 +1,38 @@
+#include "platform/qt/error_display.h"
+
+#include "platform/qt/application_title.h"
+
+#include <QMessageBox>
+
+namespace quenlor {
+
+std::string WithFullStop(std::string_view message) {
+    std::string shown(message);
+    if (!shown.empty() && static_cast<unsigned char>(shown.back()) > static_cast<unsigned char>('.')) {
+        shown += '.';
+    }
+    return shown;
+}
+
+std::unique_ptr<QMessageBox> ErrorDisplay::Create(const QString& text, const QString& title) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box->setTextFormat(Qt::PlainText);
+    box->setWindowModality(Qt::ApplicationModal);
+    return box;
+}
+
+void ErrorDisplay::Show(const std::string& message) {
+    const std::string text = WithFullStop(message);
+    if (testHook().answering()) {
+        testHook().record(text);
+        return;
+    }
+    Create(QString::fromStdString(text), ApplicationTitle())->exec();
+}
+
+ShownTexts& ErrorDisplay::testHook() {
+    static ShownTexts hook;
+    return hook;
+}
+
+}  // namespace quenlor

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/qt/shown_texts.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class QMessageBox;
+
+namespace quenlor {
+
+// An error's message as the error display shows it: a full stop is appended when the text
+// is not empty and its last byte compares greater than the full stop. In UTF-8 the last
+// byte of a multi-byte character always does.
+std::string WithFullStop(std::string_view message);
+
+// The default error display for an error that leaves a click handler: the standard message
+// box with the stop icon, the application title as caption and one OK button, modal to the
+// whole application. The program goes on afterwards.
+class ErrorDisplay {
+public:
+    virtual ~ErrorDisplay() = default;
+
+    // Shows the message with the full-stop rule applied; returns when the box is closed.
+    virtual void Show(const std::string& message);
+
+    // The box as Show runs it for an already finished text, built but not shown.
+    static std::unique_ptr<QMessageBox> Create(const QString& text, const QString& title);
+
+    // Test hook: while answering, Show records the text it would show and returns at once.
+    static ShownTexts& testHook();
+};
+
+}  // namespace quenlor

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/errors.h"
+#include "platform/qt/error_display.h"
+
+#include <exception>
+#include <utility>
+
+namespace quenlor {
+
+// Runs a click handler's work so that no exception reaches Qt's event loop: an error that
+// leaves it is shown by the default error display, and the program goes on.
+template <typename Work>
+void RunAtHandlerBoundary(ErrorDisplay& errors, Work&& work) noexcept {
+    try {
+        try {
+            std::forward<Work>(work)();
+        } catch (const Exception& error) {
+            errors.Show(error.what());
+        } catch (const std::exception& error) {
+            errors.Show(error.what());
+        } catch (...) {
+            errors.Show("Unknown error");
+        }
+    } catch (...) {
+        // The error display itself failed (out of memory): nothing is left to show it with.
+    }
+}
+
+}  // namespace quenlor

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/qt/shown_texts.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+
+class QDialog;
+
+namespace quenlor {
+
+// The modal information dialog: the application title as caption, no icon, the text as
+// given (wrapped at word boundaries to at most half the screen's width, tabs expanded),
+// one "OK" button that is both the default and the escape button; centred on the screen.
+class InformationDialog {
+public:
+    virtual ~InformationDialog() = default;
+
+    // Returns when the user has closed the dialog, whichever way.
+    virtual void Show(const std::string& text);
+
+    // The dialog as Show runs it, built but not shown.
+    static std::unique_ptr<QDialog> Create(const QString& text, const QString& title);
+
+    // Test hook: while answering, Show records its text and returns at once.
+    static ShownTexts& testHook();
+};
+
+// Every tab replaced by the blanks up to the next multiple of eight columns of its line.
+QString ExpandTabs(const QString& text);
+
+}  // namespace quenlor

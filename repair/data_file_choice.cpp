@@ -1,0 +1,21 @@
+#include "repair/data_file_choice.h"
+
+#include "repair/name_derivation.h"
+
+namespace quenlor {
+
+std::string SourceDir;
+std::string SourceBaseName;
+
+void ChooseDataFile(WindowServices& window) {
+    if (!window.RunOpenDialog()) return;
+
+    const std::string dataFilePath = window.OpenDialogFileName();
+    window.SetEdit1Text(dataFilePath);
+    SourceNames names = DeriveSourceNames(dataFilePath);
+    SourceDir = std::move(names.SourceDir);
+    SourceBaseName = std::move(names.SourceBaseName);
+    window.SetDatabaseName(SourceBaseName);
+}
+
+}  // namespace quenlor

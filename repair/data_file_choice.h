@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/window_services.h"
+
+#include <string>
+
+namespace quenlor {
+
+// The folder of the chosen data file and the database name proposed for it; empty until
+// the first confirmed choice, written together by ChooseDataFile only.
+extern std::string SourceDir;
+extern std::string SourceBaseName;
+
+// Button1's click: runs the open-file dialog and, on a confirmed choice, shows the path in
+// Edit1, derives SourceDir and SourceBaseName from it and proposes the name in db_name.
+// A cancel changes nothing; no message is shown on any path.
+void ChooseDataFile(WindowServices& window);
+
+}  // namespace quenlor

@@ -1,0 +1,104 @@
+#include "repair/data_file_choice.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+// A window whose open-file dialog answers from a queue and keeps its file name as the
+// real one does: replaced by a confirmed choice, unchanged on cancel.
+class ChoosingWindow : public WindowServices {
+public:
+    std::deque<std::optional<std::string>> answers;  // no value: the user cancels
+    std::string fileName, edit1, databaseName;
+    std::vector<std::string> messages;
+
+    std::string ServerName() const override { return {}; }
+    std::string UserName() const override { return {}; }
+    std::string Password() const override { return {}; }
+    std::string DatabaseName() const override { return databaseName; }
+    void SetEdit1Text(const std::string& text) override { edit1 = text; }
+    void SetDatabaseName(const std::string& text) override { databaseName = text; }
+    void SetButton2Caption(const std::string&) override {}
+    void SetButton2Enabled(bool) override {}
+    bool RunOpenDialog() override {
+        const std::optional<std::string> answer = answers.front();
+        answers.pop_front();
+        if (answer) fileName = *answer;
+        return answer.has_value();
+    }
+    std::string OpenDialogFileName() const override { return fileName; }
+    void ShowInformation(const std::string& text) override { messages.push_back(text); }
+    void ShowError(const std::string& message) override { messages.push_back(message); }
+};
+
+class DataFileChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SourceDir.clear();
+        SourceBaseName.clear();
+    }
+    ChoosingWindow window;
+};
+
+TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
+    struct Case {
+        std::string path, sourceDir, baseName;
+    };
+    const Case cases[] = {
+        {"/data/sales_Data.MDF", "/data/", "sales"},
+        {"/data/my.shop_Data.mdf", "/data/", "my.shop"},
+        {"/data/sales.mdf", "/data/", "sales"},
+        {"/data/stock", "/data/", ""},
+        {"/srv/x.y/z", "/srv/x.y/", ""},
+        {"/data/", "/data/", ""},
+        {"/数据/销售_Data.mdf", "/数据/", "销售"},
+        {"D:\\data\\web_Data.mdf", "", "D:\\data\\web"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        window.databaseName = "typed over";
+        window.answers = {c.path};
+        ChooseDataFile(window);
+        EXPECT_EQ(window.edit1, c.path);
+        EXPECT_EQ(SourceDir, c.sourceDir);
+        EXPECT_EQ(SourceBaseName, c.baseName);
+        EXPECT_EQ(window.databaseName, c.baseName);
+    }
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(DataFileChoiceTest, CancelChangesNothing) {
+    window.answers = {std::nullopt};
+    ChooseDataFile(window);
+    EXPECT_EQ(window.edit1, "");
+    EXPECT_EQ(window.databaseName, "");
+    EXPECT_EQ(SourceDir, "");
+
+    window.answers = {"/data/sales_Data.mdf", std::nullopt};
+    ChooseDataFile(window);
+    window.databaseName = "sales2";
+    ChooseDataFile(window);
+    EXPECT_EQ(window.edit1, "/data/sales_Data.mdf");
+    EXPECT_EQ(window.databaseName, "sales2");
+    EXPECT_EQ(SourceDir, "/data/");
+    EXPECT_EQ(SourceBaseName, "sales");
+    EXPECT_EQ(window.fileName, "/data/sales_Data.mdf");
+    EXPECT_TRUE(window.messages.empty());
+}
+
+TEST_F(DataFileChoiceTest, ChoosingTheSameFileAgainProposesTheNameOverAnEdit) {
+    window.answers = {"/data/sales_Data.mdf", "/data/sales_Data.mdf"};
+    ChooseDataFile(window);
+    window.databaseName = "edited";
+    ChooseDataFile(window);
+    EXPECT_EQ(window.databaseName, "sales");
+}
+
+}  // namespace
+}  // namespace quenlor
