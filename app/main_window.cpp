@@ -152,6 +152,9 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
         {GroupBox2, "GroupBox2"}};
     for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 
+    // A substitute face may draw a label taller than the original: the scrolled extent covers it.
+    const QRect used = clientArea_->childrenRect();
+    clientArea_->resize(clientArea_->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
     setWidget(clientArea_);
 
     QWidget::setTabOrder(Button1, Button2);

@@ -8,7 +8,7 @@ QUENLOR_PACKAGES=(
   qt6-base-dev libgl-dev
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libssl-dev
-  xvfb x11-apps fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
+  xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
 )
 
 quenlor_install_missing() {

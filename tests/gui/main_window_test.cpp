@@ -1,0 +1,398 @@
+// The main window: its start state, layout, focus and keys, and the two click handlers.
+
+#include "app/click_button.h"
+#include "app/main_window.h"
+#include "app/start_up.h"
+#include "platform/errors.h"
+#include "platform/qt/application_error_box.h"
+#include "repair/data_file_choice.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+#include <stdexcept>
+
+namespace quenlor {
+namespace {
+
+// An open-file dialog that fails the way a window system error would.
+class FailingOpenDialog : public OpenFileDialog {
+public:
+    explicit FailingOpenDialog(std::function<void()> fail) : fail_(std::move(fail)) {}
+    bool Execute() override {
+        fail_();
+        return false;
+    }
+
+private:
+    std::function<void()> fail_;
+};
+
+QStringList NamesOf(const QObjectList& objects) {
+    QStringList names;
+    for (const QObject* object : objects) {
+        if (object->isWidgetType()) names << object->objectName();
+    }
+    return names;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> form;
+
+    void showForm(FormParts parts = {}) {
+        form = std::make_unique<TForm1>(std::move(parts));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    QString focusName() const {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+    std::vector<std::string> errorsShown() const { return ErrorDisplay::testHook().texts(); }
+
+private slots:
+    void init() {
+        ErrorDisplay::testHook().setAnswering(true);
+        InformationDialog::testHook().setAnswering(true);
+        OpenFileDialog::testHook() = {};
+        SourceDir.clear();
+        SourceBaseName.clear();
+    }
+
+    void cleanup() {
+        form.reset();
+        QVERIFY(OpenFileDialog::testHook().nextAnswers.empty());
+    }
+
+    void startState() {
+        showForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quenlor"));
+        for (QLineEdit* field : {form->Edit1, form->sv_name, form->db_user, form->db_pwd, form->db_name}) {
+            QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+            QCOMPARE(field->maxLength(), std::numeric_limits<int>::max());
+        }
+        QVERIFY(form->Button2->isEnabled());
+        QCOMPARE(form->Button2->text(), QStringLiteral("点击修复"));
+        QCOMPARE(form->Button1->text(), QStringLiteral("打开MDF文件"));
+        QCOMPARE(focusName(), QStringLiteral("Button1"));
+        QVERIFY(!form->Edit1->isEnabled());
+        QVERIFY(form->Edit1->isReadOnly());
+        QCOMPARE(form->db_pwd->echoMode(), QLineEdit::Password);
+        for (QPushButton* button : {static_cast<QPushButton*>(form->Button1), static_cast<QPushButton*>(form->Button2)}) {
+            QVERIFY(!button->isDefault());
+        }
+        for (QLabel* label : form->findChildren<QLabel*>()) {
+            QVERIFY(!label->buddy());
+            QVERIFY(!label->wordWrap());
+        }
+    }
+
+    void programIconIs32By32() {
+        PrepareApplication(*qApp);
+        QCOMPARE(QApplication::windowIcon().availableSizes(), QList<QSize>({QSize(32, 32)}));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("gui_main_window_test"));
+    }
+
+    void layoutAtScaleOne_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QRect>("geometry");  // a label's width and height are its text's
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<int>("pixels");
+
+        const QString window = "clientArea", windowFace = "MS Sans Serif", noteFace = "宋体";
+        QTest::newRow("Label5") << "Label5" << window << QRect(24, 312, 0, 0) << noteFace << 13;
+        QTest::newRow("Button1") << "Button1" << window << QRect(440, 14, 113, 25) << noteFace << 13;
+        QTest::newRow("Edit1") << "Edit1" << window << QRect(16, 16, 409, 21) << windowFace << 11;
+        QTest::newRow("Button2") << "Button2" << window << QRect(192, 160, 185, 33) << noteFace << 16;
+        QTest::newRow("GroupBox1") << "GroupBox1" << window << QRect(24, 48, 537, 105) << windowFace << 11;
+        QTest::newRow("Label1") << "Label1" << "GroupBox1" << QRect(16, 34, 0, 0) << noteFace << 13;
+        QTest::newRow("Label2") << "Label2" << "GroupBox1" << QRect(16, 66, 0, 0) << noteFace << 13;
+        QTest::newRow("Label4") << "Label4" << "GroupBox1" << QRect(272, 34, 0, 0) << noteFace << 13;
+        QTest::newRow("Label3") << "Label3" << "GroupBox1" << QRect(272, 66, 0, 0) << noteFace << 13;
+        QTest::newRow("db_name") << "db_name" << "GroupBox1" << QRect(368, 32, 137, 21) << windowFace << 11;
+        QTest::newRow("db_user") << "db_user" << "GroupBox1" << QRect(112, 64, 137, 21) << windowFace << 11;
+        QTest::newRow("sv_name") << "sv_name" << "GroupBox1" << QRect(112, 32, 137, 21) << windowFace << 11;
+        QTest::newRow("db_pwd") << "db_pwd" << "GroupBox1" << QRect(368, 64, 137, 21) << windowFace << 11;
+        QTest::newRow("GroupBox2") << "GroupBox2" << window << QRect(24, 200, 537, 105) << noteFace << 13;
+        QTest::newRow("Label6") << "Label6" << "GroupBox2" << QRect(8, 24, 0, 0) << noteFace << 13;
+        QTest::newRow("Label7") << "Label7" << "GroupBox2" << QRect(8, 48, 0, 0) << noteFace << 13;
+        QTest::newRow("Label8") << "Label8" << "GroupBox2" << QRect(8, 72, 0, 0) << noteFace << 13;
+    }
+
+    void layoutAtScaleOne() {
+        QFETCH(QString, name);
+        QFETCH(QString, parent);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, face);
+        QFETCH(int, pixels);
+        showForm();
+        if (form->scale() != 1.0) QSKIP("the screen is not at 96 dots per inch");
+
+        auto* control = form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), parent);
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            QCOMPARE(control->pos(), geometry.topLeft());
+            QCOMPARE(control->size(), label->sizeHint());
+        } else {
+            QCOMPARE(control->geometry(), geometry);
+        }
+        QCOMPARE(control->font().families().value(0), face);
+        QCOMPARE(control->font().pixelSize(), pixels);
+        QVERIFY(!control->font().bold() && !control->font().italic() && !control->font().underline());
+        QCOMPARE(QFontInfo(control->font()).pixelSize(), pixels);
+    }
+
+    void creationOrderAndWindowPlacement() {
+        showForm();
+        QCOMPARE(NamesOf(form->clientArea()->children()),
+                 QStringList({"Label5", "Button1", "Edit1", "Button2", "GroupBox1", "GroupBox2"}));
+        QCOMPARE(NamesOf(form->GroupBox1->children()),
+                 QStringList({"Label1", "Label2", "Label4", "Label3", "db_name", "db_user", "sv_name", "db_pwd"}));
+        QCOMPARE(NamesOf(form->GroupBox2->children()), QStringList({"Label6", "Label7", "Label8"}));
+        QCOMPARE(form->GroupBox2->font(), form->Label6->font());
+        if (form->scale() != 1.0) QSKIP("the screen is not at 96 dots per inch");
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(806, 295));
+        QVERIFY(form->clientArea()->width() >= 561 && form->clientArea()->height() >= 325);
+    }
+
+    void scrollBarsWhenSmallerAndControlsKeepTheirPlace() {
+        showForm();
+        const QPoint button2At = form->Button2->mapTo(form.get(), QPoint());
+        QVERIFY(!form->horizontalScrollBar()->isVisible());
+        QVERIFY(!form->verticalScrollBar()->isVisible());
+
+        form->resize(form->size() + QSize(200, 150));
+        QCOMPARE(form->Button2->mapTo(form.get(), QPoint()), button2At);
+
+        form->resize(300, 200);
+        QTRY_VERIFY(form->horizontalScrollBar()->isVisible());
+        QVERIFY(form->verticalScrollBar()->isVisible());
+        QCOMPARE(form->Button2->mapTo(form.get(), QPoint()), button2At);
+    }
+
+    void tabCycle_data() {
+        QTest::addColumn<bool>("button2Enabled");
+        QTest::addColumn<QStringList>("forward");
+        QTest::newRow("Button2 enabled")
+            << true << QStringList{"Button2", "db_name", "db_user", "sv_name", "db_pwd", "Button1"};
+        QTest::newRow("Button2 disabled") << false << QStringList{"db_name", "db_user", "sv_name", "db_pwd", "Button1"};
+    }
+
+    void tabCycle() {
+        QFETCH(bool, button2Enabled);
+        QFETCH(QStringList, forward);
+        showForm();
+        form->services().SetButton2Enabled(button2Enabled);
+
+        QStringList visited;
+        for (int i = 0; i < forward.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << focusName();
+        }
+        QCOMPARE(visited, forward);
+
+        QStringList backward;
+        for (int i = 0; i < forward.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            backward << focusName();
+        }
+        QStringList expectedBackward(forward.rbegin() + 1, forward.rend());
+        expectedBackward << "Button1";
+        QCOMPARE(backward, expectedBackward);
+    }
+
+    void fieldSelectsAllWhenTabbedInto() {
+        showForm();
+        form->db_user->setText("sa");
+        QTest::keyClick(form->Button1, Qt::Key_Tab);
+        QTest::keyClick(form->Button2, Qt::Key_Tab);
+        QTest::keyClick(form->db_name, Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("db_user"));
+        QCOMPARE(form->db_user->selectedText(), QStringLiteral("sa"));
+    }
+
+    void keysOnAFocusedButtonClickIt_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Enter (Return)") << int(Qt::Key_Return);
+        QTest::newRow("Enter (keypad)") << int(Qt::Key_Enter);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void keysOnAFocusedButtonClickIt() {
+        QFETCH(int, key);
+        showForm();
+        OpenFileDialog::setNextFileName("/data/sales_Data.mdf");
+        QTest::keyClick(form->Button1, Qt::Key(key));
+        QCOMPARE(OpenFileDialog::testHook().offeredFileNames.size(), std::size_t{1});
+        QCOMPARE(form->Edit1->text(), QStringLiteral("/data/sales_Data.mdf"));
+    }
+
+    void enterOrEscInAFieldRunsNothing() {
+        showForm();
+        OpenFileDialog::setNextFileName("/data/never_Data.mdf");
+        form->db_name->setFocus();
+        QTest::keyClicks(form->db_name, "sales");
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) QTest::keyClick(form->db_name, key);
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->db_name->text(), QStringLiteral("sales"));
+        QCOMPARE(OpenFileDialog::testHook().nextAnswers.size(), std::size_t{1});
+        QVERIFY(form->Edit1->text().isEmpty());
+        OpenFileDialog::testHook().nextAnswers.clear();
+    }
+
+    void passwordIsMaskedAndReadAsTyped() {
+        showForm();
+        form->db_pwd->setFocus();
+        QTest::keyClicks(form->db_pwd, "p;w} x");
+        QCOMPARE(form->services().Password(), std::string("p;w} x"));
+        const QString shown = form->db_pwd->displayText();
+        QCOMPARE(shown.size(), 6);
+        QVERIFY(!shown.contains('p') && !shown.contains('w'));
+        QCOMPARE(shown, QString(6, shown.at(0)));
+    }
+
+    void windowServicesReachTheControls() {
+        showForm();
+        form->sv_name->setText(" srv\\inst ");
+        form->db_user->setText("sa");
+        form->db_name->setText("销售");
+        WindowServices& window = form->services();
+        QCOMPARE(window.ServerName(), std::string(" srv\\inst "));
+        QCOMPARE(window.UserName(), std::string("sa"));
+        QCOMPARE(window.DatabaseName(), std::string("销售"));
+        window.SetButton2Caption("正在修复中...");
+        window.SetButton2Enabled(false);
+        QCOMPARE(form->Button2->text(), QStringLiteral("正在修复中..."));
+        QVERIFY(!form->Button2->isEnabled());
+        window.SetEdit1Text("/data/x.mdf");
+        QCOMPARE(form->Edit1->text(), QStringLiteral("/data/x.mdf"));
+        window.ShowInformation("修复完成");
+        window.ShowError("登录失败");
+        QCOMPARE(InformationDialog::testHook().texts(), std::vector<std::string>{"修复完成"});
+        QCOMPARE(errorsShown(), std::vector<std::string>{"登录失败."});
+    }
+
+    void button1ClickFillsTheFields_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("sourceDir");
+        QTest::addColumn<QString>("baseName");
+        QTest::newRow("underscore") << "/data/sales_Data.MDF" << "/data/" << "sales";
+        QTest::newRow("dot") << "/data/sales.mdf" << "/data/" << "sales";
+        QTest::newRow("underscore after a dot") << "/data/my.shop_Data.mdf" << "/data/" << "my.shop";
+        QTest::newRow("no name follows") << "/data/stock" << "/data/" << "";
+        QTest::newRow("Chinese") << "/数据/销售_Data.mdf" << "/数据/" << "销售";
+        QTest::newRow("backslash is no separator") << "/srv/a\\b_Data.mdf" << "/srv/" << "a\\b";
+        QTest::newRow("long path") << "/" + QString(300, 'd') + "/x_Data.mdf" << "/" + QString(300, 'd') + "/" << "x";
+    }
+
+    void button1ClickFillsTheFields() {
+        QFETCH(QString, path);
+        QFETCH(QString, sourceDir);
+        QFETCH(QString, baseName);
+        showForm();
+        form->db_name->setText("typed");
+        OpenFileDialog::setNextFileName(path.toStdString());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->Edit1->text(), path);
+        QCOMPARE(form->db_name->text(), baseName);
+        QCOMPARE(QString::fromStdString(SourceDir), sourceDir);
+        QCOMPARE(QString::fromStdString(SourceBaseName), baseName);
+        QCOMPARE(form->OpenDialogFile->FileName(), path.toStdString());
+        QVERIFY(errorsShown().empty());
+        QVERIFY(InformationDialog::testHook().texts().empty());
+    }
+
+    void cancelAfterAChoiceChangesNothingAndTheNameIsOfferedAgain() {
+        showForm();
+        OpenFileDialog::setNextFileName("/data/sales_Data.mdf");
+        OpenFileDialog::setNextCancel();
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->db_name->setText("sales_restored");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+
+        QCOMPARE(form->Edit1->text(), QStringLiteral("/data/sales_Data.mdf"));
+        QCOMPARE(form->db_name->text(), QStringLiteral("sales_restored"));
+        QCOMPARE(SourceDir, std::string("/data/"));
+        QCOMPARE(form->services().OpenDialogFileName(), std::string("/data/sales_Data.mdf"));
+        QCOMPARE(OpenFileDialog::testHook().offeredFileNames,
+                 std::vector<std::string>({"", "/data/sales_Data.mdf"}));
+    }
+
+    void choosingTheSameFileAgainProposesTheNameOverAnEdit() {
+        showForm();
+        OpenFileDialog::setNextFileName("/data/sales_Data.mdf");
+        OpenFileDialog::setNextFileName("/data/sales_Data.mdf");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->db_name->setText("edited");
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QCOMPARE(form->db_name->text(), QStringLiteral("sales"));
+    }
+
+    void anErrorLeavingAHandlerIsShownAndTheProgramGoesOn_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("general error") << 0 << "对象名无效";
+        QTest::newRow("database error") << 1 << "Login failed!";
+        QTest::newRow("run-time error") << 2 << "bad allocation.";
+    }
+
+    void anErrorLeavingAHandlerIsShownAndTheProgramGoesOn() {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        FormParts parts;
+        parts.openDialog = std::make_unique<FailingOpenDialog>([kind] {
+            if (kind == 0) throw Exception("对象名无效");
+            if (kind == 1) throw DatabaseError("Login failed!");
+            throw std::runtime_error("bad allocation");
+        });
+        showForm(std::move(parts));
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        QTest::keyClick(form->Button1, Qt::Key_Space);
+        const std::string expected = kind == 0 ? shown.toStdString() + "." : shown.toStdString();
+        QCOMPARE(errorsShown(), std::vector<std::string>({expected, expected}));
+        QVERIFY(form->isVisible());
+        QCOMPARE(focusName(), QStringLiteral("Button1"));
+    }
+
+    void closingTheWindowEndsTheLoop() {
+        const int exitCode = RunMainWindow([] {
+            auto window = std::make_unique<TForm1>();
+            QMetaObject::invokeMethod(window.get(), &QWidget::close, Qt::QueuedConnection);
+            return window;
+        });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(Form1, nullptr);
+    }
+
+    void anErrorCreatingTheWindowEndsTheProgramBeforeItIsShown() {
+        ApplicationErrorTestHook().setAnswering(true);
+        const std::string message =
+            "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 (or later) have "
+            "been properly installed";
+        const int exitCode = RunMainWindow([&]() -> std::unique_ptr<TForm1> { throw Exception(message); });
+        QCOMPARE(exitCode, 1);
+        QCOMPARE(Form1, nullptr);
+        for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
+        QCOMPARE(ApplicationErrorTestHook().texts(),
+                 std::vector<std::string>({"Exception quenlor::Exception in module gui_main_window_test.\n" + message +
+                                           "."}));
+        ApplicationErrorTestHook().setAnswering(false);
+    }
+};
+
+}  // namespace quenlor
+
+QTEST_MAIN(quenlor::MainWindowTest)
+#include "main_window_test.moc"
