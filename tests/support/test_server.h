@@ -1,0 +1,86 @@
+#pragma once
+
+// Starts and stops the stand-in server (quenlor-testserver) for tests, and reads what it ends with.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+namespace quenlor::testing {
+
+struct TestServerOptions {
+    std::string login = "quenlor";
+    std::string password;                // empty: a fresh random one is generated
+    std::vector<std::string> extraArgs;  // e.g. fault options: "--fail-statement", "1:5105:ONLINE"
+    bool digests = true;
+};
+
+struct DatabaseState {
+    std::string name;
+    int status = 0;
+    std::string dataPath;
+    std::string logPath;
+    std::string attachedContent;  // "stub", "file" or "none"
+    std::string digest;           // SHA-256 of the attached data file in hex; empty when none or digests are off
+};
+
+struct ServerState {
+    std::vector<DatabaseState> databases;
+    int allowUpdates = 0;            // the running value of 'allow updates'
+    int allowUpdatesConfigured = 0;  // the configured value (sysconfigures.value)
+    int logins = 0;                  // accepted logins
+    int refusedLogins = 0;
+    int connections = 0;  // connections accepted
+
+    // The database of that name (compared ignoring ASCII case), or nullptr.
+    const DatabaseState* Find(std::string_view name) const;
+};
+
+// Starts quenlor-testserver on port 0 in a temporary folder of its own (state and batch log files live
+// there), waits for its "listening on 127.0.0.1:PORT" line, and stops it (SIGTERM, then SIGKILL after a
+// deadline) in the destructor. The password reaches the server through its environment only.
+class TestServer {
+public:
+    explicit TestServer(TestServerOptions options = {});
+    ~TestServer();
+    TestServer(const TestServer&) = delete;
+    TestServer& operator=(const TestServer&) = delete;
+
+    // Stops the server and waits for it; later calls do nothing.
+    void Stop();
+
+    int Port() const;
+    std::string Address() const;  // "127.0.0.1,PORT", the form a user types as the server name
+    const std::string& Login() const;
+    const std::string& Password() const;
+
+    ServerState State() const;     // the state file as the server last wrote it
+    std::string BatchLog() const;  // the --log file's contents
+
+    // The server's temporary folder (removed by the destructor); tests may put files there too.
+    const std::string& Folder() const;
+
+    // The FreeTDS ODBC connection string for this server (password in braces).
+    std::string OdbcConnectionString() const;
+
+    // The exit status after Stop (the value of waitpid), -1 before.
+    int ExitStatus() const;
+
+private:
+    TestServerOptions options_;
+    std::string folder_;
+    std::string statePath_;
+    std::string logPath_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    int exitStatus_ = -1;
+};
+
+// The path of the quenlor-testserver program built with the tests.
+std::string TestServerProgram();
+
+// Reads a state file's JSON; throws std::runtime_error when it is not a state snapshot.
+ServerState ParseServerState(std::string_view json);
+
+}  // namespace quenlor::testing

@@ -1,0 +1,108 @@
+#include "testserver/database_files.h"
+
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <memory>
+
+namespace quenlor::testserver {
+
+std::string_view ContentName(AttachedContent content) {
+    switch (content) {
+    case AttachedContent::Stub:
+        return "stub";
+    case AttachedContent::File:
+        return "file";
+    case AttachedContent::None:
+        break;
+    }
+    return "none";
+}
+
+bool RegularFileExists(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+int CreateNewFile(const std::string& path, std::string_view content) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return errno;
+    std::size_t written = 0;
+    int error = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) ::unlink(path.c_str());
+    return error;
+}
+
+AttachedContent InspectDataFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return AttachedContent::None;
+    std::string head(kStubMarker.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head == kStubMarker ? AttachedContent::Stub : AttachedContent::File;
+}
+
+std::string Sha256OfFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return {};
+    std::string buffer(1 << 16, '\0');
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto count = static_cast<std::size_t>(in.gcount());
+        if (count > 0 && EVP_DigestUpdate(context.get(), buffer.data(), count) != 1) return {};
+    }
+    if (in.bad()) return {};
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), digest, &length) != 1) return {};
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex.push_back(kHex[digest[i] >> 4]);
+        hex.push_back(kHex[digest[i] & 0x0F]);
+    }
+    return hex;
+}
+
+std::string FolderOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::pair<int, std::string> WindowsFileError(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return {3, "The system cannot find the path specified."};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return {5, "Access is denied."};
+    case EEXIST:
+        return {80, "The file exists."};
+    case ENOSPC:
+        return {112, "There is not enough space on the disk."};
+    default:
+        return {error, std::strerror(error)};
+    }
+}
+
+}  // namespace quenlor::testserver

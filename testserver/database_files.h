@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor::testserver {
+
+// What the server finds when it opens a data file.
+enum class AttachedContent { None, Stub, File };
+
+std::string_view ContentName(AttachedContent content);  // "none", "stub", "file"
+
+// The first bytes of every data file that the server creates itself.
+inline constexpr std::string_view kStubMarker = "QUENLOR TEST SERVER STUB DATA FILE\n";
+inline constexpr std::string_view kLogMarker = "QUENLOR TEST SERVER LOG FILE\n";
+
+// True for an existing regular file (false for a folder).
+bool RegularFileExists(const std::string& path);
+
+// Creates a new file with the content; fails when the file exists. Returns 0 or the errno.
+int CreateNewFile(const std::string& path, std::string_view content);
+
+// Whether the data file is the server's own stub or another file.
+AttachedContent InspectDataFile(const std::string& path);
+
+// The file's SHA-256 in lower-case hex, or empty when it cannot be read.
+std::string Sha256OfFile(const std::string& path);
+
+// The folder part of a path, up to and including its last '/' (empty without one).
+std::string FolderOf(std::string_view path);
+
+// The number and text Windows gives for an errno when it cannot create a file.
+std::pair<int, std::string> WindowsFileError(int error);
+
+}  // namespace quenlor::testserver

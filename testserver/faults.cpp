@@ -1,0 +1,33 @@
+#include "testserver/faults.h"
+
+#include "testserver/text_encoding.h"
+
+namespace quenlor::testserver {
+
+bool MatchesPattern(const std::string& text, const std::string& pattern) {
+    return UpperAscii(text).find(UpperAscii(pattern)) != std::string::npos;
+}
+
+Faults::Faults(FaultOptions options) : options_(std::move(options)), matchesSeen_(options_.failures.size(), 0) {}
+
+std::optional<int> Faults::FailureFor(const std::string& statementText) {
+    const std::lock_guard lock(mutex_);
+    std::optional<int> error;
+    for (std::size_t i = 0; i < options_.failures.size(); ++i) {
+        const FaultOptions::FailStatement& failure = options_.failures[i];
+        if (!MatchesPattern(statementText, failure.pattern)) continue;
+        ++matchesSeen_[i];
+        if (!error && (failure.occurrence == 0 || failure.occurrence == matchesSeen_[i])) error = failure.errorNumber;
+    }
+    return error;
+}
+
+std::chrono::milliseconds Faults::DelayFor(const std::string& statementText) const {
+    std::chrono::milliseconds total{0};
+    for (const FaultOptions::DelayStatement& delay : options_.delays) {
+        if (MatchesPattern(statementText, delay.pattern)) total += delay.delay;
+    }
+    return total;
+}
+
+}  // namespace quenlor::testserver

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quenlor::testserver {
+
+// Failures injected from the command line, for the reliability tests.
+struct FaultOptions {
+    struct FailStatement {
+        int occurrence = 1;  // the Nth statement that matches, counted over the whole server; 0: every one
+        int errorNumber = 50000;
+        std::string pattern;  // matched against the statement's text, ignoring case
+    };
+    struct DelayStatement {
+        std::chrono::milliseconds delay{0};
+        std::string pattern;
+    };
+
+    bool refuseLogins = false;
+    std::vector<FailStatement> failures;
+    std::vector<DelayStatement> delays;
+    int closeAfterBatches = 0;  // 0: never
+    std::set<std::string> unrepairable;
+};
+
+// Decides, statement by statement, which injected fault applies. Shared by all connections.
+class Faults {
+public:
+    explicit Faults(FaultOptions options);
+
+    const FaultOptions& Options() const { return options_; }
+
+    // The error to raise instead of running the statement, if any.
+    std::optional<int> FailureFor(const std::string& statementText);
+
+    // How long to hold the statement before running it.
+    std::chrono::milliseconds DelayFor(const std::string& statementText) const;
+
+private:
+    FaultOptions options_;
+    std::mutex mutex_;
+    std::vector<int> matchesSeen_;
+};
+
+// Whether the pattern occurs in the text, ignoring ASCII case.
+bool MatchesPattern(const std::string& text, const std::string& pattern);
+
+}  // namespace quenlor::testserver

@@ -1,0 +1,66 @@
+// quenlor-testserver: a stand-in for a 2000-generation SQL Server over TDS, for the tests and the demo.
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "testserver/catalogue.h"
+#include "testserver/faults.h"
+#include "testserver/server_options.h"
+#include "testserver/tds_server.h"
+
+using namespace quenlor::testserver;
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    for (const std::string& argument : arguments) {
+        if (argument == "--help" || argument == "-h") {
+            std::cout << UsageText();
+            return 0;
+        }
+    }
+    ServerOptions options;
+    try {
+        options = ParseServerOptions(arguments);
+    } catch (const UsageError& error) {
+        std::cerr << "quenlor-testserver: " << error.what() << "\n" << "Try --help.\n";
+        return 2;
+    }
+
+    // SIGINT and SIGTERM are taken by a thread of their own; no other thread sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable});
+    Faults faults(options.faults);
+    BatchLog log(options.logPath);
+    StateFile state(options.statePath);
+    std::atomic<bool> stopping{false};
+    ServerContext context{catalogue, faults, options.credentials, log, state, stopping};
+
+    try {
+        TdsServer server(context, options.port);
+        state.Write(catalogue);
+        std::cout << "listening on 127.0.0.1:" << server.Port() << std::endl;
+
+        std::thread signalWaiter([&server, stopSignals] {
+            int received = 0;
+            sigwait(&stopSignals, &received);
+            server.Stop();
+        });
+        server.Run();
+        // Run ends only through Stop, which the signal thread calls.
+        signalWaiter.join();
+    } catch (const std::exception& error) {
+        std::cerr << "quenlor-testserver: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

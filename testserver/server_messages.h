@@ -1,0 +1,68 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace quenlor::testserver {
+
+// A message the server sends: an ERROR token for severity above 10, an INFO token otherwise.
+struct ServerMessage {
+    int number = 0;
+    int state = 1;
+    int severity = 0;
+    std::string text;
+    int line = 1;
+
+    bool IsError() const { return severity > 10; }
+};
+
+// The message with this number from the server's table, its %1, %2, ... replaced by the arguments.
+// A number missing from the table gives a generic error of severity 16.
+ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> arguments = {});
+
+// Numbers of the messages in the table, named for the code that raises them.
+namespace msg {
+inline constexpr int kSyntaxError = 170;
+inline constexpr int kInvalidColumn = 207;
+inline constexpr int kInvalidObject = 208;
+inline constexpr int kAdHocUpdates = 259;
+inline constexpr int kUnknownDatabase = 911;
+inline constexpr int kDatabaseOffline = 942;
+inline constexpr int kEmptyName = 1038;
+inline constexpr int kDatabaseExists = 1801;
+inline constexpr int kCreateDatabaseFailed = 1802;
+inline constexpr int kUnknownProcedure = 2812;
+inline constexpr int kAlterDatabaseFailed = 5069;
+inline constexpr int kDeviceActivation = 5105;
+inline constexpr int kCreateFileError = 5123;
+inline constexpr int kFileExists = 5170;
+inline constexpr int kNotBypassRecovery = 5028;
+inline constexpr int kLogRebuilt = 5030;
+inline constexpr int kChangedDatabase = 5701;
+inline constexpr int kChangedLanguage = 5703;
+inline constexpr int kReconfigureOverride = 5808;
+inline constexpr int kDbccResults = 8989;
+inline constexpr int kDbccCompleted = 2528;
+inline constexpr int kRepairFailed = 8921;
+inline constexpr int kNotSingleUser = 7919;
+inline constexpr int kUnknownOption = 15123;
+inline constexpr int kConfigChanged = 15457;
+inline constexpr int kDbOptionUnknownDatabase = 15010;
+inline constexpr int kDbOptionUnknownOption = 15011;
+inline constexpr int kWrongArguments = 8144;
+inline constexpr int kLoginFailed = 18456;
+inline constexpr int kNotSupported = 50000;
+}  // namespace msg
+
+}  // namespace quenlor::testserver
+
+namespace quenlor::testserver::msg {
+inline constexpr int kUnclosedQuote = 105;
+inline constexpr int kBadDbcc = 2526;
+}  // namespace quenlor::testserver::msg
+
+namespace quenlor::testserver::msg {
+inline constexpr int kDbccResultsFor = 2536;
+inline constexpr int kDbOptionUsage = 15241;
+}  // namespace quenlor::testserver::msg

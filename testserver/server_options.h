@@ -1,0 +1,33 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "testserver/faults.h"
+#include "testserver/server_context.h"
+
+namespace quenlor::testserver {
+
+struct ServerOptions {
+    int port = 0;
+    std::string statePath;
+    std::string logPath;
+    bool digests = true;
+    FaultOptions faults;
+    Credentials credentials;
+};
+
+// A command line that cannot be followed; the message names the option, never a password.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the command line, and the login and password from the environment or --login/--password-file.
+ServerOptions ParseServerOptions(const std::vector<std::string>& arguments);
+
+// The --help text.
+std::string UsageText();
+
+}  // namespace quenlor::testserver

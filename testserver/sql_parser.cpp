@@ -1,0 +1,563 @@
+#include "testserver/sql_parser.h"
+
+#include <algorithm>
+#include <array>
+
+#include "testserver/text_encoding.h"
+
+namespace quenlor::testserver {
+
+namespace {
+
+enum class TokenKind { Word, Delimited, String, Number, Symbol, End };
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string value;  // the word, the name inside brackets, the literal's text, the digits, the symbol
+    std::string upper;  // value upper-cased, for keywords
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    int line = 1;
+};
+
+constexpr std::array<std::string_view, 40> kReservedWords{
+    "ALTER",  "AND",     "AS",      "BEGIN",    "BY",      "CREATE",      "DATABASE", "DBCC",
+    "DELETE", "DROP",    "ELSE",    "END",      "EXEC",    "EXECUTE",     "FROM",     "GO",
+    "GRANT",  "IF",      "INSERT",  "INTO",     "IS",      "LOG",         "NOT",      "NULL",
+    "ON",     "OR",      "ORDER",   "PRIMARY",  "PRINT",   "RECONFIGURE", "RETURN",   "SELECT",
+    "SET",    "TABLE",   "UPDATE",  "USE",      "VALUES",  "WHERE",       "WITH",     "WHILE",
+};
+
+bool IsReserved(const Token& token) {
+    return token.kind == TokenKind::Word &&
+           std::find(kReservedWords.begin(), kReservedWords.end(), token.upper) != kReservedWords.end();
+}
+
+bool IsWordByte(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '@' ||
+           c == '#' || c == '$' || u >= 0x80;
+}
+
+[[noreturn]] void Fail(int number, int line, std::initializer_list<std::string_view> arguments) {
+    ServerMessage message = MakeMessage(number, arguments);
+    message.line = line;
+    throw BatchCompileError(std::move(message));
+}
+
+[[noreturn]] void SyntaxErrorNear(std::string_view near, int line) {
+    Fail(msg::kSyntaxError, line, {std::to_string(line), near});
+}
+
+class Tokenizer {
+public:
+    explicit Tokenizer(std::string_view text) : text_(text) {}
+
+    std::vector<Token> Run() {
+        std::vector<Token> tokens;
+        while (SkipBlanksAndComments()) tokens.push_back(Next());
+        Token end;
+        end.begin = end.end = text_.size();
+        end.line = line_;
+        tokens.push_back(end);
+        return tokens;
+    }
+
+private:
+    bool SkipBlanksAndComments() {
+        while (pos_ < text_.size()) {
+            const char c = text_[pos_];
+            if (c == '\n') {
+                ++line_;
+                ++pos_;
+            } else if (static_cast<unsigned char>(c) <= ' ') {
+                ++pos_;
+            } else if (text_.substr(pos_, 2) == "--") {
+                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+            } else if (text_.substr(pos_, 2) == "/*") {
+                const std::size_t close = text_.find("*/", pos_ + 2);
+                const std::size_t stop = close == std::string_view::npos ? text_.size() : close + 2;
+                line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
+                                                     text_.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
+                pos_ = stop;
+            } else {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Reads up to the closing character, a doubled one standing for itself.
+    std::string ReadEnclosed(char close, int startLine) {
+        std::string value;
+        const std::size_t start = pos_;
+        for (;;) {
+            if (pos_ >= text_.size()) Fail(msg::kUnclosedQuote, startLine, {text_.substr(start)});
+            const char c = text_[pos_++];
+            if (c == close) {
+                if (pos_ < text_.size() && text_[pos_] == close) {
+                    value.push_back(close);
+                    ++pos_;
+                    continue;
+                }
+                return value;
+            }
+            if (c == '\n') ++line_;
+            value.push_back(c);
+        }
+    }
+
+    Token Next() {
+        Token token;
+        token.begin = pos_;
+        token.line = line_;
+        const char c = text_[pos_];
+        const bool national = (c == 'N' || c == 'n') && pos_ + 1 < text_.size() && text_[pos_ + 1] == '\'';
+        if (c == '\'' || national) {
+            pos_ += national ? 2 : 1;
+            token.kind = TokenKind::String;
+            token.value = ReadEnclosed('\'', token.line);
+        } else if (c == '[') {
+            ++pos_;
+            token.kind = TokenKind::Delimited;
+            token.value = ReadEnclosed(']', token.line);
+            if (token.value.empty()) Fail(msg::kEmptyName, token.line, {});
+        } else if (c >= '0' && c <= '9') {
+            token.kind = TokenKind::Number;
+            while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') token.value.push_back(text_[pos_++]);
+        } else if (IsWordByte(c)) {
+            token.kind = TokenKind::Word;
+            while (pos_ < text_.size() && IsWordByte(text_[pos_])) token.value.push_back(text_[pos_++]);
+        } else {
+            token.kind = TokenKind::Symbol;
+            token.value = std::string(1, c);
+            ++pos_;
+        }
+        token.upper = UpperAscii(token.value);
+        token.end = pos_;
+        return token;
+    }
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 1;
+};
+
+class Parser {
+public:
+    Parser(std::string_view text, std::vector<Token> tokens) : text_(text), tokens_(std::move(tokens)) {}
+
+    std::vector<Statement> Run() {
+        std::vector<Statement> statements;
+        for (;;) {
+            while (IsSymbol(";")) ++pos_;
+            if (Peek().kind == TokenKind::End) return statements;
+            const Token& first = Peek();
+            Statement statement;
+            statement.line = first.line;
+            statement.body = ParseStatement(statements.empty());
+            const Token& last = tokens_[pos_ - 1];
+            statement.text = std::string(text_.substr(first.begin, last.end - first.begin));
+            statements.push_back(std::move(statement));
+        }
+    }
+
+private:
+    const Token& Peek(std::size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
+    const Token& Take() {
+        const Token& token = tokens_[pos_];
+        if (token.kind != TokenKind::End) ++pos_;
+        return token;
+    }
+    bool IsSymbol(std::string_view symbol, std::size_t ahead = 0) const {
+        return Peek(ahead).kind == TokenKind::Symbol && Peek(ahead).value == symbol;
+    }
+    bool IsKeyword(std::string_view keyword, std::size_t ahead = 0) const {
+        return Peek(ahead).kind == TokenKind::Word && Peek(ahead).upper == keyword;
+    }
+
+    [[noreturn]] void SyntaxErrorHere() const {
+        const Token& token = Peek();
+        if (token.kind == TokenKind::End) {
+            const Token& last = pos_ > 0 ? tokens_[pos_ - 1] : token;
+            SyntaxErrorNear(last.value, last.line);
+        }
+        SyntaxErrorNear(token.value, token.line);
+    }
+
+    void ExpectSymbol(std::string_view symbol) {
+        if (!IsSymbol(symbol)) SyntaxErrorHere();
+        ++pos_;
+    }
+    void ExpectKeyword(std::string_view keyword) {
+        if (!IsKeyword(keyword)) SyntaxErrorHere();
+        ++pos_;
+    }
+    bool AcceptKeyword(std::string_view keyword) {
+        if (!IsKeyword(keyword)) return false;
+        ++pos_;
+        return true;
+    }
+    bool AcceptSymbol(std::string_view symbol) {
+        if (!IsSymbol(symbol)) return false;
+        ++pos_;
+        return true;
+    }
+
+    std::string Identifier() {
+        const Token& token = Peek();
+        if (token.kind == TokenKind::Delimited || (token.kind == TokenKind::Word && !IsReserved(token))) {
+            ++pos_;
+            return token.value;
+        }
+        SyntaxErrorHere();
+    }
+
+    // name, owner.name, db..name, db.owner.name: the parts as written (empty where skipped).
+    std::vector<std::string> MultiPartName() {
+        std::vector<std::string> parts{Identifier()};
+        while (AcceptSymbol(".")) {
+            if (IsSymbol(".")) {
+                parts.emplace_back();
+                continue;
+            }
+            parts.push_back(Identifier());
+        }
+        return parts;
+    }
+
+    std::int64_t Integer() {
+        const bool negative = AcceptSymbol("-");
+        const Token& token = Peek();
+        if (token.kind != TokenKind::Number || token.value.size() > 18) SyntaxErrorHere();
+        ++pos_;
+        const std::int64_t value = std::stoll(token.value);
+        return negative ? -value : value;
+    }
+
+    bool IsLiteralAhead() const {
+        return Peek().kind == TokenKind::String || Peek().kind == TokenKind::Number ||
+               (IsSymbol("-") && Peek(1).kind == TokenKind::Number);
+    }
+
+    Literal LiteralValue() {
+        if (Peek().kind == TokenKind::String) return Take().value;
+        return Integer();
+    }
+
+    std::string StringLiteral() {
+        if (Peek().kind != TokenKind::String) SyntaxErrorHere();
+        return Take().value;
+    }
+
+    // A database name written as a string literal or as an identifier (DBCC accepts both).
+    std::string DatabaseArgument() {
+        if (Peek().kind == TokenKind::String) return Take().value;
+        return Identifier();
+    }
+
+    StatementBody ParseStatement(bool firstInBatch) {
+        const Token& token = Peek();
+        if (token.kind != TokenKind::Word && token.kind != TokenKind::Delimited) SyntaxErrorHere();
+        const std::string keyword = token.kind == TokenKind::Word ? token.upper : std::string();
+        if (keyword == "USE") return ParseUse();
+        if (keyword == "SET") return ParseSet();
+        if (keyword == "SELECT") return ParseSelect();
+        if (keyword == "CREATE") return ParseCreateDatabase();
+        if (keyword == "ALTER") return ParseAlterDatabase();
+        if (keyword == "EXEC" || keyword == "EXECUTE") {
+            ++pos_;
+            return ParseProcedureCall();
+        }
+        if (keyword == "RECONFIGURE") return ParseReconfigure();
+        if (keyword == "UPDATE") return ParseUpdate();
+        if (keyword == "DBCC") return ParseDbcc();
+        if (firstInBatch && !IsReserved(token)) return ParseProcedureCall();
+        SyntaxErrorHere();
+    }
+
+    StatementBody ParseUse() {
+        ++pos_;
+        return UseStatement{Identifier()};
+    }
+
+    StatementBody ParseSet() {
+        ++pos_;
+        if (AcceptKeyword("TRANSACTION")) {
+            ExpectKeyword("ISOLATION");
+            ExpectKeyword("LEVEL");
+            if (AcceptKeyword("READ")) {
+                if (!AcceptKeyword("COMMITTED") && !AcceptKeyword("UNCOMMITTED")) SyntaxErrorHere();
+            } else if (AcceptKeyword("REPEATABLE")) {
+                ExpectKeyword("READ");
+            } else {
+                ExpectKeyword("SERIALIZABLE");
+            }
+            return SetStatement{};
+        }
+        if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
+        ++pos_;
+        while (AcceptSymbol(",")) {
+            if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
+            ++pos_;
+        }
+        if (AcceptKeyword("ON") || IsLiteralAhead()) {
+            if (IsLiteralAhead()) LiteralValue();
+        } else if (Peek().kind == TokenKind::Word && !IsReserved(Peek())) {
+            ++pos_;
+        } else {
+            SyntaxErrorHere();
+        }
+        return SetStatement{};
+    }
+
+    TableReference CatalogueTableName() {
+        const int line = Peek().line;
+        const std::size_t begin = Peek().begin;
+        const std::vector<std::string> parts = MultiPartName();
+        TableReference reference;
+        reference.writtenName = std::string(text_.substr(begin, tokens_[pos_ - 1].end - begin));
+        const std::string table = UpperAscii(parts.back());
+        if (parts.size() > 3 || (parts.size() == 3 && !EqualIgnoringCase(parts[0], "master")) ||
+            (parts.size() == 2 && !parts[0].empty() && !EqualIgnoringCase(parts[0], "dbo"))) {
+            Fail(msg::kInvalidObject, line, {reference.writtenName});
+        }
+        reference.qualifiedWithMaster = parts.size() == 3;
+        if (table == "SYSDATABASES") {
+            reference.table = CatalogueTable::Databases;
+        } else if (table == "SYSCONFIGURES") {
+            reference.table = CatalogueTable::Configurations;
+        } else {
+            Fail(msg::kInvalidObject, line, {reference.writtenName});
+        }
+        return reference;
+    }
+
+    StatementBody ParseSelect() {
+        ++pos_;
+        std::vector<Literal> constants;
+        std::vector<std::pair<std::string, int>> columns;
+        bool version = false;
+        do {
+            if (IsKeyword("@@VERSION")) {
+                ++pos_;
+                version = true;
+            } else if (IsLiteralAhead()) {
+                constants.push_back(LiteralValue());
+            } else if (AcceptSymbol("*")) {
+                for (const char* column : {"NAME", "STATUS", "FILENAME"}) columns.emplace_back(column, 0);
+            } else {
+                const int line = Peek().line;
+                columns.emplace_back(Identifier(), line);
+            }
+        } while (AcceptSymbol(","));
+
+        if (!AcceptKeyword("FROM")) {
+            if (!columns.empty()) Fail(msg::kInvalidColumn, columns.front().second, {columns.front().first});
+            if (version && constants.empty()) return SelectVersion{};
+            if (version) SyntaxErrorHere();
+            return SelectConstants{std::move(constants)};
+        }
+        if (version || !constants.empty()) SyntaxErrorHere();
+        SelectCatalogue select;
+        select.from = CatalogueTableName();
+        const bool databases = select.from.table == CatalogueTable::Databases;
+        const std::vector<std::string_view> known =
+            databases ? std::vector<std::string_view>{"NAME", "STATUS", "FILENAME"}
+                      : std::vector<std::string_view>{"VALUE", "CONFIG"};
+        for (const auto& [column, line] : columns) {
+            const std::string upper = UpperAscii(column);
+            if (std::find(known.begin(), known.end(), upper) == known.end()) Fail(msg::kInvalidColumn, line, {column});
+            select.columns.push_back(upper);
+        }
+        if (AcceptKeyword("WHERE")) {
+            const int line = Peek().line;
+            const std::string column = Identifier();
+            const std::string expected = databases ? "NAME" : "CONFIG";
+            if (UpperAscii(column) != expected) Fail(msg::kInvalidColumn, line, {column});
+            ExpectSymbol("=");
+            select.whereValue = databases ? Literal{StringLiteral()} : Literal{Integer()};
+        }
+        return select;
+    }
+
+    FileSpec ParseFileSpec() {
+        ExpectSymbol("(");
+        FileSpec spec;
+        bool named = false;
+        bool located = false;
+        do {
+            const Token& option = Peek();
+            if (option.kind != TokenKind::Word) SyntaxErrorHere();
+            ++pos_;
+            ExpectSymbol("=");
+            if (option.upper == "NAME") {
+                spec.logicalName = Peek().kind == TokenKind::String ? Take().value : Identifier();
+                named = true;
+            } else if (option.upper == "FILENAME") {
+                spec.path = StringLiteral();
+                located = true;
+            } else if (option.upper == "SIZE" || option.upper == "MAXSIZE" || option.upper == "FILEGROWTH") {
+                if (option.upper == "MAXSIZE" && AcceptKeyword("UNLIMITED")) continue;
+                Integer();
+                if (!AcceptSymbol("%")) {
+                    for (const char* unit : {"KB", "MB", "GB", "TB"}) {
+                        if (AcceptKeyword(unit)) break;
+                    }
+                }
+            } else {
+                SyntaxErrorNear(option.value, option.line);
+            }
+        } while (AcceptSymbol(","));
+        if (!named || !located) SyntaxErrorHere();
+        ExpectSymbol(")");
+        return spec;
+    }
+
+    StatementBody ParseCreateDatabase() {
+        ++pos_;
+        ExpectKeyword("DATABASE");
+        CreateDatabase create;
+        create.database = Identifier();
+        if (AcceptKeyword("ON")) {
+            AcceptKeyword("PRIMARY");
+            do {
+                create.dataFiles.push_back(ParseFileSpec());
+            } while (AcceptSymbol(","));
+            if (AcceptKeyword("LOG")) {
+                ExpectKeyword("ON");
+                create.logFile = ParseFileSpec();
+            }
+        }
+        return create;
+    }
+
+    StatementBody ParseAlterDatabase() {
+        ++pos_;
+        ExpectKeyword("DATABASE");
+        AlterDatabaseState alter;
+        alter.database = Identifier();
+        ExpectKeyword("SET");
+        if (AcceptKeyword("ONLINE")) {
+            alter.online = true;
+        } else {
+            ExpectKeyword("OFFLINE");
+        }
+        if (AcceptKeyword("WITH")) {
+            if (AcceptKeyword("ROLLBACK")) {
+                if (!AcceptKeyword("IMMEDIATE")) {
+                    ExpectKeyword("AFTER");
+                    Integer();
+                    AcceptKeyword("SECONDS");
+                }
+            } else {
+                ExpectKeyword("NO_WAIT");
+            }
+        }
+        return alter;
+    }
+
+    StatementBody ParseProcedureCall() {
+        ProcedureCall call;
+        call.procedure = MultiPartName().back();
+        const auto isArgument = [this] {
+            return IsLiteralAhead() || Peek().kind == TokenKind::Delimited ||
+                   (Peek().kind == TokenKind::Word && !IsReserved(Peek()));
+        };
+        if (!isArgument()) return call;
+        do {
+            if (IsLiteralAhead()) {
+                call.arguments.push_back(LiteralValue());
+            } else if (isArgument()) {
+                call.arguments.push_back(Take().value);
+            } else {
+                SyntaxErrorHere();
+            }
+        } while (AcceptSymbol(","));
+        return call;
+    }
+
+    StatementBody ParseReconfigure() {
+        ++pos_;
+        Reconfigure reconfigure;
+        if (AcceptKeyword("WITH")) {
+            ExpectKeyword("OVERRIDE");
+            reconfigure.withOverride = true;
+        }
+        return reconfigure;
+    }
+
+    StatementBody ParseUpdate() {
+        ++pos_;
+        UpdateStatus update;
+        update.table = CatalogueTableName();
+        if (update.table.table != CatalogueTable::Databases) Fail(msg::kInvalidObject, Peek().line, {"sysconfigures"});
+        ExpectKeyword("SET");
+        int line = Peek().line;
+        std::string column = Identifier();
+        if (!EqualIgnoringCase(column, "STATUS")) Fail(msg::kInvalidColumn, line, {column});
+        ExpectSymbol("=");
+        update.status = Integer();
+        ExpectKeyword("WHERE");
+        line = Peek().line;
+        column = Identifier();
+        if (!EqualIgnoringCase(column, "NAME")) Fail(msg::kInvalidColumn, line, {column});
+        ExpectSymbol("=");
+        update.database = StringLiteral();
+        return update;
+    }
+
+    StatementBody ParseDbcc() {
+        ++pos_;
+        const Token& command = Peek();
+        if (command.kind != TokenKind::Word) SyntaxErrorHere();
+        ++pos_;
+        StatementBody body;
+        if (command.upper == "REBUILD_LOG") {
+            ExpectSymbol("(");
+            DbccRebuildLog rebuild;
+            rebuild.database = DatabaseArgument();
+            ExpectSymbol(",");
+            rebuild.logPath = StringLiteral();
+            ExpectSymbol(")");
+            body = rebuild;
+        } else if (command.upper == "CHECKDB") {
+            DbccCheckDb check;
+            ExpectSymbol("(");
+            check.database = DatabaseArgument();
+            if (AcceptSymbol(",")) {
+                const Token& option = Peek();
+                static constexpr std::array<std::string_view, 4> kOptions{"NOINDEX", "REPAIR_ALLOW_DATA_LOSS",
+                                                                          "REPAIR_FAST", "REPAIR_REBUILD"};
+                if (option.kind != TokenKind::Word ||
+                    std::find(kOptions.begin(), kOptions.end(), option.upper) == kOptions.end()) {
+                    SyntaxErrorHere();
+                }
+                check.repairOption = Take().upper;
+            }
+            ExpectSymbol(")");
+            body = check;
+        } else {
+            Fail(msg::kBadDbcc, command.line, {});
+        }
+        if (AcceptKeyword("WITH")) {
+            do {
+                if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
+                ++pos_;
+            } while (AcceptSymbol(","));
+        }
+        return body;
+    }
+
+    std::string_view text_;
+    std::vector<Token> tokens_;
+    std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::vector<Statement> ParseBatch(std::string_view batch) {
+    return Parser(batch, Tokenizer(batch).Run()).Run();
+}
+
+}  // namespace quenlor::testserver

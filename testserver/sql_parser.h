@@ -1,0 +1,27 @@
+#pragma once
+
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "testserver/server_messages.h"
+#include "testserver/sql_statement.h"
+
+namespace quenlor::testserver {
+
+// A batch that does not compile: nothing of it runs, and the client gets this message.
+class BatchCompileError : public std::runtime_error {
+public:
+    explicit BatchCompileError(ServerMessage message)
+        : std::runtime_error(message.text), message_(std::move(message)) {}
+    const ServerMessage& Message() const { return message_; }
+
+private:
+    ServerMessage message_;
+};
+
+// Parses a whole batch (UTF-8) into its statements, the way the server compiles a batch
+// before it runs any of it. Throws BatchCompileError.
+std::vector<Statement> ParseBatch(std::string_view batch);
+
+}  // namespace quenlor::testserver

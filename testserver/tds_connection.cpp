@@ -1,0 +1,227 @@
+#include "testserver/tds_connection.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "testserver/sql_parser.h"
+#include "testserver/text_encoding.h"
+
+namespace quenlor::testserver {
+
+namespace {
+
+constexpr std::size_t kMaxPacket = 65535;
+constexpr std::size_t kMaxMessage = 64 * 1024 * 1024;
+constexpr std::chrono::milliseconds kPollSlice{100};
+
+}  // namespace
+
+TdsConnection::TdsConnection(int fd, int number, ServerContext& context)
+    : fd_(fd), number_(number), context_(context) {}
+
+bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::recv(fd_, buffer + done, size - done, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
+    payload.clear();
+    for (;;) {
+        unsigned char header[tds::kHeaderSize];
+        if (!ReadExactly(reinterpret_cast<char*>(header), sizeof header)) return false;
+        const std::size_t length = (static_cast<std::size_t>(header[2]) << 8) | header[3];
+        if (length < tds::kHeaderSize || length > kMaxPacket) return false;
+        type = header[0];
+        const std::size_t start = payload.size();
+        if (start + length > kMaxMessage) return false;
+        payload.resize(start + length - tds::kHeaderSize);
+        if (!ReadExactly(payload.data() + start, length - tds::kHeaderSize)) return false;
+        if ((header[1] & tds::kEndOfMessage) != 0) return true;
+    }
+}
+
+bool TdsConnection::Send(std::uint8_t type, const std::string& payload) {
+    const std::size_t chunk = packetSize_ - tds::kHeaderSize;
+    std::size_t offset = 0;
+    do {
+        const std::size_t size = std::min(chunk, payload.size() - offset);
+        const bool last = offset + size == payload.size();
+        const std::size_t length = size + tds::kHeaderSize;
+        const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
+        std::string packet{static_cast<char>(type),
+                           static_cast<char>(last ? tds::kEndOfMessage : 0),
+                           static_cast<char>(length >> 8),
+                           static_cast<char>(length & 0xFF),
+                           static_cast<char>(spid >> 8),
+                           static_cast<char>(spid & 0xFF),
+                           static_cast<char>(packetId_++),
+                           0};
+        packet.append(payload, offset, size);
+        std::size_t sent = 0;
+        while (sent < packet.size()) {
+            const ssize_t n = ::send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        offset += size;
+    } while (offset < payload.size());
+    return true;
+}
+
+bool TdsConnection::SendStatusOnly(std::uint16_t status) {
+    tds::TokenWriter writer(tdsVersion_);
+    writer.Done(status);
+    return Send(tds::kTabularResult, writer.Bytes());
+}
+
+void TdsConnection::Serve() {
+    context_.catalogue.CountConnection();
+    context_.state.Write(context_.catalogue);
+    std::uint8_t type = 0;
+    std::string payload;
+    while (!context_.stopping && ReadMessage(type, payload)) {
+        bool keepOpen = true;
+        if (type == tds::kPrelogin && !loggedIn_) {
+            keepOpen = Send(tds::kTabularResult, tds::PreloginResponse());
+        } else if (type == tds::kLogin7 && !loggedIn_) {
+            keepOpen = HandleLogin(payload);
+        } else if (!loggedIn_) {
+            keepOpen = false;
+        } else if (type == tds::kSqlBatch) {
+            keepOpen = HandleBatch(payload);
+        } else if (type == tds::kAttention) {
+            keepOpen = SendStatusOnly(tds::kDoneAttention);
+        } else if (type == tds::kTransactionManager) {
+            keepOpen = SendStatusOnly(0);
+        } else {
+            tds::TokenWriter writer(tdsVersion_);
+            writer.Message(MakeMessage(msg::kNotSupported, {"This request type"}), context_.serverName);
+            writer.Done(tds::kDoneError);
+            keepOpen = Send(tds::kTabularResult, writer.Bytes());
+        }
+        if (!keepOpen) break;
+    }
+    ::shutdown(fd_, SHUT_RDWR);
+}
+
+bool TdsConnection::HandleLogin(const std::string& payload) {
+    const std::optional<tds::Login> login = tds::ParseLogin7(payload);
+    if (!login) return false;
+    tdsVersion_ = login->tdsVersion >= tds::kTds71 || login->tdsVersion < tds::kTds70 ? tds::kTds71 : tds::kTds70;
+    if (login->packetSize >= 512 && login->packetSize <= 32767) packetSize_ = login->packetSize;
+
+    const Credentials& expected = context_.credentials;
+    const bool accepted = !context_.faults.Options().refuseLogins &&
+                          EqualIgnoringCase(login->userName, expected.login) && login->password == expected.password;
+    context_.catalogue.CountLogin(accepted);
+    context_.log.Event(number_, "login '" + login->userName + "' " + (accepted ? "accepted" : "refused"));
+    context_.state.Write(context_.catalogue);
+
+    tds::TokenWriter writer(tdsVersion_);
+    if (!accepted) {
+        writer.Message(MakeMessage(msg::kLoginFailed, {login->userName}), context_.serverName);
+        writer.Done(tds::kDoneError);
+        Send(tds::kTabularResult, writer.Bytes());
+        return false;
+    }
+    writer.EnvChange(1, "master", "master");
+    writer.Message(MakeMessage(msg::kChangedDatabase, {"master"}), context_.serverName);
+    writer.CollationChange();
+    writer.EnvChange(2, "us_english", "");
+    writer.Message(MakeMessage(msg::kChangedLanguage), context_.serverName);
+    writer.LoginAck();
+    writer.EnvChange(4, std::to_string(packetSize_), std::to_string(packetSize_));
+    writer.Done(0);
+    loggedIn_ = true;
+    return Send(tds::kTabularResult, writer.Bytes());
+}
+
+TdsConnection::Wait TdsConnection::WaitForAttention(std::chrono::milliseconds delay) {
+    const auto deadline = std::chrono::steady_clock::now() + delay;
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return Wait::Elapsed;
+        if (context_.stopping) return Wait::Lost;
+        const auto slice =
+            std::min(kPollSlice, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                                     std::chrono::milliseconds(1));
+        pollfd entry{fd_, POLLIN, 0};
+        const int ready = ::poll(&entry, 1, static_cast<int>(slice.count()));
+        if (ready <= 0) continue;
+        std::uint8_t type = 0;
+        std::string payload;
+        if (!ReadMessage(type, payload)) return Wait::Lost;
+        if (type == tds::kAttention) return Wait::Cancelled;
+    }
+}
+
+void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const StatementOutcome& outcome, bool last,
+                                 const std::string& previousDatabase) {
+    if (outcome.newDatabase) writer.EnvChange(1, *outcome.newDatabase, previousDatabase);
+    for (const ServerMessage& message : outcome.messages) writer.Message(message, context_.serverName);
+    if (outcome.results) writer.Results(*outcome.results);
+    std::uint16_t status = last ? 0 : tds::kDoneMore;
+    if (outcome.failed) status |= tds::kDoneError;
+    if (outcome.rowCount) status |= tds::kDoneCount;
+    writer.Done(status, outcome.rowCount.value_or(0));
+}
+
+bool TdsConnection::HandleBatch(const std::string& payload) {
+    const std::string text = tds::SqlBatchText(payload);
+    ++batches_;
+    context_.log.Batch(number_, batches_, text);
+
+    tds::TokenWriter writer(tdsVersion_);
+    bool cancelled = false;
+    try {
+        const std::vector<Statement> statements = ParseBatch(text);
+        if (statements.empty()) writer.Done(0);
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            const Statement& statement = statements[i];
+            const auto delay = context_.faults.DelayFor(statement.text);
+            if (delay.count() > 0) {
+                const Wait wait = WaitForAttention(delay);
+                if (wait == Wait::Lost) return false;
+                if (wait == Wait::Cancelled) {
+                    cancelled = true;
+                    break;
+                }
+            }
+            const std::string previousDatabase = session_.database;
+            StatementOutcome outcome;
+            if (const std::optional<int> error = context_.faults.FailureFor(statement.text)) {
+                ServerMessage message = MakeMessage(*error);
+                message.line = statement.line;
+                outcome.messages.push_back(std::move(message));
+                outcome.failed = true;
+            } else {
+                outcome = context_.catalogue.Execute(statement, session_);
+            }
+            WriteOutcome(writer, outcome, i + 1 == statements.size(), previousDatabase);
+        }
+    } catch (const BatchCompileError& error) {
+        writer.Clear();
+        writer.Message(error.Message(), context_.serverName);
+        writer.Done(tds::kDoneError);
+    }
+    context_.state.Write(context_.catalogue);
+    if (cancelled) {
+        writer.Clear();
+        writer.Done(tds::kDoneAttention);
+    }
+    if (!Send(tds::kTabularResult, writer.Bytes())) return false;
+    const int closeAfter = context_.faults.Options().closeAfterBatches;
+    return closeAfter == 0 || batches_ < closeAfter;
+}
+
+}  // namespace quenlor::testserver

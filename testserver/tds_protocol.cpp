@@ -1,0 +1,248 @@
+#include "testserver/tds_protocol.h"
+
+#include "testserver/text_encoding.h"
+
+namespace quenlor::testserver::tds {
+
+namespace {
+
+std::uint16_t ReadU16(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      (static_cast<unsigned char>(bytes[at + 1]) << 8));
+}
+
+std::uint32_t ReadU32(std::string_view bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(ReadU16(bytes, at)) | (static_cast<std::uint32_t>(ReadU16(bytes, at + 2)) << 16);
+}
+
+constexpr std::uint8_t kTokenLoginAck = 0xAD;
+constexpr std::uint8_t kTokenError = 0xAA;
+constexpr std::uint8_t kTokenInfo = 0xAB;
+constexpr std::uint8_t kTokenEnvChange = 0xE3;
+constexpr std::uint8_t kTokenColMetadata = 0x81;
+constexpr std::uint8_t kTokenRow = 0xD1;
+constexpr std::uint8_t kTypeInt4 = 0x38;
+constexpr std::uint8_t kTypeNVarChar = 0xE7;
+
+}  // namespace
+
+std::string PreloginResponse() {
+    // Options: VERSION (6 bytes), ENCRYPTION (1 byte), INSTOPT (1 byte), THREADID (0 bytes), terminator.
+    const std::uint8_t optionCount = 4;
+    const std::uint16_t dataStart = optionCount * 5 + 1;
+    std::string out;
+    auto option = [&](std::uint8_t token, std::uint16_t offset, std::uint16_t length) {
+        out.push_back(static_cast<char>(token));
+        out.push_back(static_cast<char>(offset >> 8));
+        out.push_back(static_cast<char>(offset & 0xFF));
+        out.push_back(static_cast<char>(length >> 8));
+        out.push_back(static_cast<char>(length & 0xFF));
+    };
+    option(0x00, dataStart, 6);
+    option(0x01, dataStart + 6, 1);
+    option(0x02, dataStart + 7, 1);
+    option(0x03, dataStart + 8, 0);
+    out.push_back(static_cast<char>(0xFF));
+    const unsigned char data[] = {0x08, 0x00, 0x07, 0xF7, 0x00, 0x00,  // 8.0.2039
+                                  0x02,                                // ENCRYPT_NOT_SUP
+                                  0x00};                               // instance: accepted
+    out.append(reinterpret_cast<const char*>(data), sizeof data);
+    return out;
+}
+
+std::optional<Login> ParseLogin7(std::string_view payload) {
+    constexpr std::size_t kFixedPart = 94;
+    if (payload.size() < kFixedPart) return std::nullopt;
+    Login login;
+    login.tdsVersion = ReadU32(payload, 4);
+    login.packetSize = ReadU32(payload, 8);
+    bool valid = true;
+    auto field = [&](std::size_t at) {
+        const std::size_t offset = ReadU16(payload, at);
+        const std::size_t length = 2 * static_cast<std::size_t>(ReadU16(payload, at + 2));
+        if (offset + length > payload.size()) {
+            valid = false;
+            return std::string();
+        }
+        return std::string(payload.substr(offset, length));
+    };
+    login.hostName = Utf16LeToUtf8(field(36));
+    login.userName = Utf16LeToUtf8(field(40));
+    std::string password = field(44);
+    for (char& c : password) {  // each byte: nibbles swapped, then XOR 0xA5
+        const auto b = static_cast<unsigned char>(c) ^ 0xA5;
+        c = static_cast<char>(((b & 0x0F) << 4) | (b >> 4));
+    }
+    login.password = Utf16LeToUtf8(password);
+    login.appName = Utf16LeToUtf8(field(48));
+    login.database = Utf16LeToUtf8(field(68));
+    if (!valid) return std::nullopt;
+    return login;
+}
+
+std::string SqlBatchText(std::string_view payload) {
+    // ALL_HEADERS: total length, then headers of (length, type 1..3, data) that fill it exactly.
+    if (payload.size() >= 4) {
+        const std::uint32_t total = ReadU32(payload, 0);
+        if (total >= 4 && total <= payload.size()) {
+            std::size_t at = 4;
+            bool wellFormed = true;
+            while (at < total) {
+                if (at + 6 > total) {
+                    wellFormed = false;
+                    break;
+                }
+                const std::uint32_t length = ReadU32(payload, at);
+                const std::uint16_t type = ReadU16(payload, at + 4);
+                if (length < 6 || at + length > total || type < 1 || type > 3) {
+                    wellFormed = false;
+                    break;
+                }
+                at += length;
+            }
+            if (wellFormed && total > 4) payload.remove_prefix(total);
+        }
+    }
+    return Utf16LeToUtf8(payload);
+}
+
+void TokenWriter::U16(std::uint16_t value) {
+    U8(static_cast<std::uint8_t>(value & 0xFF));
+    U8(static_cast<std::uint8_t>(value >> 8));
+}
+
+void TokenWriter::U32(std::uint32_t value) {
+    U16(static_cast<std::uint16_t>(value & 0xFFFF));
+    U16(static_cast<std::uint16_t>(value >> 16));
+}
+
+void TokenWriter::Collation() {
+    if (HasCollations()) bytes_.append(reinterpret_cast<const char*>(kCollation), sizeof kCollation);
+}
+
+void TokenWriter::BVarChar(std::string_view utf8) {
+    std::string units = Utf8ToUtf16Le(utf8);
+    if (units.size() > 510) units.resize(510);
+    U8(static_cast<std::uint8_t>(units.size() / 2));
+    bytes_ += units;
+}
+
+void TokenWriter::UsVarChar(std::string_view utf8) {
+    std::string units = Utf8ToUtf16Le(utf8);
+    if (units.size() > 8000) units.resize(8000);
+    U16(static_cast<std::uint16_t>(units.size() / 2));
+    bytes_ += units;
+}
+
+void TokenWriter::Message(const ServerMessage& message, std::string_view serverName) {
+    const std::string text = Utf8ToUtf16Le(message.text).substr(0, 8000);
+    const std::string server = Utf8ToUtf16Le(serverName).substr(0, 510);
+    const std::size_t lineBytes = tdsVersion_ >= 0x72000000 ? 4 : 2;
+    const std::size_t length = 4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + lineBytes;
+    U8(message.IsError() ? kTokenError : kTokenInfo);
+    U16(static_cast<std::uint16_t>(length));
+    U32(static_cast<std::uint32_t>(message.number));
+    U8(static_cast<std::uint8_t>(message.state));
+    U8(static_cast<std::uint8_t>(message.severity));
+    U16(static_cast<std::uint16_t>(text.size() / 2));
+    bytes_ += text;
+    U8(static_cast<std::uint8_t>(server.size() / 2));
+    bytes_ += server;
+    U8(0);  // no procedure name
+    if (lineBytes == 4) {
+        U32(static_cast<std::uint32_t>(message.line));
+    } else {
+        U16(static_cast<std::uint16_t>(message.line));
+    }
+}
+
+void TokenWriter::Done(std::uint16_t status, std::int64_t rowCount, std::uint8_t token) {
+    U8(token);
+    U16(status);
+    U16(0xC1);  // current command: SELECT (informational)
+    if (tdsVersion_ >= 0x72000000) {
+        U32(static_cast<std::uint32_t>(rowCount));
+        U32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(rowCount) >> 32));
+    } else {
+        U32(static_cast<std::uint32_t>(rowCount));
+    }
+}
+
+void TokenWriter::LoginAck() {
+    const std::string program = Utf8ToUtf16Le("Microsoft SQL Server");
+    U8(kTokenLoginAck);
+    U16(static_cast<std::uint16_t>(1 + 4 + 1 + program.size() + 4));
+    U8(1);  // SQL_TSQL
+    const std::uint32_t version = tdsVersion_ >= kTds71 ? kTds71 : 0x07000000;
+    U8(static_cast<std::uint8_t>(version >> 24));  // big-endian here
+    U8(static_cast<std::uint8_t>(version >> 16));
+    U8(static_cast<std::uint8_t>(version >> 8));
+    U8(static_cast<std::uint8_t>(version));
+    U8(static_cast<std::uint8_t>(program.size() / 2));
+    bytes_ += program;
+    const unsigned char programVersion[] = {0x08, 0x00, 0x07, 0xF7};
+    bytes_.append(reinterpret_cast<const char*>(programVersion), sizeof programVersion);
+}
+
+void TokenWriter::EnvChange(std::uint8_t type, std::string_view newValue, std::string_view oldValue) {
+    const std::string newUnits = Utf8ToUtf16Le(newValue).substr(0, 510);
+    const std::string oldUnits = Utf8ToUtf16Le(oldValue).substr(0, 510);
+    U8(kTokenEnvChange);
+    U16(static_cast<std::uint16_t>(1 + 1 + newUnits.size() + 1 + oldUnits.size()));
+    U8(type);
+    U8(static_cast<std::uint8_t>(newUnits.size() / 2));
+    bytes_ += newUnits;
+    U8(static_cast<std::uint8_t>(oldUnits.size() / 2));
+    bytes_ += oldUnits;
+}
+
+void TokenWriter::CollationChange() {
+    if (!HasCollations()) return;
+    U8(kTokenEnvChange);
+    U16(1 + 1 + sizeof kCollation + 1);
+    U8(7);  // SQL collation
+    U8(sizeof kCollation);
+    Collation();
+    U8(0);
+}
+
+void TokenWriter::Results(const ResultSet& results) {
+    U8(kTokenColMetadata);
+    U16(static_cast<std::uint16_t>(results.columns.size()));
+    for (const ResultColumn& column : results.columns) {
+        if (tdsVersion_ >= 0x72000000) {
+            U32(0);
+        } else {
+            U16(0);  // user type
+        }
+        U16(0x0000);  // flags: not nullable, read-only
+        if (column.isInteger) {
+            U8(kTypeInt4);
+        } else {
+            U8(kTypeNVarChar);
+            U16(static_cast<std::uint16_t>(column.maxBytes));
+            Collation();
+        }
+        BVarChar(column.name);
+    }
+    for (const auto& row : results.rows) {
+        U8(kTokenRow);
+        for (std::size_t i = 0; i < results.columns.size(); ++i) {
+            const Literal& value = row[i];
+            if (results.columns[i].isInteger) {
+                const auto* number = std::get_if<std::int64_t>(&value);
+                U32(static_cast<std::uint32_t>(number ? *number : 0));
+            } else {
+                const auto* text = std::get_if<std::string>(&value);
+                std::string units = Utf8ToUtf16Le(text ? *text : std::string());
+                if (units.size() > static_cast<std::size_t>(results.columns[i].maxBytes)) {
+                    units.resize(static_cast<std::size_t>(results.columns[i].maxBytes));
+                }
+                U16(static_cast<std::uint16_t>(units.size()));
+                bytes_ += units;
+            }
+        }
+    }
+}
+
+}  // namespace quenlor::testserver::tds

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "testserver/catalogue.h"
+#include "testserver/server_messages.h"
+
+namespace quenlor::testserver::tds {
+
+// Packet types.
+inline constexpr std::uint8_t kSqlBatch = 0x01;
+inline constexpr std::uint8_t kRpc = 0x03;
+inline constexpr std::uint8_t kTabularResult = 0x04;
+inline constexpr std::uint8_t kAttention = 0x06;
+inline constexpr std::uint8_t kTransactionManager = 0x0E;
+inline constexpr std::uint8_t kLogin7 = 0x10;
+inline constexpr std::uint8_t kPrelogin = 0x12;
+
+inline constexpr std::size_t kHeaderSize = 8;
+inline constexpr std::uint8_t kEndOfMessage = 0x01;
+
+// DONE status bits.
+inline constexpr std::uint16_t kDoneMore = 0x0001;
+inline constexpr std::uint16_t kDoneError = 0x0002;
+inline constexpr std::uint16_t kDoneCount = 0x0010;
+inline constexpr std::uint16_t kDoneAttention = 0x0020;
+
+// Protocol levels as LOGIN7 carries them (little-endian there) and as LOGINACK answers them.
+inline constexpr std::uint32_t kTds70 = 0x70000000;
+inline constexpr std::uint32_t kTds71 = 0x71000001;
+
+// The server's answer to a PRELOGIN: version 8.0.2039, encryption not supported.
+std::string PreloginResponse();
+
+struct Login {
+    std::uint32_t tdsVersion = 0;
+    std::uint32_t packetSize = 0;
+    std::string hostName;
+    std::string userName;
+    std::string password;
+    std::string appName;
+    std::string database;
+};
+
+// Reads a LOGIN7 message; nullopt when it is malformed.
+std::optional<Login> ParseLogin7(std::string_view payload);
+
+// The text of a SQL batch message: the ALL_HEADERS of TDS 7.2 and later skipped when present.
+std::string SqlBatchText(std::string_view payload);
+
+// Writes the token stream of a response for the negotiated protocol level.
+class TokenWriter {
+public:
+    explicit TokenWriter(std::uint32_t tdsVersion) : tdsVersion_(tdsVersion) {}
+
+    void Message(const ServerMessage& message, std::string_view serverName);
+    void Done(std::uint16_t status, std::int64_t rowCount = 0, std::uint8_t token = 0xFD);
+    void LoginAck();
+    void EnvChange(std::uint8_t type, std::string_view newValue, std::string_view oldValue);
+    void CollationChange();
+    void Results(const ResultSet& results);
+
+    bool HasCollations() const { return tdsVersion_ >= kTds71; }
+    const std::string& Bytes() const { return bytes_; }
+    void Clear() { bytes_.clear(); }
+
+private:
+    void U8(std::uint8_t value) { bytes_.push_back(static_cast<char>(value)); }
+    void U16(std::uint16_t value);
+    void U32(std::uint32_t value);
+    void Collation();
+    void BVarChar(std::string_view utf8);
+    void UsVarChar(std::string_view utf8);
+
+    std::uint32_t tdsVersion_;
+    std::string bytes_;
+};
+
+// The collation of the installations served: Chinese_PRC_CI_AS (LCID 0x0804, code page 936).
+inline constexpr std::uint8_t kCollation[5] = {0x04, 0x08, 0xD0, 0x00, 0x00};
+
+}  // namespace quenlor::testserver::tds
