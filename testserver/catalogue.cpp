@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include "testserver/json_writer.h"
@@ -174,7 +175,7 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
 
     StatementOutcome outcome;
     for (const std::string& path : {dataPath, logPath}) {
-        if (::access(path.c_str(), F_OK) == 0) {
+        if (EntryExists(path)) {
             outcome.messages.push_back(MakeMessage(msg::kFileExists, {path}));
             outcome.messages.push_back(MakeMessage(msg::kCreateDatabaseFailed));
             outcome.failed = true;
@@ -296,7 +297,7 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
     if ((database->status & status::kEmergency) == 0) return Failure(msg::kNotBypassRecovery, {database->name});
     if (!RegularFileExists(database->dataPath)) return Failure(msg::kDeviceActivation, {database->dataPath});
-    if (::access(statement.logPath.c_str(), F_OK) == 0) return Failure(msg::kFileExists, {statement.logPath});
+    if (EntryExists(statement.logPath)) return Failure(msg::kFileExists, {statement.logPath});
     const int error = CreateNewFile(statement.logPath, std::string(kLogMarker) + "database: " + database->name + "\n");
     if (error != 0) {
         const auto [number, text] = WindowsFileError(error);

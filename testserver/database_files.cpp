@@ -1,5 +1,6 @@
 #include "testserver/database_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+
+#include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
 
@@ -24,12 +27,53 @@ std::string_view ContentName(AttachedContent content) {
     return "none";
 }
 
-bool RegularFileExists(const std::string& path) {
+std::string ResolveIgnoringCase(const std::string& path) {
     struct stat info {};
-    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    if (path.empty()) return {};
+    if (::lstat(path.c_str(), &info) == 0) return path;
+    std::string resolved = path.front() == '/' ? "/" : "";
+    std::size_t start = path.front() == '/' ? 1 : 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string component = path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;
+        const std::string candidate = resolved + component;
+        if (::lstat(candidate.c_str(), &info) == 0) {
+            resolved = candidate;
+        } else {
+            DIR* folder = ::opendir(resolved.empty() ? "." : resolved.c_str());
+            if (folder == nullptr) return {};
+            std::string match;
+            int matches = 0;
+            while (const dirent* entry = ::readdir(folder)) {
+                if (EqualIgnoringCase(entry->d_name, component)) {
+                    match = entry->d_name;
+                    ++matches;
+                }
+            }
+            ::closedir(folder);
+            if (matches != 1) return {};
+            resolved += match;
+        }
+        if (end < path.size()) resolved += "/";
+    }
+    return resolved;
+}
+
+bool EntryExists(const std::string& path) {
+    return !ResolveIgnoringCase(path).empty();
+}
+
+bool RegularFileExists(const std::string& path) {
+    const std::string resolved = ResolveIgnoringCase(path);
+    struct stat info {};
+    return !resolved.empty() && ::stat(resolved.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 int CreateNewFile(const std::string& path, std::string_view content) {
+    if (EntryExists(path)) return EEXIST;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return errno;
     std::size_t written = 0;
@@ -49,7 +93,7 @@ int CreateNewFile(const std::string& path, std::string_view content) {
 }
 
 AttachedContent InspectDataFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolveIgnoringCase(path), std::ios::binary);
     if (!in) return AttachedContent::None;
     std::string head(kStubMarker.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
@@ -58,7 +102,7 @@ AttachedContent InspectDataFile(const std::string& path) {
 }
 
 std::string Sha256OfFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(ResolveIgnoringCase(path), std::ios::binary);
     if (!in) return {};
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return {};
