@@ -216,6 +216,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     }
     context_.state.Write(context_.catalogue);
     if (cancelled) {
+        context_.log.Event(number_, "batch " + std::to_string(batches_) + " cancelled by the client");
         writer.Clear();
         writer.Done(tds::kDoneAttention);
     }

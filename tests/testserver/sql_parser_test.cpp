@@ -1,0 +1,201 @@
+// The stand-in server's statement parser: the statements the repair sends, the forms a server accepts
+// around them, and the batches it refuses whole.
+
+#include "testserver/sql_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "repair/repair_statements.h"
+
+namespace quenlor::testserver {
+namespace {
+
+std::string JoinLines(const std::vector<std::string>& statements) {
+    std::string batch;
+    for (const std::string& statement : statements) batch += statement + "\r\n";
+    return batch;
+}
+
+template <typename T>
+const T& As(const Statement& statement) {
+    const T* body = std::get_if<T>(&statement.body);
+    if (body == nullptr) throw std::runtime_error("unexpected statement kind for: " + statement.text);
+    return *body;
+}
+
+TEST(SqlParser, ReadsTheRepairBatchesStatementByStatement) {
+    const std::string name = "sales";
+    const std::string data = "/srv/data/sales_Data.MDF";
+    const std::string log = "/srv/data/sales_log.ldf";
+    auto batch = [&](int number) { return ParseBatch(JoinLines(BuildBatch(number, name, data, log))); };
+
+    const auto stub = batch(1);
+    ASSERT_EQ(stub.size(), 3u);
+    EXPECT_EQ(As<UseStatement>(stub[0]).database, "MASTER");
+    EXPECT_EQ(As<CreateDatabase>(stub[1]).database, name);
+    ASSERT_EQ(As<CreateDatabase>(stub[1]).dataFiles.size(), 1u);
+    EXPECT_EQ(As<CreateDatabase>(stub[1]).dataFiles[0].path, data);
+    EXPECT_EQ(As<CreateDatabase>(stub[1]).dataFiles[0].logicalName, name);
+    EXPECT_FALSE(As<CreateDatabase>(stub[1]).logFile);
+    EXPECT_FALSE(As<AlterDatabaseState>(stub[2]).online);
+    EXPECT_EQ(stub[2].line, 3);
+
+    const auto rebuild = batch(2);
+    ASSERT_EQ(rebuild.size(), 5u);  // the first line holds the procedure call and RECONFIGURE
+    EXPECT_EQ(As<ProcedureCall>(rebuild[0]).procedure, "SP_CONFIGURE");
+    EXPECT_EQ(As<ProcedureCall>(rebuild[0]).arguments,
+              (std::vector<Literal>{std::string("ALLOW UPDATES"), std::int64_t{1}}));
+    EXPECT_TRUE(As<Reconfigure>(rebuild[1]).withOverride);
+    EXPECT_EQ(rebuild[1].line, 1);
+    EXPECT_EQ(As<UpdateStatus>(rebuild[2]).status, 32768);
+    EXPECT_EQ(As<UpdateStatus>(rebuild[2]).database, name);
+    EXPECT_FALSE(As<UpdateStatus>(rebuild[2]).table.qualifiedWithMaster);
+    EXPECT_TRUE(As<AlterDatabaseState>(rebuild[3]).online);
+    EXPECT_EQ(As<DbccRebuildLog>(rebuild[4]).logPath, log);
+    EXPECT_EQ(rebuild[4].line, 4);
+
+    for (const auto& [number, option, value] : {std::tuple{3, "dbo use only", "false"},
+                                               std::tuple{4, "single user", "true"},
+                                               std::tuple{8, "single user", "false"}}) {
+        const auto statements = batch(number);
+        ASSERT_EQ(statements.size(), 1u) << number;
+        EXPECT_EQ(As<ProcedureCall>(statements[0]).arguments,
+                  (std::vector<Literal>{name, std::string(option), std::string(value)}));
+    }
+    for (int number : {5, 6}) {
+        const auto statements = batch(number);
+        ASSERT_EQ(statements.size(), 1u);
+        EXPECT_EQ(As<DbccCheckDb>(statements[0]).repairOption, "REPAIR_ALLOW_DATA_LOSS");
+    }
+
+    const auto reset = batch(7);
+    ASSERT_EQ(reset.size(), 3u);
+    EXPECT_EQ(As<UpdateStatus>(reset[0]).status, 28);
+    EXPECT_EQ(As<ProcedureCall>(reset[1]).arguments,
+              (std::vector<Literal>{std::string("allow updates"), std::int64_t{0}}));
+    EXPECT_EQ(reset[1].line, 2);
+    EXPECT_TRUE(As<Reconfigure>(reset[2]).withOverride);
+
+    const auto check = ParseBatch(JoinLines(BuildStatusCheck(name)));
+    ASSERT_EQ(check.size(), 2u);
+    EXPECT_EQ(As<SelectCatalogue>(check[0]).columns, std::vector<std::string>{"STATUS"});
+    EXPECT_TRUE(As<SelectCatalogue>(check[0]).from.qualifiedWithMaster);
+    EXPECT_EQ(As<SelectCatalogue>(check[1]).whereValue, Literal{std::int64_t{102}});
+}
+
+TEST(SqlParser, AcceptsTheFormsAServerAccepts) {
+    struct Case {
+        std::string batch;
+        std::size_t statements;
+    };
+    for (const Case& c : {
+             Case{"", 0},
+             Case{"  \r\n -- only a comment\r\n /* and\r\n another */", 0},
+             Case{"use [master]; select @@version;", 2},
+             Case{"SET NOCOUNT ON SET TEXTSIZE 2147483647 SET ANSI_NULLS, QUOTED_IDENTIFIER ON", 3},
+             Case{"SET TRANSACTION ISOLATION LEVEL READ COMMITTED", 1},
+             Case{"select 1, N'x', -5", 1},
+             Case{"SELECT filename, NAME, status FROM master.dbo.sysdatabases where NAME = N'a'", 1},
+             Case{"select * from sysdatabases", 1},
+             Case{"exec master..sp_dboption 'x', 'single', 'true' execute sp_configure 'allow updates', 1", 2},
+             Case{"sp_configure 'allow updates', 1 reconfigure", 2},
+             Case{"create database x on primary (filename = 'a', name = 'x') log on (name = x_log, filename = 'b')",
+                  1},
+             Case{"CREATE DATABASE [x] ON (NAME = [x], FILENAME = N'/a', SIZE = 1MB, MAXSIZE = UNLIMITED, "
+                  "FILEGROWTH = 10%)",
+                  1},
+             Case{"alter database x set offline with rollback immediate", 1},
+             Case{"dbcc CHECKDB ([x]) WITH NO_INFOMSGS", 1},
+             Case{"Update Master..SysDatabases Set Status = -1 Where Name = 'x'", 1},
+         }) {
+        EXPECT_EQ(ParseBatch(c.batch).size(), c.statements) << c.batch;
+    }
+}
+
+TEST(SqlParser, RefusesTheWholeBatchWithTheServersMessage) {
+    struct Case {
+        std::string batch;
+        int number;
+        int line;
+        std::string text;
+    };
+    for (const Case& c : {
+             Case{"SELECT 1\r\nsp_dboption 'x', 'single user', 'true'\r\n", 170, 2,
+                  "Line 2: Incorrect syntax near 'sp_dboption'."},
+             Case{"USE MASTER\r\nCREATE DATABASE [] ON (NAME = [], FILENAME = N'/a')\r\n", 1038, 2,
+                  "Cannot use empty object or column names. Use a single space if necessary."},
+             Case{"ALTER DATABASE [x] SET SIDEWAYS", 170, 1, "Line 1: Incorrect syntax near 'SIDEWAYS'."},
+             Case{"ALTER DATABASE [x] SET", 170, 1, "Line 1: Incorrect syntax near 'SET'."},
+             Case{"select 1\nselect 'abc", 105, 2, "Unclosed quotation mark before the character string 'abc'."},
+             Case{"UPDATE sysdatabases SET status = 1 WHERE name = 'x' garbage", 170, 1,
+                  "Line 1: Incorrect syntax near 'garbage'."},
+             Case{"DBCC checkdb('x', REPAIR_EVERYTHING)", 170, 1, "Line 1: Incorrect syntax near 'REPAIR_EVERYTHING'."},
+             Case{"DBCC shrinkfile(1)", 2526, 1,
+                  "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
+             Case{"SELECT nme FROM sysdatabases", 207, 1, "Invalid column name 'nme'."},
+             Case{"\n\nSELECT name FROM sysobjects", 208, 3, "Invalid object name 'sysobjects'."},
+             Case{"UPDATE sysdatabases SET mode = 1 WHERE name = 'x'", 207, 1, "Invalid column name 'mode'."},
+             Case{"CREATE DATABASE x ON (NAME = x)", 170, 1, "Line 1: Incorrect syntax near ')'."},
+         }) {
+        try {
+            ParseBatch(c.batch);
+            ADD_FAILURE() << "accepted: " << c.batch;
+        } catch (const BatchCompileError& error) {
+            EXPECT_EQ(error.Message().number, c.number) << c.batch;
+            EXPECT_EQ(error.Message().line, c.line) << c.batch;
+            EXPECT_EQ(error.Message().text, c.text) << c.batch;
+            EXPECT_TRUE(error.Message().IsError());
+        }
+    }
+}
+
+// Names and paths of any content reach the server intact through the repair's quoting.
+TEST(SqlParser, QuotedNamesAndPathsSurviveForAnyText) {
+    const std::vector<std::string> pieces{"a", "Z", "0", " ", "]", "]]", "[", "'", "''", ",", ")", "(", "--",
+                                          "/*", "*/", "\r\n", "\t", ";", "N'", "\"", "销售", "é", "😀", "go"};
+    std::mt19937 random(20261215);
+    auto randomText = [&](std::size_t minimum) {
+        std::uniform_int_distribution<std::size_t> length(minimum, 8);
+        std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+        std::string text;
+        for (std::size_t i = length(random); i > 0; --i) text += pieces[pick(random)];
+        return text;
+    };
+    for (int round = 0; round < 500; ++round) {
+        const std::string name = randomText(1);
+        const std::string data = "/tmp/" + randomText(0) + ".mdf";
+        const std::string log = "/tmp/" + randomText(0) + "_log.ldf";
+        SCOPED_TRACE("name: " + name + " data: " + data + " log: " + log);
+
+        const auto stub = ParseBatch(JoinLines(BuildBatch(1, name, data, log)));
+        ASSERT_EQ(stub.size(), 3u);
+        EXPECT_EQ(As<CreateDatabase>(stub[1]).database, name);
+        EXPECT_EQ(As<CreateDatabase>(stub[1]).dataFiles.at(0).path, data);
+        EXPECT_EQ(As<AlterDatabaseState>(stub[2]).database, name);
+
+        const auto rebuild = ParseBatch(JoinLines(BuildBatch(2, name, data, log)));
+        ASSERT_EQ(rebuild.size(), 5u);
+        EXPECT_EQ(As<UpdateStatus>(rebuild[2]).database, name);
+        EXPECT_EQ(As<AlterDatabaseState>(rebuild[3]).database, name);
+        EXPECT_EQ(As<DbccRebuildLog>(rebuild[4]).database, name);
+        EXPECT_EQ(As<DbccRebuildLog>(rebuild[4]).logPath, log);
+
+        for (int number : {3, 4, 8}) {
+            const auto call = ParseBatch(JoinLines(BuildBatch(number, name, data, log)));
+            ASSERT_EQ(call.size(), 1u);
+            EXPECT_EQ(std::get<std::string>(As<ProcedureCall>(call[0]).arguments.at(0)), name);
+        }
+        EXPECT_EQ(As<DbccCheckDb>(ParseBatch(JoinLines(BuildBatch(5, name, data, log))).at(0)).database, name);
+        EXPECT_EQ(As<UpdateStatus>(ParseBatch(JoinLines(BuildBatch(7, name, data, log))).at(0)).database, name);
+        EXPECT_EQ(std::get<std::string>(*As<SelectCatalogue>(ParseBatch(JoinLines(BuildStatusCheck(name))).at(0))
+                                              .whereValue),
+                  name);
+    }
+}
+
+}  // namespace
+}  // namespace quenlor::testserver
