@@ -58,22 +58,24 @@ OdbcOutcome OdbcSession::Execute(const std::string& batch, int timeoutSeconds) {
     outcome.succeeded = true;
     for (;;) {
         if (result == SQL_NO_DATA) break;
+        const std::size_t known = outcome.states.size();
         CollectDiagnostics(SQL_HANDLE_STMT, statement, &outcome.states, outcome.messages);
         if (!SQL_SUCCEEDED(result)) {
             outcome.succeeded = false;
             // A time-out or a lost connection ends the batch; a statement's error leaves the rest to read.
-            if (!outcome.states.empty() && (outcome.states.back() == "HYT00" || outcome.states.back().starts_with("08"))) {
+            if (outcome.states.size() == known || outcome.states.back() == "HYT00" ||
+                outcome.states.back() == "08S01") {
                 break;
             }
-        } else {
-            SQLSMALLINT columns = 0;
-            SQLNumResultCols(statement, &columns);
-            while (columns > 0 && SQL_SUCCEEDED(SQLFetch(statement))) {
-                SQLCHAR value[4096] = {};
-                SQLLEN length = 0;
-                SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof value, &length);
-                outcome.values.emplace_back(reinterpret_cast<char*>(value));
-            }
+        }
+        // The driver may report an earlier statement's error together with a later result set.
+        SQLSMALLINT columns = 0;
+        if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns))) columns = 0;
+        while (columns > 0 && SQL_SUCCEEDED(SQLFetch(statement))) {
+            SQLCHAR value[4096] = {};
+            SQLLEN length = 0;
+            SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof value, &length);
+            outcome.values.emplace_back(reinterpret_cast<char*>(value));
         }
         result = SQLMoreResults(statement);
     }
