@@ -23,6 +23,25 @@ TEST(RealClients, TsqlLogsInAndRunsBatches) {
     EXPECT_EQ(server.State().logins, 1);
 }
 
+TEST(RealClients, TsqlLogsInAtEveryProtocolLevelAndGetsTds71AtMost) {
+    TestServer server;
+    struct Case {
+        std::string asked;
+        std::string answered;
+    };
+    for (const Case& c : {Case{"7.0", "7.0"}, Case{"7.1", "7.1"}, Case{"7.2", "7.1"}, Case{"7.3", "7.1"},
+                          Case{"7.4", "7.1"}}) {
+        const ProcessResult run = RunProcess(
+            {"tsql", "-H", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", server.Login(), "-P",
+             server.Password(), "-o", "v"},
+            "SELECT name FROM sysdatabases WHERE name = N'MSDB'\ngo\nSELECT N'\u9500\u552e'\ngo\n", {{"TDSVER", c.asked}});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_THAT(run.output, HasSubstr("using TDS version " + c.answered)) << c.asked;
+        EXPECT_THAT(run.output, HasSubstr("\nmsdb\n")) << c.asked;
+        EXPECT_THAT(run.output, HasSubstr("\n\u9500\u552e\n")) << c.asked;
+    }
+}
+
 TEST(RealClients, TsqlIsRefusedWithAWrongPassword) {
     TestServer server;
     const ProcessResult run = RunTsql(server, {"SELECT 1"}, ClientLogin{server.Login(), server.Password() + "x"});
