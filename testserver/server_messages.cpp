@@ -73,6 +73,7 @@ constexpr std::array kMessages{
                     "Database option '%1' does not exist. Specify a valid database option."},
     MessageTemplate{msg::kWrongArguments, 16, 2, "Procedure or function %1 has too many or too few arguments."},
     MessageTemplate{msg::kLoginFailed, 14, 1, "Login failed for user '%1'."},
+    MessageTemplate{msg::kLoginDatabase, 11, 1, "Cannot open database requested in login '%1'. Login fails."},
     MessageTemplate{msg::kNotSupported, 16, 1, "%1 is not supported by the Quenlor test server."},
 };
 

@@ -52,6 +52,7 @@ inline constexpr int kDbOptionUnknownDatabase = 15010;
 inline constexpr int kDbOptionUnknownOption = 15011;
 inline constexpr int kWrongArguments = 8144;
 inline constexpr int kLoginFailed = 18456;
+inline constexpr int kLoginDatabase = 4060;
 inline constexpr int kNotSupported = 50000;
 }  // namespace msg
 

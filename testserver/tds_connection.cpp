@@ -134,8 +134,20 @@ bool TdsConnection::HandleLogin(const std::string& payload) {
         Send(tds::kTabularResult, writer.Bytes());
         return false;
     }
-    writer.EnvChange(1, "master", "master");
-    writer.Message(MakeMessage(msg::kChangedDatabase, {"master"}), context_.serverName);
+    if (!login->database.empty()) {
+        // The database named in the login becomes the connection's first one, as with USE.
+        Statement use;
+        use.body = UseStatement{login->database};
+        const StatementOutcome outcome = context_.catalogue.Execute(use, session_);
+        if (outcome.failed) {
+            writer.Message(MakeMessage(msg::kLoginDatabase, {login->database}), context_.serverName);
+            writer.Done(tds::kDoneError);
+            Send(tds::kTabularResult, writer.Bytes());
+            return false;
+        }
+    }
+    writer.EnvChange(1, session_.database, "master");
+    writer.Message(MakeMessage(msg::kChangedDatabase, {session_.database}), context_.serverName);
     writer.CollationChange();
     writer.EnvChange(2, "us_english", "");
     writer.Message(MakeMessage(msg::kChangedLanguage), context_.serverName);

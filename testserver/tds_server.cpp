@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 
 #include "testserver/tds_connection.h"
@@ -75,7 +76,13 @@ void TdsServer::Run() {
         Client* raw = client.get();
         const int number = ++connections_;
         client->thread = std::thread([this, raw, number] {
-            TdsConnection(raw->fd, number, context_).Serve();
+            try {
+                TdsConnection(raw->fd, number, context_).Serve();
+            } catch (const std::exception& error) {
+                // One connection's failure must not take the others down.
+                std::cerr << "quenlor-testserver: connection " << number << " ended: " << error.what() << "\n";
+                ::shutdown(raw->fd, SHUT_RDWR);
+            }
             raw->finished = true;
         });
         clients_.push_back(std::move(client));

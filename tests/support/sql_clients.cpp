@@ -20,7 +20,7 @@ ProcessResult RunIsql(const std::string& connectionString, const std::vector<std
                       std::chrono::milliseconds deadline) {
     std::string input;
     for (const std::string& line : lines) input += line + "\n";
-    return RunProcess({"isql", "-k", connectionString, "-b", "-e"}, input, {}, deadline);
+    return RunProcess({"isql", "-k", connectionString, "-b", "-e", "-v"}, input, {}, deadline);
 }
 
 }  // namespace quenlor::testing

@@ -23,7 +23,8 @@ ProcessResult RunTsql(const TestServer& server, const std::vector<std::string>& 
 ProcessResult RunTsql(const TestServer& server, const std::vector<std::string>& batches, const ClientLogin& login,
                       std::chrono::milliseconds deadline = std::chrono::seconds(60));
 
-// Sends each line as one SQL batch through `isql -k CONNECTION -b -e` (direct execution).
+// Sends each line as one SQL batch through `isql -k CONNECTION -b -e -v` (direct execution; the
+// diagnostics of errors are printed).
 ProcessResult RunIsql(const std::string& connectionString, const std::vector<std::string>& lines,
                       std::chrono::milliseconds deadline = std::chrono::seconds(60));
 

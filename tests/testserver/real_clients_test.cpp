@@ -79,5 +79,15 @@ TEST(RealClients, IsqlIsRefusedWithAWrongLogin) {
     EXPECT_EQ(server.State().logins, 1);
 }
 
+TEST(RealClients, TheLoginsDatabaseBecomesTheConnectionsFirstOne) {
+    TestServer server;
+    const ProcessResult inMsdb =
+        RunIsql(server.OdbcConnectionString() + ";DATABASE=MSDB", {"SELECT name FROM sysdatabases"});
+    EXPECT_THAT(inMsdb.output, HasSubstr("Invalid object name 'sysdatabases'."));
+    const ProcessResult unknown = RunIsql(server.OdbcConnectionString() + ";DATABASE=nosuch", {"SELECT 1"});
+    EXPECT_THAT(unknown.output, HasSubstr("Could not SQLDriverConnect"));
+    EXPECT_EQ(server.State().logins, 2);
+}
+
 }  // namespace
 }  // namespace quenlor::testing
