@@ -31,7 +31,7 @@ struct ServerState {
     int allowUpdatesConfigured = 0;  // the configured value (sysconfigures.value)
     int logins = 0;                  // accepted logins
     int refusedLogins = 0;
-    int connections = 0;  // connections accepted
+    int connections = 0;             // connections accepted, refused logins included
 
     // The database of that name (compared ignoring ASCII case), or nullptr.
     const DatabaseState* Find(std::string_view name) const;
