@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("gui_main_window_test"));
     }
 
-    void layoutAtScaleOne_data() {
+    void layoutScaledToTheScreen_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("geometry");  // a label's width and height are its text's
@@ -130,14 +130,16 @@ private slots:
         QTest::newRow("Label8") << "Label8" << "GroupBox2" << QRect(8, 72, 0, 0) << noteFace << 13;
     }
 
-    void layoutAtScaleOne() {
+    void layoutScaledToTheScreen() {
         QFETCH(QString, name);
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
         QFETCH(QString, face);
         QFETCH(int, pixels);
         showForm();
-        if (form->scale() != 1.0) QSKIP("the screen is not at 96 dots per inch");
+        const auto scaled = [this](int pixels) { return qRound(pixels * form->scale()); };
+        geometry = QRect(scaled(geometry.x()), scaled(geometry.y()), scaled(geometry.width()), scaled(geometry.height()));
+        pixels = scaled(pixels);
 
         auto* control = form->findChild<QWidget*>(name);
         QVERIFY(control);
@@ -154,6 +156,13 @@ private slots:
         QCOMPARE(QFontInfo(control->font()).pixelSize(), pixels);
     }
 
+    // Run once at 96 and once at 144 dots per inch (the scale the test run asks for).
+    void scaleFollowsTheScreen() {
+        showForm();
+        const QByteArray expected = qgetenv("QUENLOR_EXPECTED_SCALE");
+        QCOMPARE(form->scale(), expected.isEmpty() ? 1.0 : expected.toDouble());
+    }
+
     void creationOrderAndWindowPlacement() {
         showForm();
         QCOMPARE(NamesOf(form->clientArea()->children()),
@@ -162,9 +171,9 @@ private slots:
                  QStringList({"Label1", "Label2", "Label4", "Label3", "db_name", "db_user", "sv_name", "db_pwd"}));
         QCOMPARE(NamesOf(form->GroupBox2->children()), QStringList({"Label6", "Label7", "Label8"}));
         QCOMPARE(form->GroupBox2->font(), form->Label6->font());
-        if (form->scale() != 1.0) QSKIP("the screen is not at 96 dots per inch");
         QCOMPARE(form->frameGeometry().topLeft(), QPoint(806, 295));
-        QVERIFY(form->clientArea()->width() >= 561 && form->clientArea()->height() >= 325);
+        QVERIFY(form->clientArea()->width() >= qRound(561 * form->scale()));
+        QVERIFY(form->clientArea()->height() >= qRound(325 * form->scale()));
     }
 
     void scrollBarsWhenSmallerAndControlsKeepTheirPlace() {
