@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -32,6 +33,9 @@ private:
     }
 
 private slots:
+    // Qt's file dialog keeps its history in the user's settings: a test's go elsewhere.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
     void fullStopRule_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
