@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -132,8 +133,13 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
 
     int output[2];
     if (::pipe2(output, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
+        // A test that dies without its destructor must not leave the server running (and holding the
+        // test's output open, which would keep CTest waiting).
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) ::_exit(127);
         ::dup2(output[1], 1);
         ::execve(args[0], args.data(), envp.data());
         ::_exit(127);

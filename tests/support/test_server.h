@@ -33,13 +33,16 @@ struct ServerState {
     int refusedLogins = 0;
     int connections = 0;             // connections accepted, refused logins included
 
-    // The database of that name (compared ignoring ASCII case), or nullptr.
+    // The database of that name (compared ignoring ASCII case), or nullptr. The pointer lives as long
+    // as this ServerState: keep the state in a variable before holding on to it.
     const DatabaseState* Find(std::string_view name) const;
 };
 
 // Starts quenlor-testserver on port 0 in a temporary folder of its own (state and batch log files live
 // there), waits for its "listening on 127.0.0.1:PORT" line, and stops it (SIGTERM, then SIGKILL after a
 // deadline) in the destructor. The password reaches the server through its environment only.
+// The server also ends when the thread that started it ends (so when a test process dies), so start
+// it on a thread that outlives it.
 class TestServer {
 public:
     explicit TestServer(TestServerOptions options = {});
