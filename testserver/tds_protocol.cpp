@@ -127,13 +127,6 @@ void TokenWriter::BVarChar(std::string_view utf8) {
     bytes_ += units;
 }
 
-void TokenWriter::UsVarChar(std::string_view utf8) {
-    std::string units = Utf8ToUtf16Le(utf8);
-    if (units.size() > 8000) units.resize(8000);
-    U16(static_cast<std::uint16_t>(units.size() / 2));
-    bytes_ += units;
-}
-
 void TokenWriter::Message(const ServerMessage& message, std::string_view serverName) {
     const std::string text = Utf8ToUtf16Le(message.text).substr(0, 8000);
     const std::string server = Utf8ToUtf16Le(serverName).substr(0, 510);

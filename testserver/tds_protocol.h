@@ -73,7 +73,6 @@ private:
     void U32(std::uint32_t value);
     void Collation();
     void BVarChar(std::string_view utf8);
-    void UsVarChar(std::string_view utf8);
 
     std::uint32_t tdsVersion_;
     std::string bytes_;
