@@ -206,9 +206,8 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
     if (!statement.online) {
+        // The files are released; what was found in the data file stays on record.
         database->status |= status::kOffline;
-        database->attached = AttachedContent::None;
-        database->digest.clear();
         return {};
     }
     for (const std::string& path : {database->dataPath, database->logPath}) {

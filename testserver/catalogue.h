@@ -55,7 +55,7 @@ struct Database {
     std::int64_t status = 0;
     std::string dataPath;
     std::string logPath;
-    AttachedContent attached = AttachedContent::None;
+    AttachedContent attached = AttachedContent::None;  // what the data file held when last opened
     std::string digest;
 };
 

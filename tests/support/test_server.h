@@ -21,8 +21,9 @@ struct DatabaseState {
     int status = 0;
     std::string dataPath;
     std::string logPath;
-    std::string attachedContent;  // "stub", "file" or "none"
-    std::string digest;           // SHA-256 of the attached data file in hex; empty when none or digests are off
+    std::string attachedContent;  // what the data file held when the server last opened it: "stub" (its own),
+                                  // "file" (any other content) or "none" (never opened); kept while offline
+    std::string digest;           // SHA-256 of that data file in hex; empty for "none" or with digests off
 };
 
 struct ServerState {

@@ -106,7 +106,7 @@ TEST_F(CatalogueTest, ARefusedCreateLeavesNoFileBehind) {
 TEST_F(CatalogueTest, GoingOnlineNeedsBothFilesAndKeepsTheStatusWhenOneIsMissing) {
     Run(CreateStub("sales", "sales.mdf") + "\r\nALTER DATABASE [sales] SET OFFLINE");
     EXPECT_EQ(Database("sales").status, 16 | 512);
-    EXPECT_EQ(Database("sales").attachedContent, "none");
+    EXPECT_EQ(Database("sales").attachedContent, "stub");  // what it last found stays on record
 
     fs::rename(Path("sales_log.ldf"), Path("kept.ldf"));
     EXPECT_THAT(Run("ALTER DATABASE [sales] SET ONLINE"), ElementsAre(5105, 5069));

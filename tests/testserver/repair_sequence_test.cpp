@@ -121,7 +121,7 @@ TEST_P(RepairSequence, EndsWithTheRealDataFileAttachedAndUpdatesForbidden) {
     EXPECT_EQ(database().name, name);
     EXPECT_EQ(database().status, 16 | 512);
     EXPECT_EQ(database().dataPath, dataPath);
-    EXPECT_EQ(database().attachedContent, "none");
+    EXPECT_EQ(database().attachedContent, "stub");
     EXPECT_EQ(ReadFile(dataPath).rfind(testserver::kStubMarker, 0), 0u);
     EXPECT_TRUE(fs::is_regular_file(logPath));
 
