@@ -64,10 +64,14 @@ Database* Catalogue::Find(std::string_view name) {
     return nullptr;
 }
 
+std::string Catalogue::OnDisk(const std::string& path) const {
+    return options_.fileRoot + path;
+}
+
 void Catalogue::Attach(Database& database) {
-    database.attached = InspectDataFile(database.dataPath);
+    database.attached = InspectDataFile(OnDisk(database.dataPath));
     database.digest = options_.digests && database.attached != AttachedContent::None
-                          ? Sha256OfFile(database.dataPath)
+                          ? Sha256OfFile(OnDisk(database.dataPath))
                           : std::string();
 }
 
@@ -175,7 +179,7 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
 
     StatementOutcome outcome;
     for (const std::string& path : {dataPath, logPath}) {
-        if (EntryExists(path)) {
+        if (EntryExists(OnDisk(path))) {
             outcome.messages.push_back(MakeMessage(msg::kFileExists, {path}));
             outcome.messages.push_back(MakeMessage(msg::kCreateDatabaseFailed));
             outcome.failed = true;
@@ -183,7 +187,8 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
         }
     }
     const auto createFile = [&](const std::string& path, std::string_view marker) {
-        const int error = CreateNewFile(path, std::string(marker) + "database: " + statement.database + "\n");
+        const std::string content = std::string(marker) + "database: " + statement.database + "\n";
+        const int error = CreateNewFile(OnDisk(path), content);
         if (error == 0) return true;
         const auto [number, text] = WindowsFileError(error);
         outcome.messages.push_back(MakeMessage(msg::kCreateFileError, {std::to_string(number), text, path}));
@@ -193,7 +198,7 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
     };
     if (!createFile(dataPath, kStubMarker)) return outcome;
     if (!createFile(logPath, kLogMarker)) {
-        ::unlink(dataPath.c_str());
+        ::unlink(OnDisk(dataPath).c_str());
         return outcome;
     }
     Database database{statement.database, status::kNewDatabase, dataPath, logPath, AttachedContent::None, ""};
@@ -211,7 +216,7 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
         return {};
     }
     for (const std::string& path : {database->dataPath, database->logPath}) {
-        if (!RegularFileExists(path)) {
+        if (!RegularFileExists(OnDisk(path))) {
             StatementOutcome outcome = Failure(msg::kDeviceActivation, {path});
             outcome.messages.push_back(MakeMessage(msg::kAlterDatabaseFailed));
             return outcome;
@@ -295,9 +300,10 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
     if ((database->status & status::kEmergency) == 0) return Failure(msg::kNotBypassRecovery, {database->name});
-    if (!RegularFileExists(database->dataPath)) return Failure(msg::kDeviceActivation, {database->dataPath});
-    if (EntryExists(statement.logPath)) return Failure(msg::kFileExists, {statement.logPath});
-    const int error = CreateNewFile(statement.logPath, std::string(kLogMarker) + "database: " + database->name + "\n");
+    if (!RegularFileExists(OnDisk(database->dataPath))) return Failure(msg::kDeviceActivation, {database->dataPath});
+    if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kFileExists, {statement.logPath});
+    const std::string content = std::string(kLogMarker) + "database: " + database->name + "\n";
+    const int error = CreateNewFile(OnDisk(statement.logPath), content);
     if (error != 0) {
         const auto [number, text] = WindowsFileError(error);
         return Failure(msg::kCreateFileError, {std::to_string(number), text, statement.logPath});

@@ -62,6 +62,9 @@ struct Database {
 struct CatalogueOptions {
     bool digests = true;
     std::set<std::string> unrepairable;  // upper-case names whose repair check always fails
+    // Prefixed to every path before the server touches the file: a server whose file system is
+    // not the client's, though it is given the same paths.
+    std::string fileRoot;
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -79,6 +82,7 @@ public:
 
 private:
     Database* Find(std::string_view name);
+    std::string OnDisk(const std::string& path) const;
     void Attach(Database& database);
 
     StatementOutcome Run(const UseStatement& statement, Session& session);

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable});
+    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot});
     Faults faults(options.faults);
     BatchLog log(options.logPath);
     StateFile state(options.statePath);

@@ -75,6 +75,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.statePath = takeValue();
         } else if (option == "--log") {
             options.logPath = takeValue();
+        } else if (option == "--file-root") {
+            options.fileRoot = takeValue();
         } else if (option == "--no-digests") {
             options.digests = false;
         } else if (option == "--refuse-logins") {
@@ -125,6 +127,8 @@ QUENLOR_TESTSERVER_PASSWORD or --password-file (never from the command line).
   --password-file FILE        read its password from FILE (one trailing line break is dropped)
   --state FILE                write a JSON snapshot to FILE after every batch and login
   --log FILE                  append every batch received, with its connection number
+  --file-root DIR             keep the server's files under DIR: a server on another machine that is
+                              given the same paths as the client but does not share its files
   --no-digests                do not compute SHA-256 digests of attached data files
 Faults:
   --refuse-logins             refuse every login (error 18456)

@@ -14,6 +14,7 @@ struct ServerOptions {
     std::string statePath;
     std::string logPath;
     bool digests = true;
+    std::string fileRoot;  // every path the server is given lies under this folder
     FaultOptions faults;
     Credentials credentials;
 };
