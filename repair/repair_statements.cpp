@@ -27,7 +27,9 @@ std::string DelimitName(std::string_view text) {
 }
 
 std::string QuoteText(std::string_view text, bool unicode) {
-    return (unicode ? "N" : "") + Enclose(text, '\'', '\'', '\'');
+    std::string literal = unicode ? "N" : "";
+    literal += Enclose(text, '\'', '\'', '\'');
+    return literal;
 }
 
 std::string QuoteConnectionValue(std::string_view text) {
