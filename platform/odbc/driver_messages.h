@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+// A diagnostic's text without the component prefixes that unixODBC and FreeTDS put
+// before it ("[unixODBC][Driver Manager]", "[FreeTDS][SQL Server]"), so that a server
+// message reads as the server wrote it.
+std::string StripDriverPrefixes(std::string_view text);
+
+}  // namespace quenlor

@@ -1,0 +1,98 @@
+#include "platform/odbc/free_tds_connection_string.h"
+
+#include "platform/errors.h"
+#include "platform/odbc/ole_db_connection_string.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace quenlor {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+bool IsLocalHost(std::string_view host) {
+    return host.empty() || host == "." || SameConnectionStringKey(host, "(local)") ||
+           SameConnectionStringKey(host, "localhost");
+}
+
+void AppendPair(std::string& out, std::string_view key, std::string_view value, std::string_view field) {
+    if (value.find("};") != std::string_view::npos)
+        throw Exception("The " + std::string(field) +
+                        " holds the characters \"};\", which the FreeTDS ODBC driver cannot receive.");
+    if (value.find('\0') != std::string_view::npos)
+        throw Exception("The " + std::string(field) + " holds a NUL character.");
+    const bool needsBraces = value.find(';') != std::string_view::npos ||
+                             (!value.empty() && (value.front() == '{' || IsBlank(value.front()) || IsBlank(value.back())));
+    out += key;
+    out += '=';
+    if (needsBraces) out += '{';
+    out += value;
+    if (needsBraces) out += '}';
+    out += ';';
+}
+
+}  // namespace
+
+SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString) {
+    std::optional<std::string> provider;
+    SqlServerLogin login;
+    std::string dataSource;
+    const auto pairs = ParseOleDbConnectionString(oleDbConnectionString);
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const auto& [key, value] = pairs[i];
+        if (SameConnectionStringKey(key, "Provider")) {
+            provider = value;
+        } else if (SameConnectionStringKey(key, "Data Source")) {
+            dataSource = value;
+        } else if (SameConnectionStringKey(key, "User ID")) {
+            login.user = value;
+        } else if (SameConnectionStringKey(key, "Password")) {
+            login.password = value;
+        } else if (!SameConnectionStringKey(key, "Persist Security Info")) {
+            throw Exception("The connection string holds a key that the SQL Server provider does not take (pair " +
+                            std::to_string(i + 1) + ").");
+        }
+    }
+    if (!provider) throw Exception("The connection string names no provider.");
+    if (!SameConnectionStringKey(*provider, "SQLOLEDB") && !SameConnectionStringKey(*provider, "SQLOLEDB.1"))
+        throw Exception("The provider \"" + *provider + "\" is not supported; use SQLOLEDB.1.");
+    login.server = FreeTdsServerName(dataSource);
+    return login;
+}
+
+std::string FreeTdsServerName(std::string_view dataSource) {
+    const size_t split = std::min(dataSource.find_first_of(",\\"), dataSource.size());
+    const std::string_view host = dataSource.substr(0, split);
+    const std::string_view rest = dataSource.substr(split);
+    if (!rest.empty() && rest.front() == ',') {
+        const std::string_view port = rest.substr(1);
+        const bool numeric = !port.empty() && port.size() <= 5 &&
+                             std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!numeric || std::stoi(std::string(port)) > 65535)
+            throw Exception("The server name's port after \",\" is not a port number.");
+    }
+    return (IsLocalHost(host) ? std::string("127.0.0.1") : std::string(host)) + std::string(rest);
+}
+
+std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::string_view driverName) {
+    std::string out;
+    out.reserve(64 + login.server.size() + login.user.size() + login.password.size());
+    out += "DRIVER={";
+    if (driverName.find('}') != std::string_view::npos || driverName.find('\0') != std::string_view::npos)
+        throw Exception("The ODBC driver's name holds \"}\".");
+    out += driverName;
+    out += "};";
+    AppendPair(out, "SERVER", login.server, "server name");
+    AppendPair(out, "UID", login.user, "login name");
+    AppendPair(out, "PWD", login.password, "password");
+    // A 2000-generation server speaks TDS 7.1. Naming it also avoids FreeTDS 1.3's "auto"
+    // version search, which ignores the login time-out against a server that never answers.
+    out += "TDS_Version=7.1;ClientCharset=UTF-8;";
+    return out;
+}
+
+}  // namespace quenlor

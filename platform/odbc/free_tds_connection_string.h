@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+// What the SQL Server OLE DB connection string asks for, in the FreeTDS driver's terms.
+struct SqlServerLogin {
+    std::string server;  // "host", "host,port" or "host\instance"; the local forms become 127.0.0.1
+    std::string user;
+    std::string password;
+};
+
+// Reads an OLE DB connection string for the SQL Server provider (Provider SQLOLEDB or
+// SQLOLEDB.1, Data Source, User ID, Password, Persist Security Info). Throws Exception for
+// another provider (naming it), an unknown key or a malformed server name; no message
+// quotes the user, the password or the server.
+SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString);
+
+// The server as FreeTDS takes it: "(local)", "." , "localhost" and an empty name mean
+// 127.0.0.1; a port after "," and an instance after "\" are kept.
+std::string FreeTdsServerName(std::string_view dataSource);
+
+// The ODBC connection string for the FreeTDS driver with a UTF-8 client character set.
+// FreeTDS 1.3 ends a braced value at the first "}" followed by ";" and keeps "}}" as it
+// is, so a value that needs braces is braced without doubling anything, the string ends
+// with ";", and a value holding "};" (or a NUL) is refused with an Exception naming the
+// field, never the value.
+std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::string_view driverName);
+
+}  // namespace quenlor

@@ -1,0 +1,382 @@
+#include "platform/odbc/odbc_query.h"
+
+#include "platform/errors.h"
+#include "platform/odbc/driver_messages.h"
+#include "platform/odbc/free_tds_connection_string.h"
+#include "platform/odbc/statement_functions.h"
+#include "platform/odbc/utf16.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <cstdint>
+#include <functional>
+
+namespace quenlor {
+
+namespace {
+
+constexpr const char* kCreationError =
+    "Error creating object.  Please verify that unixODBC and the FreeTDS ODBC driver (Debian packages unixodbc and "
+    "tdsodbc) have been properly installed";
+constexpr const char* kConnectionLost =
+    "The connection to the server was lost. Set the connection string again or open the connection anew.";
+
+// Diagnostic fields of the SQL Server drivers (odbcss.h), which FreeTDS fills for
+// messages that come from the server.
+constexpr SQLSMALLINT kDiagSsMsgState = -1150;
+constexpr SQLSMALLINT kDiagSsSeverity = -1151;
+constexpr SQLSMALLINT kDiagSsLine = -1154;
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide API must use UTF-16");
+
+SQLWCHAR* Wide(std::u16string& text) {
+    return reinterpret_cast<SQLWCHAR*>(text.data());
+}
+
+std::u16string_view FromWide(const SQLWCHAR* text, size_t length) {
+    return {reinterpret_cast<const char16_t*>(text), length};
+}
+
+template <class Text>
+void Wipe(Text& text) {
+    volatile auto* p = text.data();
+    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
+    text.clear();
+}
+
+// One diagnostic record: a server message, or an error of the driver or the driver manager.
+struct Diagnostic {
+    ServerMessage message;
+    std::string sqlState;
+    bool isError = false;
+};
+
+// Reads an integer diagnostic field; nullopt when the driver does not fill it (unixODBC
+// reports success for a field it does not know without writing anything).
+template <class Integer>
+std::optional<int> DiagnosticField(const StatementFunctions& f, SQLSMALLINT handleType, SQLHANDLE handle,
+                                   SQLSMALLINT record, SQLSMALLINT field) {
+    constexpr Integer kUnset = std::numeric_limits<Integer>::max();
+    Integer value = kUnset;
+    if (!SQL_SUCCEEDED(f.getDiagField(handleType, handle, record, field, &value, 0, nullptr)) || value == kUnset)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+std::vector<Diagnostic> ReadDiagnostics(const StatementFunctions& f, SQLSMALLINT handleType, SQLHANDLE handle) {
+    std::vector<Diagnostic> diagnostics;
+    for (SQLSMALLINT record = 1;; ++record) {
+        SQLWCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        std::vector<SQLWCHAR> text(512);
+        SQLSMALLINT length = 0;
+        SQLRETURN rc = f.getDiagRecW(handleType, handle, record, state, &native, text.data(),
+                                     static_cast<SQLSMALLINT>(text.size()), &length);
+        if (rc == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(text.size())) {
+            text.resize(static_cast<size_t>(length) + 1);
+            rc = f.getDiagRecW(handleType, handle, record, state, &native, text.data(),
+                               static_cast<SQLSMALLINT>(text.size()), &length);
+        }
+        if (!SQL_SUCCEEDED(rc)) break;
+
+        Diagnostic d;
+        d.sqlState = Utf16ToUtf8(FromWide(state, 5));
+        d.message.number = static_cast<int>(native);
+        const size_t textLength = std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), text.size() - 1);
+        d.message.text = StripDriverPrefixes(Utf16ToUtf8(FromWide(text.data(), textLength)));
+
+        // FreeTDS 1.3 keeps a server message's class in the message-state field and has no
+        // severity field; a driver that fills both is read as the fields are named.
+        const auto severity = DiagnosticField<SQLINTEGER>(f, handleType, handle, record, kDiagSsSeverity);
+        const auto msgState = DiagnosticField<SQLINTEGER>(f, handleType, handle, record, kDiagSsMsgState);
+        const auto line = DiagnosticField<SQLUSMALLINT>(f, handleType, handle, record, kDiagSsLine);
+        const std::optional<int> serverClass = severity ? severity : msgState;
+        if (severity && msgState) d.message.state = *msgState;
+        d.message.line = line.value_or(0);
+        // Without a class (the driver's own messages), SQLSTATE class 01 marks a warning.
+        d.isError = serverClass ? *serverClass > 10 : d.sqlState.rfind("01", 0) != 0;
+        d.message.severity = serverClass.value_or(d.isError ? 16 : 0);
+        diagnostics.push_back(std::move(d));
+    }
+    return diagnostics;
+}
+
+std::optional<std::string> FirstError(const std::vector<Diagnostic>& diagnostics) {
+    for (const Diagnostic& d : diagnostics)
+        if (d.isError) return d.message.text;
+    return std::nullopt;
+}
+
+// The driver's "communication link failure". Server messages carry other 08 states (FreeTDS
+// gives 911 "Could not locate entry in sysdatabases" 08004), which leave the connection usable.
+bool IsConnectionFailure(const std::string& sqlState) {
+    return sqlState == "08S01";
+}
+
+bool DriverKnowsDead(SQLHDBC dbc) {
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return SQL_SUCCEEDED(SQLGetConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) && dead == SQL_CD_TRUE;
+}
+
+bool IsTimeout(const std::string& sqlState) {
+    return sqlState == "HYT00" || sqlState == "HYT01";
+}
+
+// A statement handle for one execution, freed with it.
+class Statement {
+public:
+    explicit Statement(SQLHDBC dbc) {
+        if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_))) {
+            const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
+            throw DatabaseError(FirstError(diagnostics).value_or("Could not start a command on the connection."));
+        }
+    }
+    ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    SQLHSTMT get() const { return handle_; }
+
+private:
+    SQLHSTMT handle_ = SQL_NULL_HSTMT;
+};
+
+std::string ColumnText(const BoundStatement& stmt, SQLUSMALLINT column) {
+    std::u16string text;
+    SQLWCHAR buffer[1024];
+    constexpr size_t kCapacity = sizeof(buffer) / sizeof(SQLWCHAR) - 1;
+    while (true) {
+        SQLLEN indicator = 0;
+        const SQLRETURN rc = stmt.functions.getData(stmt.handle, column, SQL_C_WCHAR, buffer, sizeof(buffer), &indicator);
+        if (!SQL_SUCCEEDED(rc) || indicator == SQL_NULL_DATA) break;
+        const bool whole = indicator != SQL_NO_TOTAL && static_cast<size_t>(indicator) / sizeof(SQLWCHAR) <= kCapacity;
+        text.append(FromWide(buffer, whole ? static_cast<size_t>(indicator) / sizeof(SQLWCHAR) : kCapacity));
+        if (rc == SQL_SUCCESS) break;
+    }
+    return Utf16ToUtf8(text);
+}
+
+// Reads the rows of the current result set until its end or until stop is set.
+ResultSet ReadResultSet(const BoundStatement& stmt, SQLSMALLINT columns, const std::function<void()>& collect,
+                        const bool& stop) {
+    ResultSet set;
+    for (SQLUSMALLINT c = 1; c <= columns; ++c) {
+        SQLWCHAR name[256] = {};
+        SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+        SQLULEN size = 0;
+        stmt.functions.describeColW(stmt.handle, c, name, 256, &nameLength, &type, &size, &digits, &nullable);
+        set.columns.push_back(Utf16ToUtf8(FromWide(name, std::clamp<SQLSMALLINT>(nameLength, 0, 255))));
+    }
+    SQLRETURN rc;
+    while (!stop && SQL_SUCCEEDED(rc = stmt.functions.fetch(stmt.handle))) {
+        if (rc == SQL_SUCCESS_WITH_INFO) collect();
+        if (stop) break;
+        std::vector<std::string> row;
+        for (SQLUSMALLINT c = 1; c <= columns; ++c) row.push_back(ColumnText(stmt, c));
+        set.rows.push_back(std::move(row));
+    }
+    if (!stop && rc == SQL_ERROR) collect();
+    return set;
+}
+
+}  // namespace
+
+struct OdbcQuery::Handles {
+    std::string driverName;
+    SQLHENV env = SQL_NULL_HENV;
+    SQLHDBC dbc = SQL_NULL_HDBC;
+
+    ~Handles() {
+        if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+};
+
+OdbcQuery::OdbcQuery() : OdbcQuery(kFreeTdsDriver) {}
+
+OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<Handles>()) {
+    handles_->driverName = driverName;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->env)) ||
+        !SQL_SUCCEEDED(SQLSetEnvAttr(handles_->env, SQL_ATTR_ODBC_VERSION,
+                                     reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0)))
+        throw Exception(kCreationError);
+
+    bool registered = false;
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    SQLCHAR description[256];
+    SQLCHAR attributes[1024];
+    SQLSMALLINT descriptionLength = 0;
+    SQLSMALLINT attributesLength = 0;
+    while (!registered && SQL_SUCCEEDED(SQLDrivers(handles_->env, direction, description, sizeof(description),
+                                                   &descriptionLength, attributes, sizeof(attributes),
+                                                   &attributesLength))) {
+        direction = SQL_FETCH_NEXT;
+        const std::string name(reinterpret_cast<const char*>(description));
+        registered = name.size() == driverName.size() &&
+                     std::equal(name.begin(), name.end(), driverName.begin(), [](char a, char b) {
+                         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+                     });
+    }
+    if (!registered) throw Exception(kCreationError);
+}
+
+OdbcQuery::~OdbcQuery() {
+    Disconnect();
+}
+
+void OdbcQuery::SetConnectionTimeout(std::chrono::seconds timeout) {
+    connectionTimeout_ = timeout;
+}
+
+void OdbcQuery::SetCommandTimeout(std::chrono::seconds timeout) {
+    commandTimeout_ = timeout;
+}
+
+bool OdbcQuery::IsConnected() const {
+    return handles_->dbc != SQL_NULL_HDBC && !dead_;
+}
+
+void OdbcQuery::SetConnectionString(const std::string& connectionString) {
+    if (connectionString == connectionString_ && !dead_) return;
+    Disconnect();
+    connectionString_ = connectionString;
+}
+
+void OdbcQuery::Open() {
+    if (handles_->dbc != SQL_NULL_HDBC && !dead_) {
+        SQLUINTEGER deadFlag = SQL_CD_FALSE;
+        if (SQL_SUCCEEDED(SQLGetConnectAttr(handles_->dbc, SQL_ATTR_CONNECTION_DEAD, &deadFlag, 0, nullptr)) &&
+            deadFlag != SQL_CD_TRUE)
+            return;
+    }
+    Disconnect();
+    Connect();
+}
+
+void OdbcQuery::ClearLines() {
+    lines_.clear();
+}
+
+void OdbcQuery::AddLine(const std::string& line) {
+    lines_.push_back(line);
+}
+
+std::string OdbcQuery::Text() const {
+    std::string text;
+    for (const std::string& line : lines_) text += line + "\r\n";
+    return text;
+}
+
+void OdbcQuery::Execute() {
+    RunBatch(commandTimeout_);
+}
+
+void OdbcQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) {
+    // ODBC counts in whole seconds and takes zero as "no limit", so a limit is rounded up.
+    RunBatch(timeout ? std::max(std::chrono::ceil<std::chrono::seconds>(*timeout), std::chrono::seconds(1))
+                     : std::chrono::seconds(0));
+}
+
+const std::vector<ServerMessage>& OdbcQuery::Messages() const {
+    return messages_;
+}
+
+const std::vector<ResultSet>& OdbcQuery::ResultSets() const {
+    return resultSets_;
+}
+
+void OdbcQuery::Connect() {
+    SqlServerLogin login = ReadSqlServerLogin(connectionString_);
+    std::string odbcString = BuildFreeTdsConnectionString(login, handles_->driverName);
+    Wipe(login.password);
+    std::u16string wide = Utf8ToUtf16(odbcString);
+    Wipe(odbcString);
+
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles_->env, &dbc))) {
+        Wipe(wide);
+        throw DatabaseError("Could not prepare a connection.");
+    }
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(connectionTimeout_.count())), 0);
+    const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, Wide(wide), static_cast<SQLSMALLINT>(wide.size()), nullptr,
+                                          0, nullptr, SQL_DRIVER_NOPROMPT);
+    Wipe(wide);
+    if (!SQL_SUCCEEDED(rc)) {
+        const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        throw DatabaseError(FirstError(diagnostics).value_or("Could not connect to the server."));
+    }
+    handles_->dbc = dbc;
+    dead_ = false;
+}
+
+void OdbcQuery::Disconnect() {
+    if (handles_->dbc != SQL_NULL_HDBC) {
+        SQLDisconnect(handles_->dbc);
+        SQLFreeHandle(SQL_HANDLE_DBC, handles_->dbc);
+        handles_->dbc = SQL_NULL_HDBC;
+    }
+    dead_ = false;
+}
+
+void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
+    messages_.clear();
+    resultSets_.clear();
+    if (dead_) throw DatabaseError(kConnectionLost);
+    if (handles_->dbc == SQL_NULL_HDBC) Connect();
+
+    std::optional<ServerMessage> firstError;
+    bool connectionFailed = false;
+    bool timedOut = false;
+    bool stop = false;
+    {
+        Statement allocated(handles_->dbc);
+        SQLSetStmtAttr(allocated.get(), SQL_ATTR_NOSCAN,
+                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_NOSCAN_ON)), 0);
+        SQLSetStmtAttr(allocated.get(), SQL_ATTR_QUERY_TIMEOUT,
+                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(timeout.count())), 0);
+        const BoundStatement stmt = BindToDriver(handles_->dbc, allocated.get());
+        const std::function<void()> collect = [&] {
+            for (Diagnostic& d : ReadDiagnostics(stmt.functions, SQL_HANDLE_STMT, stmt.handle)) {
+                if (d.isError && !firstError) firstError = d.message;
+                connectionFailed = connectionFailed || IsConnectionFailure(d.sqlState);
+                timedOut = timedOut || IsTimeout(d.sqlState);
+                messages_.push_back(std::move(d.message));
+            }
+            stop = connectionFailed || timedOut;
+        };
+
+        std::u16string text = Utf8ToUtf16(Text());
+        SQLRETURN rc = stmt.functions.execDirectW(stmt.handle, Wide(text), static_cast<SQLINTEGER>(text.size()));
+        // Every result of the batch is read, so that the statements after a failed one run and
+        // report too; only a lost connection or a time-out ends the reading early.
+        while (true) {
+            const size_t before = messages_.size();
+            if (rc == SQL_SUCCESS_WITH_INFO || rc == SQL_ERROR) collect();
+            if (rc == SQL_ERROR && DriverKnowsDead(handles_->dbc)) connectionFailed = stop = true;
+            if (stop) break;
+            if (SQL_SUCCEEDED(rc)) {
+                SQLSMALLINT columns = 0;
+                if (SQL_SUCCEEDED(stmt.functions.numResultCols(stmt.handle, &columns)) && columns > 0)
+                    resultSets_.push_back(ReadResultSet(stmt, columns, collect, stop));
+                if (stop) break;
+            } else if (rc != SQL_ERROR || messages_.size() == before) {
+                break;
+            }
+            rc = stmt.functions.moreResults(stmt.handle);
+        }
+    }
+
+    if (connectionFailed || DriverKnowsDead(handles_->dbc)) dead_ = true;
+    // A lost connection shows as the driver's own errors ("Unknown error", "Communication link
+    // failure"); a server error that came before it is still the one to report.
+    if (firstError && (!dead_ || firstError->number != 0)) throw DatabaseError(firstError->text);
+    if (dead_) throw DatabaseError(kConnectionLost);
+    if (firstError) throw DatabaseError(firstError->text);
+}
+
+}  // namespace quenlor

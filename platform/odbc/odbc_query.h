@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/query.h"
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+
+// The query component over unixODBC and the FreeTDS ODBC driver. It keeps the OLE DB
+// connection string that the repair builds and maps it to the driver at each login.
+// One connection: opened by Open() or the next execution, kept while the string stays
+// the same, closed when it changes or the component ends. A connection that the server or
+// the network lost is marked dead; executions then fail until SetConnectionString() or
+// Open() starts afresh, so a run never goes on silently over a new connection.
+class OdbcQuery final : public Query {
+public:
+    static constexpr const char* kFreeTdsDriver = "FreeTDS";
+    static constexpr std::chrono::seconds kDefaultConnectionTimeout{15};
+    static constexpr std::chrono::seconds kDefaultCommandTimeout{30};
+
+    // Prepares the ODBC environment and checks that the driver is registered with
+    // unixODBC; throws Exception ("Error creating object. ...") when it is not.
+    OdbcQuery();
+    explicit OdbcQuery(const std::string& driverName);
+    ~OdbcQuery() override;
+
+    OdbcQuery(const OdbcQuery&) = delete;
+    OdbcQuery& operator=(const OdbcQuery&) = delete;
+
+    // ODBC counts time-outs in whole seconds; zero means no limit.
+    void SetConnectionTimeout(std::chrono::seconds timeout);
+    void SetCommandTimeout(std::chrono::seconds timeout);
+
+    // True while a connection is open and not known to be dead.
+    bool IsConnected() const;
+
+    void SetConnectionString(const std::string& connectionString) override;
+    void Open() override;
+
+    void ClearLines() override;
+    void AddLine(const std::string& line) override;
+    std::string Text() const override;
+
+    void Execute() override;
+    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
+
+    const std::vector<ServerMessage>& Messages() const override;
+    const std::vector<ResultSet>& ResultSets() const override;
+
+private:
+    struct Handles;
+
+    void Connect();
+    void Disconnect();
+    void RunBatch(std::chrono::seconds timeout);
+
+    std::unique_ptr<Handles> handles_;
+    std::string connectionString_;
+    std::vector<std::string> lines_;
+    std::vector<ServerMessage> messages_;
+    std::vector<ResultSet> resultSets_;
+    std::chrono::seconds connectionTimeout_ = kDefaultConnectionTimeout;
+    std::chrono::seconds commandTimeout_ = kDefaultCommandTimeout;
+    bool dead_ = false;
+};
+
+}  // namespace quenlor
