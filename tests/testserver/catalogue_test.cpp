@@ -66,7 +66,7 @@ protected:
     }
 
     std::string folder_;
-    CatalogueOptions options_{true, {"BROKEN"}};
+    CatalogueOptions options_{true, {"BROKEN"}, ""};
     Catalogue catalogue_{options_};
     Session session_;
     std::vector<ServerMessage> lastMessages_;
