@@ -65,14 +65,8 @@ private:
             if (AtEnd() || text_[pos_] == ';')
                 throw Exception("The connection string holds a part without \"=\" " + Where(start) + ".");
             const char c = text_[pos_++];
-            if (c != '=') {
-                key.push_back(c);
-            } else if (!AtEnd() && text_[pos_] == '=') {
-                key.push_back('=');
-                ++pos_;
-            } else {
-                break;
-            }
+            if (c == '=') break;
+            key.push_back(c);
         }
         key = std::string(TrimBlanks(key));
         if (key.empty())

@@ -13,10 +13,11 @@ struct ConnectionStringPair {
     std::string value;
 };
 
-// Splits an OLE DB connection string by OLE DB's rules: pairs separated by ";", a key
-// ends at the first single "=" ("==" stands for "=" inside a key), values may be enclosed
-// in double or single quotes with the quote doubled inside, and blanks around keys and
-// unquoted values are ignored. Empty pairs are skipped. Throws Exception on a syntax
+// Splits an OLE DB connection string by OLE DB's rules: pairs separated by ";", values
+// may be enclosed in double or single quotes with the quote doubled inside, and blanks
+// around keys and unquoted values are ignored. A key ends at its first "=": OLE DB would
+// read "==" as an "=" inside the key, but no key of the SQL Server provider holds one, and
+// an unquoted value that begins with "=" (QuoteConnectionValue leaves it so) stays whole. Empty pairs are skipped. Throws Exception on a syntax
 // error or a key given twice; the message names a position, never the text there.
 std::vector<ConnectionStringPair> ParseOleDbConnectionString(std::string_view text);
 
