@@ -308,6 +308,9 @@ void OdbcQuery::Connect() {
     if (!SQL_SUCCEEDED(rc)) {
         const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+        messages_.clear();
+        resultSets_.clear();
+        for (const Diagnostic& d : diagnostics) messages_.push_back(d.message);
         throw DatabaseError(FirstError(diagnostics).value_or("Could not connect to the server."));
     }
     handles_->dbc = dbc;

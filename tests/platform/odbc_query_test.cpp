@@ -120,6 +120,11 @@ TEST(OdbcQuery, WrongPasswordGivesTheServersMessage) {
     const std::string error = ErrorOf([&] { query.Execute(); });
     EXPECT_EQ(error, "Login failed for user '" + server.Login() + "'.");
     EXPECT_EQ(error.find(server.Password()), std::string::npos);
+    ASSERT_FALSE(query.Messages().empty());
+    EXPECT_EQ(query.Messages().front().number, 18456);
+    EXPECT_GT(query.Messages().front().severity, 10);  // unixODBC does not pass a login message's class on
+    for (const ServerMessage& message : query.Messages()) EXPECT_EQ(message.text.find(wrong), std::string::npos);
+    EXPECT_EQ(server.BatchLog().find(wrong), std::string::npos);
     EXPECT_EQ(server.State().refusedLogins, 1);
 }
 
