@@ -17,7 +17,7 @@ bool Load(void* library, const char* name, Function& function) {
     return true;
 }
 
-// The full path of the loaded library whose file name is fileName, or "".
+// The full path of the loaded library whose file name begins with fileName, or "".
 std::string LoadedLibraryPath(const std::string& fileName) {
     struct Search {
         const std::string* fileName;
@@ -28,7 +28,9 @@ std::string LoadedLibraryPath(const std::string& fileName) {
             auto* s = static_cast<Search*>(data);
             const std::string path = info->dlpi_name != nullptr ? info->dlpi_name : "";
             const size_t slash = path.rfind('/');
-            if (path.substr(slash == std::string::npos ? 0 : slash + 1) != *s->fileName) return 0;
+            // "libtdsodbc.so" also names "libtdsodbc.so.0.0.0", the file behind the link.
+            if (path.compare(slash == std::string::npos ? 0 : slash + 1, s->fileName->size(), *s->fileName) != 0)
+                return 0;
             s->path = path;
             return 1;
         },
