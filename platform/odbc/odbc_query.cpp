@@ -379,7 +379,6 @@ void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
     // failure"); a server error that came before it is still the one to report.
     if (firstError && (!dead_ || firstError->number != 0)) throw DatabaseError(firstError->text);
     if (dead_) throw DatabaseError(kConnectionLost);
-    if (firstError) throw DatabaseError(firstError->text);
 }
 
 }  // namespace quenlor
