@@ -1,9 +1,12 @@
 #include "app/main_window.h"
 
 #include "app/click_button.h"
+#include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/handler_boundary.h"
+#include "platform/qt/responsive_query.h"
 #include "repair/data_file_choice.h"
+#include "repair/repair_procedure.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -57,21 +60,25 @@ double ScreenScale() {
 
 FormParts DefaultFormParts() {
     FormParts parts;
-    parts.openDialog = std::make_unique<OpenFileDialog>();
-    parts.information = std::make_unique<InformationDialog>();
-    parts.errors = std::make_unique<ErrorDisplay>();
-    parts.fileSystem = std::make_unique<PosixFileSystem>();
-    // parts.query: the database client's query component is wired in with the client.
+    CompleteWithDefaults(parts);
     return parts;
 }
 
+void CompleteWithDefaults(FormParts& parts) {
+    if (!parts.openDialog) parts.openDialog = std::make_unique<OpenFileDialog>();
+    if (!parts.information) parts.information = std::make_unique<InformationDialog>();
+    if (!parts.errors) parts.errors = std::make_unique<ErrorDisplay>();
+    if (!parts.query) parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<OdbcQuery>());
+    if (!parts.fileSystem) parts.fileSystem = std::make_unique<PosixFileSystem>();
+}
+
 TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(ScreenScale()) {
-    FormParts defaults = DefaultFormParts();
-    OpenDialogFile = parts.openDialog ? std::move(parts.openDialog) : std::move(defaults.openDialog);
-    information_ = parts.information ? std::move(parts.information) : std::move(defaults.information);
-    errors_ = parts.errors ? std::move(parts.errors) : std::move(defaults.errors);
-    ADOQuery1 = parts.query ? std::move(parts.query) : std::move(defaults.query);
-    fileSystem_ = parts.fileSystem ? std::move(parts.fileSystem) : std::move(defaults.fileSystem);
+    CompleteWithDefaults(parts);
+    OpenDialogFile = std::move(parts.openDialog);
+    information_ = std::move(parts.information);
+    errors_ = std::move(parts.errors);
+    ADOQuery1 = std::move(parts.query);
+    fileSystem_ = std::move(parts.fileSystem);
 
     setWindowTitle(QStringLiteral("Quenlor"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
@@ -182,7 +189,7 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button2Click(QObject*) {
-    handle([] { /* The repair procedure is handed over here when it is wired in. */ });
+    handle([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
 }
 
 template <typename Work>

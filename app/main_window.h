@@ -30,6 +30,8 @@ struct FormParts {
 
 // The parts the program runs with.
 FormParts DefaultFormParts();
+// Fills each part left empty with the one the program runs with.
+void CompleteWithDefaults(FormParts& parts);
 
 // The one window of the program: the data file field, the parameter fields, the notes and
 // the two buttons, laid out at fixed places scaled to the screen (scroll bars appear when

@@ -1,0 +1,394 @@
+#include "app/click_button.h"
+#include "app/main_window.h"
+#include "platform/odbc/odbc_query.h"
+#include "platform/posix/posix_file_system.h"
+#include "platform/qt/error_display.h"
+#include "platform/qt/information_dialog.h"
+#include "platform/qt/open_file_dialog.h"
+#include "platform/qt/responsive_query.h"
+#include "repair/repair_procedure.h"
+#include "tests/support/test_server.h"
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iterator>
+#include <sstream>
+
+namespace quenlor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace RepairText;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::TestServer;
+using testing::TestServerOptions;
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string Sha256(const std::string& content) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha256(), nullptr);
+    std::ostringstream hex;
+    for (unsigned int i = 0; i < length; ++i) hex << std::hex << std::setw(2) << std::setfill('0') << int(digest[i]);
+    return hex.str();
+}
+
+// Deletes like the real file system, except that it cannot delete one given path.
+class FilesWithUndeletable : public PosixFileSystem {
+public:
+    explicit FilesWithUndeletable(std::string path) : undeletable_(std::move(path)) {}
+    bool Delete(const std::string& path) override { return path != undeletable_ && PosixFileSystem::Delete(path); }
+
+private:
+    std::string undeletable_;
+};
+
+class RepairEndToEnd : public ::testing::Test {
+protected:
+    const std::string dataContent = std::string("real data file\0\x01\x02", 17) + std::string(4096, 'd');
+
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlor-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        data = folder / "data";
+        fs::create_directories(data);
+        InformationDialog::testHook().setAnswering(true);
+        ErrorDisplay::testHook().setAnswering(true);
+        OpenFileDialog::testHook().nextAnswers.clear();
+    }
+
+    void TearDown() override {
+        form.reset();
+        InformationDialog::testHook().setAnswering(false);
+        ErrorDisplay::testHook().setAnswering(false);
+        server.reset();
+        fs::remove_all(folder);
+    }
+
+    void StartServer(std::vector<std::string> extraArgs = {}) {
+        TestServerOptions options;
+        options.extraArgs = std::move(extraArgs);
+        server = std::make_unique<TestServer>(options);
+    }
+
+    void OpenWindow(std::unique_ptr<FileSystem> files = nullptr, std::chrono::seconds commandTimeout = {}) {
+        auto odbc = std::make_unique<OdbcQuery>();
+        odbc->SetConnectionTimeout(std::chrono::seconds(5));
+        if (commandTimeout.count() > 0) odbc->SetCommandTimeout(commandTimeout);
+        FormParts parts;
+        parts.query = std::make_unique<ResponsiveQuery>(std::move(odbc));
+        parts.fileSystem = std::move(files);
+        form = std::make_unique<TForm1>(std::move(parts));
+        form->show();
+    }
+
+    // Chooses the file through Button1 and fills in the connection fields.
+    void Choose(const fs::path& path) {
+        OpenFileDialog::setNextFileName(path.string());
+        form->Button1->click();
+        form->sv_name->setText(QString::fromStdString(server->Address()));
+        form->db_user->setText(QString::fromStdString(server->Login()));
+        form->db_pwd->setText(QString::fromStdString(server->Password()));
+    }
+
+    void Repair() { form->Button2->click(); }
+
+    std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
+    std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
+
+    bool Button2Idle() const { return form->Button2->isEnabled() && form->Button2->text() == "点击修复"; }
+
+    fs::path folder;
+    fs::path data;
+    std::unique_ptr<TestServer> server;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(RepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.MDF";
+    Write(dataFile, dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(dataFile);
+    ASSERT_EQ(form->db_name->text(), "sales");
+
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(dataFile), dataContent);  // back at exactly its own path, upper-case extension kept
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf1"));
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
+    ASSERT_TRUE(fs::exists(data / "sales_log.ldf"));
+    EXPECT_NE(Read(data / "sales_log.ldf"), "damaged log");
+
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->status, 28);
+    EXPECT_EQ(sales->attachedContent, "file");
+    EXPECT_EQ(sales->digest, Sha256(dataContent));
+    EXPECT_EQ(sales->dataPath, dataFile.string());
+    EXPECT_EQ(sales->logPath, (data / "sales_log.ldf").string());
+    EXPECT_EQ(state.allowUpdates, 0);
+    EXPECT_EQ(state.logins, 1);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, NothingChosenAsksForAFileAndConnectsNowhere) {
+    StartServer();
+    OpenWindow();
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("请先选择文件"));
+    EXPECT_EQ(server->State().connections, 0);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, EditedNameWithoutOldLogAndASecondRunOnTheSameConnection) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "shop.mdf", "shop data");
+    OpenWindow();
+
+    Choose(data / "sales_Data.mdf");
+    form->db_name->setText("销售");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_TRUE(fs::exists(data / "销售_log.ldf"));
+    EXPECT_FALSE(fs::exists(data / "销售_log.ldf_bak"));
+
+    Choose(data / "shop.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成", "修复完成"));
+    const auto state = server->State();
+    ASSERT_NE(state.Find("销售"), nullptr);
+    EXPECT_EQ(state.Find("销售")->dataPath, (data / "sales_Data.mdf").string());
+    ASSERT_NE(state.Find("shop"), nullptr);
+    EXPECT_EQ(Read(data / "shop.mdf"), "shop data");
+    EXPECT_EQ(state.logins, 1);
+}
+
+TEST_F(RepairEndToEnd, LoginProblemsTouchNoFile) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    form->db_pwd->setText("wrong password");
+    Repair();
+    EXPECT_THAT(Errors(), ElementsAre("Login failed for user 'quenlor'."));
+    EXPECT_TRUE(Button2Idle());
+
+    server->Stop();
+    form->db_pwd->setText(QString::fromStdString(server->Password()));
+    Repair();
+    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_TRUE(Button2Idle());
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
+}
+
+TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> faults;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, "Cannot use empty object or column names. Use a single space if necessary."},
+        {"sales", {"--fail-statement", "1:1802:CREATE DATABASE"}, "CREATE DATABASE failed"},
+    };
+    for (const auto& c : cases) {
+        StartServer(c.faults);
+        Write(data / "sales_Data.mdf", dataContent);
+        Write(data / "sales_log.ldf", "damaged log");
+        OpenWindow();
+        Choose(data / "sales_Data.mdf");
+        form->db_name->setText(QString::fromStdString(c.name));
+        InformationDialog::testHook().setAnswering(true);
+        ErrorDisplay::testHook().setAnswering(true);
+        Repair();
+        ASSERT_EQ(Errors().size(), 1u);
+        EXPECT_THAT(Errors()[0], HasSubstr(c.error));
+        EXPECT_THAT(Information(), ElementsAre());
+        EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+        EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
+        EXPECT_TRUE(Button2Idle());
+    }
+}
+
+TEST_F(RepairEndToEnd, LeftoverLogBackupKeepsTheOldLogAndTheDataFile) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    Write(data / "sales_log.ldf_bak", "older log");
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr((data / "sales_log.ldf").string()));
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "older log");
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "sales_Data.mdf1", "leftover");
+    Write(data / "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kDataFileNotMoved) + (data / "sales_Data.mdf").string()));
+    EXPECT_EQ(Read(data / "sales_Data.mdf1"), "leftover");
+    EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+    EXPECT_FALSE(fs::exists(data / "sales_log.ldf_bak"));
+    EXPECT_EQ(server->State().Find("sales"), nullptr);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, ServerOnAnotherMachineStopsTheRun) {
+    const fs::path serverSide = folder / "server-machine";
+    StartServer({"--file-root", serverSide.string()});
+    fs::create_directories(serverSide / data.relative_path());
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere)));
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(serverSide / data.relative_path() / "sales_Data.mdf"));  // the stub, left alone
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, StubThatCannotBeRemovedStopsBeforeTheLogRebuild) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.mdf";
+    Write(dataFile, dataContent);
+    OpenWindow(std::make_unique<FilesWithUndeletable>(dataFile.string()));
+    Choose(dataFile);
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kDataFileNotPutBack) + (data / "sales_Data.mdf1").string()));
+    EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->attachedContent, "stub");
+    EXPECT_NE(sales->status & 512, 0);  // still offline: nothing ran on the stub
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, FolderNamedLikeADataFileAndAFileNotNamedMdf) {
+    StartServer();
+    const fs::path dataFile = data / "x.mdf" / "sales.dat";
+    Write(dataFile, dataContent);
+    OpenWindow();
+    Choose(dataFile);
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_EQ(Read(dataFile), dataContent);
+    EXPECT_EQ(server->State().Find("sales")->dataPath, dataFile.string());
+}
+
+TEST_F(RepairEndToEnd, ErrorOfTheSecondCheckIsReportedAndTheRunFinishes) {
+    StartServer({"--fail-statement", "2:8928:checkdb"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, RepairChecksOutlastTheCommandTimeout) {
+    StartServer({"--delay-statement", "2500:checkdb"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow(nullptr, std::chrono::seconds(1));
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_EQ(server->State().Find("sales")->status, 28);
+}
+
+TEST_F(RepairEndToEnd, InputDuringARunIsDiscarded) {
+    StartServer({"--delay-statement", "300:checkdb"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    OpenFileDialog::setNextCancel();  // taken only if a click on Button1 got through
+    QTimer::singleShot(0, form.get(), [this] {
+        const QPointF centre(10, 10);
+        QCoreApplication::postEvent(form->Button1, new QMouseEvent(QEvent::MouseButtonPress, centre, centre,
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(form->Button1, new QMouseEvent(QEvent::MouseButtonRelease, centre, centre,
+                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(form.get(), new QCloseEvent);
+    });
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(OpenFileDialog::testHook().nextAnswers.size(), 1u);
+}
+
+TEST_F(RepairEndToEnd, UnfinishedRepairIsNotReportedAsDone) {
+    // The log is not rebuilt, and the status reset and the end of catalogue updates are refused.
+    StartServer({"--fail-statement", "1:5105:rebuild_log", "--fail-statement", "1:259:set status = 28",
+                 "--fail-statement", "1:15123:EXECUTE sp_configure"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    const auto shown = Information();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_THAT(shown[0], HasSubstr(std::string(kRepairIncomplete)));
+    EXPECT_EQ(shown[1], kUpdatesStillAllowed);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, NameWithAPathSeparatorIsRefused) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    form->db_name->setText("../sales");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kNameHoldsSeparator)));
+    EXPECT_EQ(server->State().connections, 0);
+    EXPECT_TRUE(Button2Idle());
+}
+
+}  // namespace
+}  // namespace quenlor
