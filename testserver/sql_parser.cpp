@@ -383,7 +383,7 @@ private:
 
     FileSpec ParseFileSpec() {
         ExpectSymbol("(");
-        FileSpec spec;
+        FileSpec file;
         bool named = false;
         bool located = false;
         do {
@@ -392,10 +392,10 @@ private:
             ++pos_;
             ExpectSymbol("=");
             if (option.upper == "NAME") {
-                spec.logicalName = Peek().kind == TokenKind::String ? Take().value : Identifier();
+                file.logicalName = Peek().kind == TokenKind::String ? Take().value : Identifier();
                 named = true;
             } else if (option.upper == "FILENAME") {
-                spec.path = StringLiteral();
+                file.path = StringLiteral();
                 located = true;
             } else if (option.upper == "SIZE" || option.upper == "MAXSIZE" || option.upper == "FILEGROWTH") {
                 if (option.upper == "MAXSIZE" && AcceptKeyword("UNLIMITED")) continue;
@@ -411,7 +411,7 @@ private:
         } while (AcceptSymbol(","));
         if (!named || !located) SyntaxErrorHere();
         ExpectSymbol(")");
-        return spec;
+        return file;
     }
 
     StatementBody ParseCreateDatabase() {
