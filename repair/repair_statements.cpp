@@ -35,8 +35,9 @@ std::string QuoteText(std::string_view text, bool unicode) {
 std::string QuoteConnectionValue(std::string_view text) {
     const bool hasDouble = text.find('"') != std::string_view::npos;
     const bool hasSingle = text.find('\'') != std::string_view::npos;
+    // A leading "=" would be read as a doubled "=" that belongs to the key.
     const bool needsQuotes = hasDouble || hasSingle || text.find(';') != std::string_view::npos ||
-                             (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back())));
+                             (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) || text.front() == '='));
     if (!needsQuotes) return std::string(text);
     if (!hasDouble) return Enclose(text, '"', '"', '\0');
     if (!hasSingle) return Enclose(text, '\'', '\'', '\0');

@@ -13,7 +13,7 @@ std::string DelimitName(std::string_view text);
 std::string QuoteText(std::string_view text, bool unicode);
 
 // The text as the value of an OLE DB connection-string key, enclosed in quotes when it
-// holds a separator or quote or begins or ends with a blank.
+// holds a separator or quote, begins or ends with a blank, or begins with "=".
 std::string QuoteConnectionValue(std::string_view text);
 
 // The OLE DB connection string for the SQL Server provider with a SQL login.

@@ -46,6 +46,8 @@ TEST(Quoting, QuoteConnectionValue) {
              Case{"say \"hi\"", "'say \"hi\"'"},
              Case{"both ' and \"", "\"both ' and \"\"\""},
              Case{"{braced}", "{braced}"},
+             Case{"=x", "\"=x\""},  // unquoted, "Password==x" would read as the key "Password=x"
+             Case{"x=", "x="},
          }) {
         EXPECT_EQ(QuoteConnectionValue(c.value), c.quoted) << c.value;
     }
