@@ -184,6 +184,9 @@ private:
         }
         if ((*status & kStatusNotInService) != 0) {
             window_.ShowInformation(Join(kRepairIncomplete, std::to_string(*status)));
+        } else if (!files_.Exists(LogPath())) {
+            // The status reset writes its value whether or not the log was rebuilt.
+            window_.ShowInformation(Join(kLogNotRebuilt, LogPath()));
         } else {
             window_.ShowInformation(std::string(kRepairDone));
         }

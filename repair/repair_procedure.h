@@ -23,6 +23,7 @@ inline constexpr std::string_view kDataFileNotPutBack = "数据文件未能放�
 inline constexpr std::string_view kOtherErrors = "数据库还有其他错误，详情用DBCC checkdb检查";
 inline constexpr std::string_view kStatusUnreadable = "无法读取数据库状态：";
 inline constexpr std::string_view kRepairIncomplete = "修复未完成，数据库状态：";
+inline constexpr std::string_view kLogNotRebuilt = "修复未完成，日志文件未能重建：";
 inline constexpr std::string_view kUpdatesStillAllowed =
     "系统目录仍允许直接更新，请执行：sp_configure 'allow updates', 0 reconfigure with override";
 inline constexpr std::string_view kRepairDone = "修复完成";

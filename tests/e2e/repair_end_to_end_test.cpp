@@ -378,6 +378,17 @@ TEST_F(RepairEndToEnd, UnfinishedRepairIsNotReportedAsDone) {
     EXPECT_TRUE(Button2Idle());
 }
 
+TEST_F(RepairEndToEnd, RefusedLogRebuildIsNotReportedAsDoneThoughTheStatusWasReset) {
+    StartServer({"--fail-statement", "1:5105:rebuild_log"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + (data / "sales_log.ldf").string()));
+    EXPECT_EQ(server->State().Find("sales")->status, 28);
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+}
+
 TEST_F(RepairEndToEnd, NameWithAPathSeparatorIsRefused) {
     StartServer();
     Write(data / "sales_Data.mdf", dataContent);

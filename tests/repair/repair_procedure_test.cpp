@@ -268,7 +268,12 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
 }
 
 TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
-    for (int batch : {2, 3, 4, 5, 7, 8}) query.onBatch[batch] = Fails("dropped");
+    for (int batch : {3, 4, 5, 7, 8}) query.onBatch[batch] = Fails("dropped");
+    // Setting the database online fails while it has no log; the log rebuild after it works.
+    query.onBatch[2] = [&] {
+        files.files[log] = "new log";
+        throw DatabaseError("Device activation error.");
+    };
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 
@@ -303,7 +308,14 @@ TEST_F(RepairProcedure, FinalStatusDecidesTheLastMessage) {
         EXPECT_EQ(window.shown, c.shown);
         EXPECT_TRUE(window.Idle());
     }
-    query.onBatch[0] = Fails("Connection lost.");
+    SetUp();
+    query.status = {{{"status"}, {{"28"}}}, {{"value"}, {{"0"}}}};
+    query.onBatch[2] = Fails("Cannot create file.");  // no new log, though the status reads 28
+    window.shown.clear();
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复未完成，日志文件未能重建：" + log});
+
+    query.onBatch = {{0, Fails("Connection lost.")}};
     SetUp();
     window.shown.clear();
     Run();
