@@ -1,5 +1,7 @@
 #include "tests/support/json_value.h"
 
+#include "testserver/text_encoding.h"
+
 #include <stdexcept>
 
 namespace quenlor::testing {
@@ -102,24 +104,6 @@ private:
         return value;
     }
 
-    static void AppendUtf8(std::string& out, unsigned c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-
     std::string String() {
         if (pos_ >= text_.size() || text_[pos_] != '"') Fail("expected a string");
         ++pos_;
@@ -141,13 +125,16 @@ private:
             case 'b': out.push_back('\b'); break;
             case 'f': out.push_back('\f'); break;
             case 'u': {
-                unsigned code = Hex4();
-                if (code >= 0xD800 && code <= 0xDBFF && text_.substr(pos_, 2) == "\\u") {
+                // A run of \u escapes is UTF-16, surrogate pairs included.
+                std::string units;
+                for (;;) {
+                    const unsigned unit = Hex4();
+                    units.push_back(static_cast<char>(unit & 0xFF));
+                    units.push_back(static_cast<char>(unit >> 8));
+                    if (text_.substr(pos_, 2) != "\\u") break;
                     pos_ += 2;
-                    const unsigned low = Hex4();
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
                 }
-                AppendUtf8(out, code);
+                out += testserver::Utf16LeToUtf8(units);
                 break;
             }
             default: out.push_back(e); break;
