@@ -1,10 +1,18 @@
 #include "app/main_window.h"
 #include "app/start_up.h"
+#include "platform/qt/termination_signals.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
-    QApplication application(argc, argv);
-    quenlor::PrepareApplication(application);
-    return quenlor::RunMainWindow([] { return std::make_unique<quenlor::TForm1>(quenlor::DefaultFormParts()); });
+    int endingSignal = 0;
+    int exitCode = 0;
+    {
+        QApplication application(argc, argv);
+        quenlor::PrepareApplication(application);
+        exitCode = quenlor::RunMainWindow(
+            [] { return std::make_unique<quenlor::TForm1>(quenlor::DefaultFormParts()); }, &endingSignal);
+    }
+    if (endingSignal != 0) quenlor::TerminationSignals::EndAsBy(endingSignal);
+    return exitCode;
 }

@@ -5,6 +5,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/handler_boundary.h"
 #include "platform/qt/responsive_query.h"
+#include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_procedure.h"
 
@@ -28,8 +29,6 @@ namespace {
 constexpr QPoint kWindowPosition(806, 295);
 constexpr QSize kOuterSize(589, 376);
 constexpr QSize kControlsExtent(561, 325);
-// The frame assumed until the window manager tells the real one.
-constexpr QMargins kAssumedFrame(4, 30, 4, 4);
 
 constexpr int kWindowFontPixels = 11;
 constexpr int kNoteFontPixels = 13;
@@ -177,9 +176,10 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
 
-    move(kWindowPosition);
-    resize(scaled(kOuterSize.width()) - kAssumedFrame.left() - kAssumedFrame.right(),
-           scaled(kOuterSize.height()) - kAssumedFrame.top() - kAssumedFrame.bottom());
+    // Without a window manager there is no frame: the window itself has the outer size. A window
+    // manager's frame, once known, is taken off again (fitOuterSize).
+    resize(outerSize());
+    placeOnScreen();
 }
 
 TForm1::~TForm1() = default;
@@ -189,7 +189,24 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button2Click(QObject*) {
+    repairRunning_ = true;
     handle([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
+    repairRunning_ = false;
+
+    // Disabling the button moved the focus on to db_name, selecting its text: the next key
+    // would replace the database name.
+    Button2->setFocus(Qt::OtherFocusReason);
+    for (QLineEdit* field : {sv_name, db_user, db_pwd, db_name}) field->deselect();
+
+    if (closeAfterRun_) close();
+}
+
+void TForm1::TerminationRequested() {
+    if (repairRunning_) {
+        closeAfterRun_ = true;
+        return;
+    }
+    close();
 }
 
 template <typename Work>
@@ -218,6 +235,25 @@ QLineEdit* TForm1::createField(QWidget* parent, int left, int top, int width, in
     return field;
 }
 
+QSize TForm1::outerSize() const {
+    return {scaled(kOuterSize.width()), scaled(kOuterSize.height())};
+}
+
+// The window opens at its own place when it fits there on the screen it opens on; otherwise it
+// moves the least needed to fit.
+void TForm1::placeOnScreen() {
+    const QScreen* screen = QGuiApplication::screenAt(kWindowPosition);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        move(kWindowPosition);
+        return;
+    }
+    const QRect area = screen->availableGeometry();
+    const ScreenPoint place = PlaceOnScreen({kWindowPosition.x(), kWindowPosition.y()}, outerSize().width(),
+                                            outerSize().height(), {area.x(), area.y(), area.width(), area.height()});
+    move(place.x, place.y);
+}
+
 // Once the window manager has framed the window, its outer size is set to the given one.
 void TForm1::moveEvent(QMoveEvent* event) {
     QScrollArea::moveEvent(event);
@@ -230,8 +266,7 @@ void TForm1::fitOuterSize() {
                          frameGeometry().bottom() - geometry().bottom());
     if (frame.isNull()) return;
     outerSizeFitted_ = true;
-    resize(scaled(kOuterSize.width()) - frame.left() - frame.right(),
-           scaled(kOuterSize.height()) - frame.top() - frame.bottom());
+    resize(outerSize().shrunkBy(frame));
 }
 
 }  // namespace quenlor

@@ -66,6 +66,13 @@ public:
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
 
+    // A request to end the program from outside the window (a termination signal): the window
+    // closes now, or, while a repair runs, as soon as the run has ended.
+    void TerminationRequested();
+    bool RepairRunning() const { return repairRunning_; }
+    // True while a close request waits for the running repair to end.
+    bool CloseHeld() const { return closeAfterRun_; }
+
     // The ratio by which every position, size and font is scaled: logical DPI / 96.
     double scale() const { return scale_; }
     // The widget that holds the controls; its size is the controls' extent.
@@ -83,6 +90,8 @@ private:
     void place(QWidget* control, int left, int top, int width, int height) const;
     void placeLabel(QLabel* label, int left, int top) const;
     QLineEdit* createField(QWidget* parent, int left, int top, int width, int height);
+    QSize outerSize() const;
+    void placeOnScreen();
     void fitOuterSize();
 
     template <typename Work>
@@ -90,6 +99,8 @@ private:
 
     double scale_ = 1.0;
     bool outerSizeFitted_ = false;
+    bool repairRunning_ = false;
+    bool closeAfterRun_ = false;
     QWidget* clientArea_ = nullptr;
     std::unique_ptr<InformationDialog> information_;
     std::unique_ptr<ErrorDisplay> errors_;

@@ -2,11 +2,15 @@
 
 #include "platform/qt/application_error_box.h"
 #include "platform/qt/application_title.h"
+#include "platform/qt/termination_signals.h"
 #include "repair/data_file_choice.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
 
 #include <exception>
 
@@ -19,9 +23,20 @@ void PrepareApplication(QApplication& application) {
     // window's caption.
     QCoreApplication::setApplicationName(ApplicationTitle());
     application.setWindowIcon(QIcon(QPixmap(kQuenlorIconXpm)));
+    LoadChineseQtTexts(application);
 }
 
-int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) {
+bool LoadChineseQtTexts(QApplication& application) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow, int* endingSignal) {
     std::unique_ptr<TForm1> window;
     try {
         window = createWindow();
@@ -30,13 +45,22 @@ int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) 
         return 1;
     }
     Form1 = window.get();
-    window->show();
-    const int exitCode = QApplication::exec();
+    int received = 0;
+    int exitCode = 0;
+    {
+        const TerminationSignals terminationSignals([&](int signal) {
+            received = signal;
+            Form1->TerminationRequested();
+        });
+        window->show();
+        exitCode = QApplication::exec();
+    }
 
     Form1 = nullptr;
     window.reset();
     SourceDir.clear();
     SourceBaseName.clear();
+    if (endingSignal) *endingSignal = received;
     return exitCode;
 }
 

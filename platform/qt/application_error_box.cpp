@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <cxxabi.h>
 
@@ -31,15 +32,16 @@ QString ProgramName() {
 }  // namespace
 
 QString ApplicationErrorText(const QString& errorClass, const QString& program, const std::string& message) {
-    return QStringLiteral("Exception %1 in module %2.\n%3")
-        .arg(errorClass, program, QString::fromStdString(WithFullStop(message)));
+    return QStringLiteral("模块 %1 中发生异常 %2。\n%3")
+        .arg(program, errorClass, QString::fromStdString(WithFullStop(message)));
 }
 
 std::unique_ptr<QMessageBox> CreateApplicationErrorBox(const std::exception& error) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Application Error"),
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("应用程序错误"),
                                              ApplicationErrorText(ClassName(error), ProgramName(), error.what()),
                                              QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     return box;
 }
 

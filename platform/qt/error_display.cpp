@@ -3,6 +3,7 @@
 #include "platform/qt/application_title.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quenlor {
 
@@ -18,6 +19,7 @@ std::unique_ptr<QMessageBox> ErrorDisplay::Create(const QString& text, const QSt
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     return box;
 }
 

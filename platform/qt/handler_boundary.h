@@ -20,7 +20,7 @@ void RunAtHandlerBoundary(ErrorDisplay& errors, Work&& work) noexcept {
         } catch (const std::exception& error) {
             errors.Show(error.what());
         } catch (...) {
-            errors.Show("Unknown error");
+            errors.Show("未知错误");
         }
     } catch (...) {
         // The error display itself failed (out of memory): nothing is left to show it with.

@@ -64,7 +64,7 @@ std::unique_ptr<QDialog> InformationDialog::Create(const QString& text, const QS
     label->setFixedWidth(TextWidth(label->text(), label->fontMetrics(), screen->availableGeometry().width()));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog.get());
+    auto* ok = new QPushButton(QStringLiteral("确定"), dialog.get());
     ok->setObjectName("ok");
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);

@@ -13,7 +13,7 @@ namespace quenlor {
 
 // The modal information dialog: the application title as caption, no icon, the text as
 // given (wrapped at word boundaries to at most half the screen's width, tabs expanded),
-// one "OK" button that is both the default and the escape button; centred on the screen.
+// one "确定" (OK) button that is both the default and the escape button; centred on the screen.
 class InformationDialog {
 public:
     virtual ~InformationDialog() = default;

@@ -5,7 +5,7 @@ QUENLOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 QUENLOR_PACKAGES=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev tdsodbc freetds-bin
   libssl-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core

@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(labels.first()->text(), text);
         const auto buttons = dialog->findChildren<QPushButton*>();
         QCOMPARE(buttons.size(), 1);
-        QCOMPARE(buttons.first()->text(), QStringLiteral("OK"));
+        QCOMPARE(buttons.first()->text(), QStringLiteral("确定"));
         QVERIFY(buttons.first()->isDefault());
 
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
@@ -167,15 +167,17 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("登录失败."));
         QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
     }
 
     void lastResortBox() {
         const auto box = CreateApplicationErrorBox(std::runtime_error("no driver"));
         QCOMPARE(box->icon(), QMessageBox::Critical);
-        QCOMPARE(box->windowTitle(), QStringLiteral("Application Error"));
-        QCOMPARE(box->text(), QStringLiteral("Exception std::runtime_error in module gui_dialogs_test.\nno driver."));
+        QCOMPARE(box->windowTitle(), QStringLiteral("应用程序错误"));
+        QCOMPARE(box->text(), QStringLiteral("模块 gui_dialogs_test 中发生异常 std::runtime_error。\nno driver."));
+        QCOMPARE(box->button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
         QCOMPARE(ApplicationErrorText("quenlor::DatabaseError", "quenlor", "x!"),
-                 QStringLiteral("Exception quenlor::DatabaseError in module quenlor.\nx!"));
+                 QStringLiteral("模块 quenlor 中发生异常 quenlor::DatabaseError。\nx!"));
     }
 
     void openDialogSettings() {

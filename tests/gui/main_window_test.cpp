@@ -5,6 +5,8 @@
 #include "app/start_up.h"
 #include "platform/errors.h"
 #include "platform/qt/application_error_box.h"
+#include "platform/query.h"
+#include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 
 #include <QApplication>
@@ -12,9 +14,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <stdexcept>
 
@@ -32,6 +37,29 @@ public:
 
 private:
     std::function<void()> fail_;
+};
+
+// A query component whose Open() runs the given work and then fails as a refused login does.
+class FailingLoginQuery : public Query {
+public:
+    explicit FailingLoginQuery(std::function<void()> duringOpen = {}) : duringOpen_(std::move(duringOpen)) {}
+    void SetConnectionString(const std::string&) override {}
+    void Open() override {
+        if (duringOpen_) duringOpen_();
+        throw DatabaseError("Login failed for user 'sa'.");
+    }
+    void ClearLines() override {}
+    void AddLine(const std::string&) override {}
+    std::string Text() const override { return {}; }
+    void Execute() override { throw DatabaseError("no connection"); }
+    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
+    const std::vector<ServerMessage>& Messages() const override { return messages_; }
+    const std::vector<ResultSet>& ResultSets() const override { return resultSets_; }
+
+private:
+    std::function<void()> duringOpen_;
+    std::vector<ServerMessage> messages_;
+    std::vector<ResultSet> resultSets_;
 };
 
 QStringList NamesOf(const QObjectList& objects) {
@@ -171,9 +199,118 @@ private slots:
                  QStringList({"Label1", "Label2", "Label4", "Label3", "db_name", "db_user", "sv_name", "db_pwd"}));
         QCOMPARE(NamesOf(form->GroupBox2->children()), QStringList({"Label6", "Label7", "Label8"}));
         QCOMPARE(form->GroupBox2->font(), form->Label6->font());
-        QCOMPARE(form->frameGeometry().topLeft(), QPoint(806, 295));
+        // No window manager frames the window here: it has exactly the outer size.
+        const QSize outer(qRound(589 * form->scale()), qRound(376 * form->scale()));
+        QCOMPARE(form->frameGeometry().size(), outer);
+        const QRect area = form->screen()->availableGeometry();
+        const ScreenPoint place =
+            PlaceOnScreen({806, 295}, outer.width(), outer.height(), {area.x(), area.y(), area.width(), area.height()});
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(place.x, place.y));
+        QVERIFY(area.contains(form->frameGeometry()));
         QVERIFY(form->clientArea()->width() >= qRound(561 * form->scale()));
         QVERIFY(form->clientArea()->height() >= qRound(325 * form->scale()));
+    }
+
+    // The window asks for 806,295 with an outer size of 589 x 376 at 96 dots per inch.
+    void placementOnScreens_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("placed");
+        QTest::newRow("1920x1080: fits") << QRect(0, 0, 1920, 1040) << 1.0 << QPoint(806, 295);
+        QTest::newRow("1920x1080 at 150 %: fits") << QRect(0, 0, 1920, 1040) << 1.5 << QPoint(806, 295);
+        QTest::newRow("1280x800: moved left") << QRect(0, 0, 1280, 770) << 1.0 << QPoint(691, 295);
+        QTest::newRow("1600x900 at 150 %: moved left") << QRect(0, 0, 1600, 860) << 1.5 << QPoint(716, 295);
+        QTest::newRow("1024x600: moved left and up") << QRect(0, 0, 1024, 570) << 1.0 << QPoint(435, 194);
+        QTest::newRow("1920x1080 at 150 %, Qt's scaling: moved left")
+            << QRect(0, 0, 1280, 693) << 1.0 << QPoint(691, 295);
+        QTest::newRow("area not at the origin") << QRect(1920, 40, 1280, 984) << 1.0 << QPoint(1920, 295);
+        QTest::newRow("smaller than the window: top-left kept on it") << QRect(0, 0, 500, 300) << 1.0 << QPoint(0, 0);
+    }
+
+    void placementOnScreens() {
+        QFETCH(QRect, available);
+        QFETCH(double, scale);
+        QFETCH(QPoint, placed);
+        const ScreenPoint place = PlaceOnScreen({806, 295}, qRound(589 * scale), qRound(376 * scale),
+                                                {available.x(), available.y(), available.width(), available.height()});
+        QCOMPARE(QPoint(place.x, place.y), placed);
+    }
+
+    // After a run the focus is back on Button2, and no field is left with its text selected.
+    void focusReturnsToButton2AfterARun() {
+        QTemporaryFile dataFile;
+        QVERIFY(dataFile.open());
+        FormParts parts;
+        parts.query = std::make_unique<FailingLoginQuery>();
+        showForm(std::move(parts));
+        OpenFileDialog::setNextFileName(dataFile.fileName().toStdString());
+        QTest::mouseClick(form->Button1, Qt::LeftButton);
+        form->db_name->setText("sales");
+        form->Button2->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->Button2, Qt::Key_Space);
+
+        QCOMPARE(errorsShown(), std::vector<std::string>{"Login failed for user 'sa'."});
+        QCOMPARE(focusName(), QStringLiteral("Button2"));
+        for (QLineEdit* field : {form->sv_name, form->db_user, form->db_pwd, form->db_name})
+            QVERIFY2(!field->hasSelectedText(), qPrintable(field->objectName()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(form->db_name->text(), QStringLiteral("sales"));
+    }
+
+    // A termination signal during a run is held until the run has ended; then the window closes.
+    // Outside a run it closes the window at once.
+    void terminationSignalsWaitForTheRun() {
+        struct sigaction before = {};
+        sigaction(SIGTERM, nullptr, &before);
+        QTemporaryFile dataFile;
+        QVERIFY(dataFile.open());
+        OpenFileDialog::setNextFileName(dataFile.fileName().toStdString());
+        bool visibleAfterSignal = false;
+        int endingSignal = 0;
+        const int exitCode = RunMainWindow(
+            [&] {
+                FormParts parts;
+                parts.query = std::make_unique<FailingLoginQuery>([&] {
+                    std::raise(SIGTERM);
+                    // The window keeps serving events while the server works: the signal arrives now.
+                    QTRY_VERIFY(Form1->CloseHeld());
+                    visibleAfterSignal = Form1->isVisible();
+                });
+                auto window = std::make_unique<TForm1>(std::move(parts));
+                QMetaObject::invokeMethod(
+                    window.get(),
+                    [w = window.get()] {
+                        w->Button1Click(w->Button1);
+                        w->Button2Click(w->Button2);
+                    },
+                    Qt::QueuedConnection);
+                return window;
+            },
+            &endingSignal);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(visibleAfterSignal);
+        QCOMPARE(endingSignal, SIGTERM);
+        QCOMPARE(errorsShown(), std::vector<std::string>{"Login failed for user 'sa'."});
+
+        const int idleExitCode = RunMainWindow(
+            [] {
+                auto window = std::make_unique<TForm1>();
+                QMetaObject::invokeMethod(window.get(), [] { std::raise(SIGHUP); }, Qt::QueuedConnection);
+                return window;
+            },
+            &endingSignal);
+        QCOMPARE(idleExitCode, 0);
+        QCOMPARE(endingSignal, SIGHUP);
+        // Outside the window's life the signals have their earlier handlers again.
+        struct sigaction after = {};
+        sigaction(SIGTERM, nullptr, &after);
+        QVERIFY(after.sa_handler == before.sa_handler);
+    }
+
+    void qtTextsAreChinese() {
+        QVERIFY(LoadChineseQtTexts(*qApp));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), QStringLiteral("确定"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
     }
 
     void scrollBarsWhenSmallerAndControlsKeepTheirPlace() {
@@ -395,7 +532,7 @@ private slots:
         QCOMPARE(Form1, nullptr);
         for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
         QCOMPARE(ApplicationErrorTestHook().texts(),
-                 std::vector<std::string>({"Exception quenlor::Exception in module gui_main_window_test.\n" + message +
+                 std::vector<std::string>({"模块 gui_main_window_test 中发生异常 quenlor::Exception。\n" + message +
                                            "."}));
         ApplicationErrorTestHook().setAnswering(false);
     }
