@@ -1,10 +1,13 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/repair_statements.h"
+#include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <map>
@@ -570,6 +573,64 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
     EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kLogNotRebuilt) + log, Info(kRepairIncomplete) + "SUSPECT",
                                                       Info(kDatabaseUnreadable) + "Database 'sales' is suspect.",
                                                       Info(kUpdatesStillAllowed)}));
+}
+
+// Every text the repair composes is Chinese; ASCII letters only in names, numbers and SQL.
+TEST_F(RepairProcedure, ComposedTextsAreChinese) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    const std::vector<std::string> sql = {"sp_configure 'allow updates', 0 reconfigure with override",
+                                          "sp_configure 'allow updates'", "'allow updates'", "DBCC checkdb",
+                                          "sp_detach_db", "master..sysdatabases", "DATABASEPROPERTYEX", "NULL"};
+    std::vector<Case> cases;
+    for (const std::string_view text :
+         {kIdleCaption, kRunningCaption, kChooseFileFirst, kNameHoldsSeparator, kServerCheckFailed, kVersionUnreadable,
+          kVersionAsRead, kDataFileNotMoved, kFilesPutBack, kDataFilePutBack, kFilesBack, kDataFileBack,
+          kDataFileNowAt, kOldLogNowAt, kStubNotHere, kStubFileNotDeleted, kDataFileNotPutBack, kOtherErrors,
+          kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
+          kUpdatesUnreadable, kRepairDone})
+        cases.push_back({std::string(text), sql});
+    cases.push_back({ServerVersionNotSupported("9.00.5000.00"), {"SQL Server"}});
+    cases.push_back({DatabaseAlreadyExists("Sales"), {"Sales", "sp_detach_db"}});
+    cases.push_back({DatabaseLeftOnServer("Sales"), {"Sales"}});
+    cases.push_back({ServerChangeUnknown("Sales"), {"Sales"}});
+    for (const auto& [server, user, password] : std::vector<std::array<std::string, 3>>{
+             {std::string(1, '\0'), "", ""}, {"", std::string(1, '\0'), ""}, {"", "", std::string(1, '\0')}}) {
+        try {
+            BuildConnectionString(server, user, password);
+            ADD_FAILURE() << "accepted a NUL";
+        } catch (const Exception& e) {
+            cases.push_back({e.what(), {}});
+        }
+    }
+    try {
+        BuildBatch(0, "sales", "", "");
+    } catch (const Exception& e) {
+        cases.push_back({e.what(), {}});
+    }
+    // The details that the end of a run composes.
+    for (const std::string label : {"status", "state"}) {
+        SetUp();
+        window.shown.clear();
+        query.reads = FakeQuery::UsualReads();
+        query.reads[label] = {};
+        Run();
+        std::vector<std::string> words = sql;
+        words.push_back("sales");
+        for (const std::string& shown : window.shown) cases.push_back({shown.substr(6), words});
+    }
+    query.reads = FakeQuery::UsualReads();
+    query.reads["row"] = {};
+    query.reads["version"] = {"?"};
+    SetUp();
+    Run();
+    cases.push_back({window.shown.back().substr(6), {}});
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing::LettersOutside(c.text, c.words), "") << c.text;
+        EXPECT_NE(testing::LettersOutside(c.text, {}).size(), c.text.size()) << c.text;  // some Chinese in it
+    }
 }
 
 TEST(RepairPaths, ParkedPathChangesTheFileNameOnly) {
