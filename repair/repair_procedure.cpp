@@ -258,12 +258,10 @@ private:
         return read;
     }
 
-    // Where the files are after they were put back; true when all are back.
-    bool ReportFilesNotBack() {
-        const bool dataFileBack = DataFileBack();
-        if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+    // Where the files are that could not be put back.
+    void ReportFilesNotBack() {
+        if (!DataFileBack()) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
         if (logMoved_) window_.ShowInformation(Join(kOldLogNowAt, logBackupPath_));
-        return dataFileBack && !logMoved_;
     }
 
     // The stub batch failed and the files were put back: says where they are and whether the
