@@ -208,7 +208,7 @@ void TokenWriter::Results(const ResultSet& results) {
         } else {
             U16(0);  // user type
         }
-        U16(0x0000);  // flags: not nullable, read-only
+        U16(column.isInteger ? 0x0000 : 0x0001);  // flags: read-only; text columns may hold NULL
         if (column.isInteger) {
             U8(kTypeInt4);
         } else {
@@ -225,6 +225,8 @@ void TokenWriter::Results(const ResultSet& results) {
             if (results.columns[i].isInteger) {
                 const auto* number = std::get_if<std::int64_t>(&value);
                 U32(static_cast<std::uint32_t>(number ? *number : 0));
+            } else if (std::holds_alternative<std::monostate>(value)) {
+                U16(0xFFFF);  // NULL
             } else {
                 const auto* text = std::get_if<std::string>(&value);
                 std::string units = Utf8ToUtf16Le(text ? *text : std::string());
