@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <variant>
 
 #include "testserver/sql_parser.h"
 #include "testserver/text_encoding.h"
@@ -50,31 +52,15 @@ bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
 }
 
 bool TdsConnection::Send(std::uint8_t type, const std::string& payload) {
-    const std::size_t chunk = packetSize_ - tds::kHeaderSize;
-    std::size_t offset = 0;
-    do {
-        const std::size_t size = std::min(chunk, payload.size() - offset);
-        const bool last = offset + size == payload.size();
-        const std::size_t length = size + tds::kHeaderSize;
-        const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
-        std::string packet{static_cast<char>(type),
-                           static_cast<char>(last ? tds::kEndOfMessage : 0),
-                           static_cast<char>(length >> 8),
-                           static_cast<char>(length & 0xFF),
-                           static_cast<char>(spid >> 8),
-                           static_cast<char>(spid & 0xFF),
-                           static_cast<char>(packetId_++),
-                           0};
-        packet.append(payload, offset, size);
-        std::size_t sent = 0;
-        while (sent < packet.size()) {
-            const ssize_t n = ::send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        offset += size;
-    } while (offset < payload.size());
+    const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
+    const std::string packets = tds::Packets(type, payload, packetSize_, spid);
+    std::size_t sent = 0;
+    while (sent < packets.size()) {
+        const ssize_t n = ::send(fd_, packets.data() + sent, packets.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
@@ -146,13 +132,13 @@ bool TdsConnection::HandleLogin(const std::string& payload) {
             return false;
         }
     }
-    writer.EnvChange(1, session_.database, "master");
+    writer.EnvChange(tds::kEnvDatabase, session_.database, "master");
     writer.Message(MakeMessage(msg::kChangedDatabase, {session_.database}), context_.serverName);
-    writer.CollationChange();
-    writer.EnvChange(2, "us_english", "");
+    writer.ServerCollation();
+    writer.EnvChange(tds::kEnvLanguage, "us_english", "");
     writer.Message(MakeMessage(msg::kChangedLanguage), context_.serverName);
     writer.LoginAck();
-    writer.EnvChange(4, std::to_string(packetSize_), std::to_string(packetSize_));
+    writer.EnvChange(tds::kEnvPacketSize, std::to_string(packetSize_), std::to_string(packetSize_));
     writer.Done(0);
     loggedIn_ = true;
     return Send(tds::kTabularResult, writer.Bytes());
@@ -177,13 +163,26 @@ TdsConnection::Wait TdsConnection::WaitForAttention(std::chrono::milliseconds de
     }
 }
 
-void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const StatementOutcome& outcome, bool last,
-                                 const std::string& previousDatabase) {
-    if (outcome.newDatabase) writer.EnvChange(1, *outcome.newDatabase, previousDatabase);
+void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const Statement& statement,
+                                 const StatementOutcome& outcome, bool last, const std::string& previousDatabase) {
+    if (outcome.newDatabase) writer.EnvChange(tds::kEnvDatabase, *outcome.newDatabase, previousDatabase);
     for (const ServerMessage& message : outcome.messages) writer.Message(message, context_.serverName);
     if (outcome.results) writer.Results(*outcome.results);
     std::uint16_t status = last ? 0 : tds::kDoneMore;
     if (outcome.failed) status |= tds::kDoneError;
+    // A procedure that ran ends with its return status and DONEPROC; one that does not exist never ran.
+    const bool procedureRan =
+        std::holds_alternative<ProcedureCall>(statement.body) &&
+        std::none_of(outcome.messages.begin(), outcome.messages.end(),
+                     [](const ServerMessage& message) { return message.number == msg::kUnknownProcedure; });
+    if (procedureRan) {
+        if (outcome.rowCount) {
+            writer.Done(tds::kDoneMore | tds::kDoneCount, *outcome.rowCount, tds::kTokenDoneInProc);
+        }
+        writer.ReturnStatus(outcome.failed ? 1 : 0);
+        writer.Done(status, 0, tds::kTokenDoneProc);
+        return;
+    }
     if (outcome.rowCount) status |= tds::kDoneCount;
     writer.Done(status, outcome.rowCount.value_or(0));
 }
@@ -219,7 +218,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
             } else {
                 outcome = context_.catalogue.Execute(statement, session_);
             }
-            WriteOutcome(writer, outcome, i + 1 == statements.size(), previousDatabase);
+            WriteOutcome(writer, statement, outcome, i + 1 == statements.size(), previousDatabase);
         }
     } catch (const BatchCompileError& error) {
         writer.Clear();
@@ -228,11 +227,14 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     }
     context_.state.Write(context_.catalogue);
     if (cancelled) {
+        // The reply cut short ends with a final DONE after the statements that ran; the acknowledgement
+        // follows as a message of its own.
         context_.log.Event(number_, "batch " + std::to_string(batches_) + " cancelled by the client");
-        writer.Clear();
-        writer.Done(tds::kDoneAttention);
+        writer.Done(0);
+        if (!Send(tds::kTabularResult, writer.Bytes()) || !SendStatusOnly(tds::kDoneAttention)) return false;
+    } else if (!Send(tds::kTabularResult, writer.Bytes())) {
+        return false;
     }
-    if (!Send(tds::kTabularResult, writer.Bytes())) return false;
     const int closeAfter = context_.faults.Options().closeAfterBatches;
     return closeAfter == 0 || batches_ < closeAfter;
 }

@@ -1,5 +1,7 @@
 #include "testserver/tds_protocol.h"
 
+#include <algorithm>
+
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver::tds {
@@ -19,6 +21,7 @@ constexpr std::uint8_t kTokenLoginAck = 0xAD;
 constexpr std::uint8_t kTokenError = 0xAA;
 constexpr std::uint8_t kTokenInfo = 0xAB;
 constexpr std::uint8_t kTokenEnvChange = 0xE3;
+constexpr std::uint8_t kTokenReturnStatus = 0x79;
 constexpr std::uint8_t kTokenColMetadata = 0x81;
 constexpr std::uint8_t kTokenRow = 0xD1;
 constexpr std::uint8_t kTypeInt4 = 0x38;
@@ -47,6 +50,30 @@ std::string PreloginResponse() {
                                   0x02,                                // ENCRYPT_NOT_SUP
                                   0x00};                               // instance: accepted
     out.append(reinterpret_cast<const char*>(data), sizeof data);
+    return out;
+}
+
+std::string Packets(std::uint8_t type, std::string_view payload, std::size_t packetSize, std::uint16_t spid) {
+    const std::size_t chunk = packetSize - kHeaderSize;
+    std::string out;
+    std::uint8_t packetId = 1;
+    std::size_t offset = 0;
+    do {
+        const std::size_t size = std::min(chunk, payload.size() - offset);
+        const bool last = offset + size == payload.size();
+        const std::size_t length = size + kHeaderSize;
+        const char header[kHeaderSize] = {static_cast<char>(type),
+                                          static_cast<char>(last ? kEndOfMessage : 0),
+                                          static_cast<char>(length >> 8),
+                                          static_cast<char>(length & 0xFF),
+                                          static_cast<char>(spid >> 8),
+                                          static_cast<char>(spid & 0xFF),
+                                          static_cast<char>(packetId++),
+                                          0};
+        out.append(header, kHeaderSize);
+        out.append(payload.substr(offset, size));
+        offset += size;
+    } while (offset < payload.size());
     return out;
 }
 
@@ -161,6 +188,11 @@ void TokenWriter::Done(std::uint16_t status, std::int64_t rowCount, std::uint8_t
     }
 }
 
+void TokenWriter::ReturnStatus(std::int32_t value) {
+    U8(kTokenReturnStatus);
+    U32(static_cast<std::uint32_t>(value));
+}
+
 void TokenWriter::LoginAck() {
     const std::string program = Utf8ToUtf16Le("Microsoft SQL Server");
     U8(kTokenLoginAck);
@@ -189,11 +221,15 @@ void TokenWriter::EnvChange(std::uint8_t type, std::string_view newValue, std::s
     bytes_ += oldUnits;
 }
 
-void TokenWriter::CollationChange() {
-    if (!HasCollations()) return;
+void TokenWriter::ServerCollation() {
+    if (!HasCollations()) {
+        EnvChange(kEnvCharacterSet, kCharacterSet, "");
+        EnvChange(kEnvSortOrder, kSortOrderLcid, "");
+        return;
+    }
     U8(kTokenEnvChange);
     U16(1 + 1 + sizeof kCollation + 1);
-    U8(7);  // SQL collation
+    U8(kEnvCollation);
     U8(sizeof kCollation);
     Collation();
     U8(0);
