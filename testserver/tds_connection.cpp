@@ -35,8 +35,9 @@ bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
     return true;
 }
 
-bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
+bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload, bool& ignored) {
     payload.clear();
+    ignored = false;
     for (;;) {
         unsigned char header[tds::kHeaderSize];
         if (!ReadExactly(reinterpret_cast<char*>(header), sizeof header)) return false;
@@ -47,7 +48,10 @@ bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
         if (start + length > kMaxMessage) return false;
         payload.resize(start + length - tds::kHeaderSize);
         if (!ReadExactly(payload.data() + start, length - tds::kHeaderSize)) return false;
-        if ((header[1] & tds::kEndOfMessage) != 0) return true;
+        if ((header[1] & tds::kEndOfMessage) != 0) {
+            ignored = (header[1] & tds::kIgnoreMessage) != 0;
+            return true;
+        }
     }
 }
 
@@ -75,9 +79,12 @@ void TdsConnection::Serve() {
     context_.state.Write(context_.catalogue);
     std::uint8_t type = 0;
     std::string payload;
-    while (!context_.stopping && ReadMessage(type, payload)) {
+    bool ignored = false;
+    while (!context_.stopping && ReadMessage(type, payload, ignored)) {
         bool keepOpen = true;
-        if (type == tds::kPrelogin && !loggedIn_) {
+        if (ignored && loggedIn_) {
+            keepOpen = SendStatusOnly(tds::kDoneError);  // the request was dropped, as the client asked
+        } else if (type == tds::kPrelogin && !loggedIn_) {
             keepOpen = Send(tds::kTabularResult, tds::PreloginResponse());
         } else if (type == tds::kLogin7 && !loggedIn_) {
             keepOpen = HandleLogin(payload);
@@ -158,23 +165,28 @@ TdsConnection::Wait TdsConnection::WaitForAttention(std::chrono::milliseconds de
         if (ready <= 0) continue;
         std::uint8_t type = 0;
         std::string payload;
-        if (!ReadMessage(type, payload)) return Wait::Lost;
+        bool ignored = false;
+        if (!ReadMessage(type, payload, ignored)) return Wait::Lost;
         if (type == tds::kAttention) return Wait::Cancelled;
     }
 }
 
 void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const Statement& statement,
                                  const StatementOutcome& outcome, bool last, const std::string& previousDatabase) {
+    // A procedure that ran names itself in its messages and ends with its return status and DONEPROC;
+    // one that does not exist never ran.
+    const auto* procedure = std::get_if<ProcedureCall>(&statement.body);
+    const bool procedureRan =
+        procedure != nullptr &&
+        std::none_of(outcome.messages.begin(), outcome.messages.end(),
+                     [](const ServerMessage& message) { return message.number == msg::kUnknownProcedure; });
     if (outcome.newDatabase) writer.EnvChange(tds::kEnvDatabase, *outcome.newDatabase, previousDatabase);
-    for (const ServerMessage& message : outcome.messages) writer.Message(message, context_.serverName);
+    for (const ServerMessage& message : outcome.messages) {
+        writer.Message(message, context_.serverName, procedureRan ? procedure->procedure : std::string());
+    }
     if (outcome.results) writer.Results(*outcome.results);
     std::uint16_t status = last ? 0 : tds::kDoneMore;
     if (outcome.failed) status |= tds::kDoneError;
-    // A procedure that ran ends with its return status and DONEPROC; one that does not exist never ran.
-    const bool procedureRan =
-        std::holds_alternative<ProcedureCall>(statement.body) &&
-        std::none_of(outcome.messages.begin(), outcome.messages.end(),
-                     [](const ServerMessage& message) { return message.number == msg::kUnknownProcedure; });
     if (procedureRan) {
         if (outcome.rowCount) {
             writer.Done(tds::kDoneMore | tds::kDoneCount, *outcome.rowCount, tds::kTokenDoneInProc);

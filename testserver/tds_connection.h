@@ -19,7 +19,8 @@ public:
 private:
     enum class Wait { Elapsed, Cancelled, Lost };
 
-    bool ReadMessage(std::uint8_t& type, std::string& payload);
+    // ignored: the client ended the message with the ignore bit, cancelling it before it was complete.
+    bool ReadMessage(std::uint8_t& type, std::string& payload, bool& ignored);
     bool ReadExactly(char* buffer, std::size_t size);
     bool Send(std::uint8_t type, const std::string& payload);
     bool HandleLogin(const std::string& payload);

@@ -154,11 +154,13 @@ void TokenWriter::BVarChar(std::string_view utf8) {
     bytes_ += units;
 }
 
-void TokenWriter::Message(const ServerMessage& message, std::string_view serverName) {
+void TokenWriter::Message(const ServerMessage& message, std::string_view serverName, std::string_view procedure) {
     const std::string text = Utf8ToUtf16Le(message.text).substr(0, 8000);
     const std::string server = Utf8ToUtf16Le(serverName).substr(0, 510);
+    const std::string procedureName = Utf8ToUtf16Le(procedure).substr(0, 510);
     const std::size_t lineBytes = tdsVersion_ >= 0x72000000 ? 4 : 2;
-    const std::size_t length = 4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + lineBytes;
+    const std::size_t length =
+        4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + procedureName.size() + lineBytes;
     U8(message.IsError() ? kTokenError : kTokenInfo);
     U16(static_cast<std::uint16_t>(length));
     U32(static_cast<std::uint32_t>(message.number));
@@ -168,7 +170,8 @@ void TokenWriter::Message(const ServerMessage& message, std::string_view serverN
     bytes_ += text;
     U8(static_cast<std::uint8_t>(server.size() / 2));
     bytes_ += server;
-    U8(0);  // no procedure name
+    U8(static_cast<std::uint8_t>(procedureName.size() / 2));
+    bytes_ += procedureName;
     if (lineBytes == 4) {
         U32(static_cast<std::uint32_t>(message.line));
     } else {

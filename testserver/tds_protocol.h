@@ -21,6 +21,7 @@ inline constexpr std::uint8_t kPrelogin = 0x12;
 
 inline constexpr std::size_t kHeaderSize = 8;
 inline constexpr std::uint8_t kEndOfMessage = 0x01;
+inline constexpr std::uint8_t kIgnoreMessage = 0x02;  // from the client: drop the message it ends
 
 // Tokens that end a statement: one of the batch, one inside a procedure, and the procedure itself.
 inline constexpr std::uint8_t kTokenDone = 0xFD;
@@ -65,7 +66,7 @@ class TokenWriter {
 public:
     explicit TokenWriter(std::uint32_t tdsVersion) : tdsVersion_(tdsVersion) {}
 
-    void Message(const ServerMessage& message, std::string_view serverName);
+    void Message(const ServerMessage& message, std::string_view serverName, std::string_view procedure = {});
     void Done(std::uint16_t status, std::int64_t rowCount = 0, std::uint8_t token = kTokenDone);
     void ReturnStatus(std::int32_t value);
     void LoginAck();
