@@ -118,6 +118,15 @@ protected:
 
     void Repair() { form->Button2->click(); }
 
+    // A first whole repair of sales_Data.mdf, which leaves the connection open and the database in service.
+    void RepairSalesOnce() {
+        Write(data / "sales_Data.mdf", dataContent);
+        OpenWindow();
+        Choose(data / "sales_Data.mdf");
+        Repair();
+        ASSERT_THAT(Information(), ElementsAre("修复完成"));
+    }
+
     std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
     std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
 
@@ -404,11 +413,7 @@ TEST_F(RepairEndToEnd, RefusedLogRebuildIsNotReportedAsDoneThoughTheStatusWasRes
 
 TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMoves) {
     StartServer();
-    Write(data / "sales_Data.mdf", dataContent);
-    OpenWindow();
-    Choose(data / "sales_Data.mdf");
-    Repair();
-    ASSERT_THAT(Information(), ElementsAre("修复完成"));
+    RepairSalesOnce();
 
     // Another copy of the data file, under a name that matches the live database but for case.
     const fs::path other = folder / "other";
@@ -449,11 +454,7 @@ TEST_F(RepairEndToEnd, AServerFrom2005OnIsRefusedBeforeAnyFileMoves) {
 // moves; one that came back on the same address is logged in to afresh.
 TEST_F(RepairEndToEnd, AKeptConnectionIsProvedBeforeAnyFileMoves) {
     StartServer();
-    Write(data / "sales_Data.mdf", dataContent);
-    OpenWindow();
-    Choose(data / "sales_Data.mdf");
-    Repair();
-    ASSERT_THAT(Information(), ElementsAre("修复完成"));
+    RepairSalesOnce();
 
     const fs::path other = folder / "other";
     const std::map<std::string, std::string> files = {{"shop_Data.mdf", "shop data"}, {"shop_log.ldf", "log"}};
