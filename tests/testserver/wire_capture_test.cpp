@@ -5,7 +5,10 @@
 // The client asks for TDS 7.1, as the program does: the dissector reads the tokens of a connection in
 // the format of the level the client asked for, not of the one LOGINACK answers.
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -44,8 +47,9 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 // Waits until the file holds `part` at least `times` times; false at the deadline.
-bool WaitForFileToHold(const std::string& path, const std::string& part, std::size_t times = 1) {
-    const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+bool WaitForFileToHold(const std::string& path, const std::string& part, std::size_t times = 1,
+                       std::chrono::milliseconds within = kDeadline) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (std::chrono::steady_clock::now() < deadline) {
         if (Count(ReadFile(path), part) >= times) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -121,6 +125,21 @@ ProcessResult Decode(const std::string& pcapPath, int port, const std::string& f
     return RunProcess(argv, "", {}, std::chrono::seconds(60));
 }
 
+// Opens a TCP connection to the port on loopback and resets it at once, sending nothing: the
+// capture sees a SYN but no FIN.
+void KnockAt(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const linger reset{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    ::close(fd);
+}
+
 std::vector<std::vector<std::string>> Lines(const std::string& output) {
     std::vector<std::vector<std::string>> lines;
     std::istringstream in(output);
@@ -151,6 +170,15 @@ TEST(WireCapture, EveryReplyOfARepairDecodesAsTokensWithNothingMalformed) {
     Capture capture(server.Port(), pcapPath, summaryPath, messagesPath);
     ASSERT_TRUE(capture.Started());
     ASSERT_TRUE(WaitForFileToHold(messagesPath, "Capturing on")) << ReadFile(messagesPath);
+    // tshark may say it captures a moment before packets reach it: the repair starts once an empty
+    // connection has been seen.
+    const auto knockDeadline = std::chrono::steady_clock::now() + kDeadline;
+    bool seen = false;
+    while (!seen && std::chrono::steady_clock::now() < knockDeadline) {
+        KnockAt(server.Port());
+        seen = WaitForFileToHold(summaryPath, "SYN", 1, std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(seen) << ReadFile(summaryPath);
 
     const std::string name = "sales";
     const std::string folder = server.Folder() + "/data/";
@@ -184,7 +212,7 @@ TEST(WireCapture, EveryReplyOfARepairDecodesAsTokensWithNothingMalformed) {
         EXPECT_TRUE(after.succeeded) << after.messages;
         EXPECT_EQ(after.values, std::vector<std::string>{"after the cancel"});
     }
-    // Both ends of the one connection have closed when the capture holds two FINs.
+    // Both ends of the repair's connection have closed when the capture holds two FINs.
     ASSERT_TRUE(WaitForFileToHold(summaryPath, "FIN", 2)) << ReadFile(summaryPath);
     capture.Stop();
 
