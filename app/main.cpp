@@ -1,10 +1,16 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "platform/qt/termination_signals.h"
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char* argv[]) {
+    if (const auto answered = quenlor::AnswerCommandLine(std::vector<std::string>(argv, argv + argc), std::cout))
+        return *answered;
+
     int endingSignal = 0;
     int exitCode = 0;
     {

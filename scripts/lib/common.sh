@@ -8,30 +8,48 @@ QUENLOR_PACKAGES=(
   qt6-base-dev libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev tdsodbc freetds-bin
   tshark
+  dpkg-dev file desktop-file-utils
   libssl-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
 command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
 
+# One line per phase of a script. A user-facing script sets QUENLOR_CHINESE=1 and passes the Chinese
+# text as the second argument.
+quenlor_say() {
+  if [ "${QUENLOR_CHINESE:-0}" = 1 ] && [ -n "${2:-}" ]; then echo "$2"; else echo "$1"; fi
+}
+
 quenlor_install_missing() {
-  local missing=() pkg
+  local installed missing=() pkg
+  # One query for all of them; a package dpkg has never heard of is simply not listed.
+  installed="$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null | awk '$2 == "ii" {print $1}')"
   for pkg in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-      missing+=("$pkg")
-    fi
+    grep -qxF "$pkg" <<<"$installed" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  echo "Installing: ${missing[*]}"
+  quenlor_say "Installing missing packages: ${missing[*]}" "正在安装缺少的软件包：${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# Configures and builds into the given folder; further arguments go to cmake.
+# Configures and builds into the given folder, showing the build's progress; further arguments go
+# to cmake. QUENLOR_TARGETS, when set, names the targets to build instead of all.
 quenlor_build() {
   local dir="$1"; shift
+  local first=""
+  [ -f "$dir/CMakeCache.txt" ] || first=1
+  quenlor_say "Configuring the build in $dir" "正在配置编译（$dir）…"
   cmake -S "$QUENLOR_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  if [ -n "$first" ]; then
+    quenlor_say "Compiling (the first build takes a few minutes)" "正在编译（首次约需 2 至 5 分钟）…"
+  else
+    quenlor_say "Compiling what changed" "正在编译改动的部分…"
+  fi
+  local targets=()
+  for target in ${QUENLOR_TARGETS:-}; do targets+=(--target "$target"); done
+  cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
 }

@@ -1,6 +1,7 @@
 // The main window: its start state, layout, focus and keys, and the two click handlers.
 
 #include "app/click_button.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/start_up.h"
 #include "platform/errors.h"
@@ -21,6 +22,7 @@
 
 #include <csignal>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace quenlor {
@@ -305,6 +307,34 @@ private slots:
         struct sigaction after = {};
         sigaction(SIGTERM, nullptr, &after);
         QVERIFY(after.sa_handler == before.sa_handler);
+    }
+
+    void commandLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");  // -1: the window opens
+        QTest::addColumn<QString>("printed");
+        const QString version = QString::fromStdString("Quenlor " + ProgramVersion() + "\n");
+        QTest::newRow("none") << QStringList{"quenlor"} << -1 << "";
+        QTest::newRow("--version") << QStringList{"quenlor", "--version"} << 0 << version;
+        QTest::newRow("-v") << QStringList{"quenlor", "-v"} << 0 << version;
+        QTest::newRow("--help") << QStringList{"quenlor", "--help"} << 0 << "用法：quenlor [--help | --version]";
+        QTest::newRow("-h beside an unknown option") << QStringList{"quenlor", "--x", "-h"} << 0 << "用法：";
+        QTest::newRow("unknown option") << QStringList{"quenlor", "--geometry=1x1"} << -1 << "";
+        QTest::newRow("a file name") << QStringList{"quenlor", "sales_Data.mdf"} << -1 << "";
+    }
+
+    void commandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+        std::vector<std::string> argv;
+        for (const QString& argument : arguments) argv.push_back(argument.toStdString());
+        std::ostringstream out;
+        const std::optional<int> answered = AnswerCommandLine(argv, out);
+        QCOMPARE(answered.value_or(-1), exitCode);
+        QVERIFY2(QString::fromStdString(out.str()).startsWith(printed), out.str().c_str());
+        QCOMPARE(out.str().empty(), printed.isEmpty());
+        QVERIFY(!ProgramVersion().empty());
     }
 
     void qtTextsAreChinese() {
