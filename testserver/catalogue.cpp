@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <array>
 
-#include "testserver/json_writer.h"
+#include <nlohmann/json.hpp>
+
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
@@ -617,41 +618,24 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
 
 std::string Catalogue::StateJson() const {
     const std::lock_guard lock(mutex_);
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("databases");
-    json.BeginArray();
+    nlohmann::json databases = nlohmann::json::array();
     for (const Database& database : databases_) {
-        json.BeginObject();
-        json.Key("name");
-        json.String(database.name);
-        json.Key("status");
-        json.Number(database.status);
-        json.Key("dataPath");
-        json.String(database.dataPath);
-        json.Key("logPath");
-        json.String(database.logPath);
-        json.Key("attachedContent");
-        json.String(ContentName(database.attached));
-        json.Key("digest");
-        json.String(database.digest);
-        json.Key("liveState");
-        json.String(LiveStateName(database.live));
-        json.EndObject();
+        databases.push_back({{"name", database.name},
+                             {"status", database.status},
+                             {"dataPath", database.dataPath},
+                             {"logPath", database.logPath},
+                             {"attachedContent", ContentName(database.attached)},
+                             {"digest", database.digest},
+                             {"liveState", LiveStateName(database.live)}});
     }
-    json.EndArray();
-    json.Key("allowUpdates");
-    json.Number(allowUpdatesRunning_);
-    json.Key("allowUpdatesConfigured");
-    json.Number(allowUpdatesConfigured_);
-    json.Key("logins");
-    json.Number(logins_);
-    json.Key("refusedLogins");
-    json.Number(refusedLogins_);
-    json.Key("connections");
-    json.Number(connections_);
-    json.EndObject();
-    return json.Text();
+    const nlohmann::json state = {{"databases", std::move(databases)},
+                                  {"allowUpdates", allowUpdatesRunning_},
+                                  {"allowUpdatesConfigured", allowUpdatesConfigured_},
+                                  {"logins", logins_},
+                                  {"refusedLogins", refusedLogins_},
+                                  {"connections", connections_}};
+    // Invalid UTF-8 in a name or path is written as U+FFFD rather than failing the snapshot.
+    return state.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace quenlor::testserver

@@ -9,7 +9,7 @@ QUENLOR_PACKAGES=(
   unixodbc unixodbc-dev tdsodbc freetds-bin
   tshark
   dpkg-dev file desktop-file-utils
-  libssl-dev
+  libssl-dev nlohmann-json3-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
 )
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.

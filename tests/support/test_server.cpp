@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include "tests/support/json_value.h"
+#include <nlohmann/json.hpp>
 
 namespace quenlor::testing {
 
@@ -93,25 +93,29 @@ std::string TestServerProgram() {
 }
 
 ServerState ParseServerState(std::string_view json) {
-    const JsonValue document = ParseJson(json);
-    ServerState state;
-    for (const JsonValue& entry : document["databases"].AsArray()) {
-        DatabaseState database;
-        database.name = entry["name"].AsString();
-        database.status = static_cast<int>(entry["status"].AsInteger());
-        database.dataPath = entry["dataPath"].AsString();
-        database.logPath = entry["logPath"].AsString();
-        database.attachedContent = entry["attachedContent"].AsString();
-        database.digest = entry["digest"].AsString();
-        database.liveState = entry["liveState"].AsString();
-        state.databases.push_back(std::move(database));
+    try {
+        const nlohmann::json document = nlohmann::json::parse(json);
+        ServerState state;
+        for (const nlohmann::json& entry : document.at("databases")) {
+            DatabaseState database;
+            database.name = entry.at("name").get<std::string>();
+            database.status = entry.at("status").get<int>();
+            database.dataPath = entry.at("dataPath").get<std::string>();
+            database.logPath = entry.at("logPath").get<std::string>();
+            database.attachedContent = entry.at("attachedContent").get<std::string>();
+            database.digest = entry.at("digest").get<std::string>();
+            database.liveState = entry.at("liveState").get<std::string>();
+            state.databases.push_back(std::move(database));
+        }
+        state.allowUpdates = document.at("allowUpdates").get<int>();
+        state.allowUpdatesConfigured = document.at("allowUpdatesConfigured").get<int>();
+        state.logins = document.at("logins").get<int>();
+        state.refusedLogins = document.at("refusedLogins").get<int>();
+        state.connections = document.at("connections").get<int>();
+        return state;
+    } catch (const nlohmann::json::exception& error) {
+        throw std::runtime_error(std::string("not a state snapshot: ") + error.what());
     }
-    state.allowUpdates = static_cast<int>(document["allowUpdates"].AsInteger());
-    state.allowUpdatesConfigured = static_cast<int>(document["allowUpdatesConfigured"].AsInteger());
-    state.logins = static_cast<int>(document["logins"].AsInteger());
-    state.refusedLogins = static_cast<int>(document["refusedLogins"].AsInteger());
-    state.connections = static_cast<int>(document["connections"].AsInteger());
-    return state;
 }
 
 TestServer::TestServer(TestServerOptions options) : options_(std::move(options)) {
