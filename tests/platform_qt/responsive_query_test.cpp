@@ -36,6 +36,7 @@ public:
         lastTimeout = timeout;
         Run();
     }
+    void Cancel() override {}
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return results_; }
 
