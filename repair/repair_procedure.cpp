@@ -196,9 +196,10 @@ public:
             return;
         }
 
+        EndStep();
+
         // The stub's files go, and the real data file takes the stub's place once the
         // stub's data file is gone.
-        EndStep();
         StartStep(kStepSwap);
         if (!RemoveStubFiles()) {
             SetIdle();
