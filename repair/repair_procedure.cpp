@@ -185,6 +185,7 @@ public:
             PutFilesBack();
             window_.ShowError(error.what());
             ReportAfterFailedStub();
+            ReportCopyKept();
             SetIdle();
             return;
         }
@@ -192,6 +193,7 @@ public:
             PutFilesBack();
             window_.ShowInformation(std::string(kStubNotHere));
             ReportFilesNotBack();
+            ReportCopyKept();
             SetIdle();
             return;
         }
@@ -202,6 +204,7 @@ public:
         // stub's data file is gone.
         StartStep(kStepSwap);
         if (!RemoveStubFiles()) {
+            ReportCopyKept();
             SetIdle();
             return;
         }
@@ -399,6 +402,11 @@ private:
             read.problem = error.what();
         }
         return read;
+    }
+
+    // A run that stops before the report still names the safety copy it made.
+    void ReportCopyKept() {
+        if (!report_.safetyCopyPath.empty()) window_.ShowInformation(Join(kCopyKeptAt, report_.safetyCopyPath));
     }
 
     // Where the files are that could not be put back.

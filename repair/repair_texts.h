@@ -65,6 +65,7 @@ inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t f
            std::to_string(freeMegabytes) + " MB）。未做任何修改。";
 }
 inline constexpr std::string_view kCopyFailed = "无法复制数据文件，修复已停止，未做任何修改。副本的位置：";
+inline constexpr std::string_view kCopyKeptAt = "修复前的数据文件副本保存在：";
 
 // Stopping the repair checks.
 inline constexpr std::string_view kStopCaption = "停止检查";

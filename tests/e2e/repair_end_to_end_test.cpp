@@ -255,7 +255,8 @@ TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
         Repair();
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_THAT(Errors()[0], HasSubstr(c.error));
-        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack)));
+        const std::string copy = (data / "sales_Data.mdf.before-repair").string();
+        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack), std::string(kCopyKeptAt) + copy));
         EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
         EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
         // The safety copy made before the stub stays.
@@ -307,7 +308,8 @@ TEST_F(RepairEndToEnd, ServerOnAnotherMachineStopsTheRun) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), std::string(kCopyKeptAt) +
+                                                                         (data / "sales_Data.mdf.before-repair").string()));
     EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
     EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
     EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
@@ -324,7 +326,8 @@ TEST_F(RepairEndToEnd, StubThatCannotBeRemovedStopsBeforeTheLogRebuild) {
     Choose(dataFile);
     Repair();
     EXPECT_THAT(Information(), ElementsAre(std::string(kStubFileNotDeleted) + dataFile.string(),
-                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string()));
+                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string(),
+                                           std::string(kCopyKeptAt) + dataFile.string() + ".before-repair"));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
     const auto state = server->State();
     const auto* sales = state.Find("sales");
@@ -500,7 +503,8 @@ TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
     };
     const std::string logPath = (data / "sales_log.ldf").string();
     const std::vector<Case> cases = {
-        {"the stub's log cannot be deleted", {}, true, {std::string(kStubFileNotDeleted) + logPath}},
+        {"the stub's log cannot be deleted", {}, true,
+         {std::string(kStubFileNotDeleted) + logPath, std::string(kCopyKeptAt)}},
         {"the database cannot be read", {"--fail-statement", "0:926:sysfiles"}, false,
          {std::string(kDatabaseUnreadable)}},
         {"another connection uses the database", {"--in-use-elsewhere", "sales"}, false,

@@ -667,7 +667,7 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kVersionAsRead, kDataFileNotMoved, kFilesPutBack, kDataFilePutBack, kFilesBack, kDataFileBack,
           kDataFileNowAt, kOldLogNowAt, kStubNotHere, kStubFileNotDeleted, kDataFileNotPutBack, kOtherErrors,
           kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
-          kUpdatesUnreadable, kRepairDone, kCopyFailed, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
+          kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
           kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
           kStatusReset, kStatusFinalChecks, kStatusCloseRefused})
         cases.push_back({std::string(text), sql});
@@ -800,6 +800,32 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
         EXPECT_TRUE(files.written.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
         EXPECT_EQ(window.statuses.back(), "") << c.what;
+    }
+}
+
+// A run that stops between the copy and the report names the copy last.
+TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
+    struct Case {
+        std::string what;
+        std::function<void(FakeQuery&, FakeFiles&)> fault;
+    };
+    const std::vector<Case> cases = {
+        {"the stub is refused", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = Fails("CREATE DATABASE failed"); }},
+        {"the stub is made elsewhere", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = [] {}; }},
+        {"a stub file stays", [this](FakeQuery&, FakeFiles& f) { f.undeletable = {log}; }},
+    };
+    for (const Case& c : cases) {
+        files = FakeFiles();
+        SetUp();
+        window.shown.clear();
+        query.onBatch.clear();
+        c.fault(query, files);
+        Run();
+        ASSERT_FALSE(window.shown.empty()) << c.what;
+        EXPECT_EQ(window.shown.back(), Info(kCopyKeptAt) + copy) << c.what;
+        EXPECT_EQ(files.files[copy], "real data") << c.what;
+        EXPECT_TRUE(window.results.empty()) << c.what;
+        EXPECT_TRUE(window.Idle()) << c.what;
     }
 }
 
