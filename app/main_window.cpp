@@ -4,15 +4,18 @@
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/handler_boundary.h"
+#include "platform/qt/responsive_file_system.h"
 #include "platform/qt/responsive_query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_procedure.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStringList>
 
@@ -27,8 +30,11 @@ namespace {
 
 // The window at 96 dots per inch.
 constexpr QPoint kWindowPosition(806, 295);
-constexpr QSize kOuterSize(589, 376);
-constexpr QSize kControlsExtent(561, 325);
+// One row more than the original window's, for the safety copy and the status line.
+constexpr int kAddedRow = 28;
+constexpr QSize kOuterSize(589, 376 + kAddedRow);
+constexpr QSize kControlsExtent(561, 325 + kAddedRow);
+constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
 
 constexpr int kWindowFontPixels = 11;
 constexpr int kNoteFontPixels = 13;
@@ -105,7 +111,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     // In creation order: a later control lies on top of an earlier one.
     Label5 = new QLabel(QString::fromUtf8(kCreditLine), clientArea_);
     Label5->setFont(noteFont);
-    placeLabel(Label5, 24, 312);
+    placeLabel(Label5, 24, 312 + kAddedRow);
 
     Button1 = new ClickButton(QStringLiteral("打开MDF文件"), clientArea_);
     Button1->setFont(noteFont);
@@ -139,9 +145,25 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     db_pwd = createField(GroupBox1, 368, 64, 137, 21);
     db_pwd->setEchoMode(QLineEdit::Password);
 
+    CheckBox1 = new QCheckBox(QString::fromUtf8("修复前复制数据文件（推荐）"), clientArea_);
+    CheckBox1->setFont(noteFont);
+    CheckBox1->setChecked(true);
+    place(CheckBox1, 24, 200, 200, 21);
+
+    StatusLine = new QLabel(clientArea_);
+    StatusLine->setFont(noteFont);
+    StatusLine->setTextFormat(Qt::PlainText);
+    place(StatusLine, 232, 200, 329, 21);
+
+    ProgressBar1 = new QProgressBar(clientArea_);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setTextVisible(false);
+    place(ProgressBar1, 385, 170, 168, 14);
+    ProgressBar1->hide();
+
     GroupBox2 = new QGroupBox(QStringLiteral("软件说明"), clientArea_);
     GroupBox2->setFont(noteFont);
-    place(GroupBox2, 24, 200, 537, 105);
+    place(GroupBox2, 24, 200 + kAddedRow, 537, 105);
 
     Label6 = new QLabel(QStringLiteral("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。"), GroupBox2);
     Label7 = new QLabel(QStringLiteral("2.请慎重使用"), GroupBox2);
@@ -155,7 +177,8 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
         {Label5, "Label5"}, {Label6, "Label6"}, {Label7, "Label7"}, {Label8, "Label8"},
         {Button1, "Button1"}, {Button2, "Button2"}, {Edit1, "Edit1"}, {sv_name, "sv_name"},
         {db_name, "db_name"}, {db_user, "db_user"}, {db_pwd, "db_pwd"}, {GroupBox1, "GroupBox1"},
-        {GroupBox2, "GroupBox2"}};
+        {GroupBox2, "GroupBox2"}, {CheckBox1, "CheckBox1"}, {StatusLine, "StatusLine"},
+        {ProgressBar1, "ProgressBar1"}};
     for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 
     // A substitute face may draw a label taller than the original: the scrolled extent covers it.
@@ -168,10 +191,19 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     QWidget::setTabOrder(db_name, db_user);
     QWidget::setTabOrder(db_user, sv_name);
     QWidget::setTabOrder(sv_name, db_pwd);
+    QWidget::setTabOrder(db_pwd, CheckBox1);
     Button1->setFocus(Qt::OtherFocusReason);
 
-    services_ = std::make_unique<QtWindowServices>(WindowControls{
-        Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(), errors_.get()});
+    // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
+    // offers the stop, and say why a close request goes unanswered.
+    waitPolicy_ = std::make_shared<WaitPolicy>();
+    waitPolicy_->closeRefused = [this] { CloseRefused(); };
+    if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
+    fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
+
+    services_ = std::make_unique<QtWindowServices>(
+        WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
+                       errors_.get(), CheckBox1, StatusLine, ProgressBar1, waitPolicy_});
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -189,6 +221,11 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::Button2Click(QObject*) {
+    // During a run, Button2 is clickable only while it offers to stop the repair checks.
+    if (repairRunning_) {
+        handle([this] { services_->RequestStop(); });
+        return;
+    }
     repairRunning_ = true;
     handle([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
     repairRunning_ = false;
@@ -207,6 +244,10 @@ void TForm1::TerminationRequested() {
         return;
     }
     close();
+}
+
+void TForm1::CloseRefused() {
+    services_->ShowNotice(std::string(RepairText::kStatusCloseRefused), kCloseNoticeTime);
 }
 
 template <typename Work>

@@ -11,9 +11,11 @@
 
 #include <memory>
 
+class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 
 namespace quenlor {
 
@@ -33,8 +35,8 @@ FormParts DefaultFormParts();
 // Fills each part left empty with the one the program runs with.
 void CompleteWithDefaults(FormParts& parts);
 
-// The one window of the program: the data file field, the parameter fields, the notes and
-// the two buttons, laid out at fixed places scaled to the screen (scroll bars appear when
+// The one window of the program: the data file field, the parameter fields, the two buttons,
+// the safety-copy check box and the status line with its progress bar, the notes, laid out at fixed places scaled to the screen (scroll bars appear when
 // the window is smaller than its controls). Its controls are public for the tests.
 class TForm1 : public QScrollArea {
     Q_OBJECT
@@ -62,6 +64,9 @@ public:
     QLabel* Label6 = nullptr;
     QLabel* Label7 = nullptr;
     QLabel* Label8 = nullptr;
+    QCheckBox* CheckBox1 = nullptr;        // "修复前复制数据文件（推荐）"
+    QLabel* StatusLine = nullptr;          // the current step of a run
+    QProgressBar* ProgressBar1 = nullptr;  // the safety copy's progress
 
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
@@ -69,6 +74,8 @@ public:
     // A request to end the program from outside the window (a termination signal): the window
     // closes now, or, while a repair runs, as soon as the run has ended.
     void TerminationRequested();
+    // A close request that a running repair discarded: the status line says so for a while.
+    void CloseRefused();
     bool RepairRunning() const { return repairRunning_; }
     // True while a close request waits for the running repair to end.
     bool CloseHeld() const { return closeAfterRun_; }
@@ -105,6 +112,7 @@ private:
     std::unique_ptr<InformationDialog> information_;
     std::unique_ptr<ErrorDisplay> errors_;
     std::unique_ptr<FileSystem> fileSystem_;
+    std::shared_ptr<WaitPolicy> waitPolicy_;
     std::unique_ptr<QtWindowServices> services_;
 };
 

@@ -40,6 +40,12 @@ public:
     std::string OpenDialogFileName() const override { return dataFile_; }
     void ShowInformation(const std::string& text) override { shown.push_back(text); }
     void ShowError(const std::string& message) override { shown.push_back(message); }
+    // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
+    bool SafetyCopyWanted() const override { return false; }
+    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
+    void ShowProgress(std::optional<int>) override {}
+    void OfferStop(const std::string&, std::function<void()>) override {}
+    void ShowResult(const std::string& text, const std::string&, const std::string&) override { shown.push_back(text); }
 
     std::vector<std::string> shown;
 

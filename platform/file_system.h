@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace quenlor {
@@ -14,6 +17,18 @@ public:
     // Never overwrites: fails without effect when the target exists or the source is missing.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Delete(const std::string& path) = 0;
+
+    // The size in bytes of an existing regular file.
+    virtual std::optional<std::uint64_t> FileSize(const std::string& path) const = 0;
+    // The bytes free for this user on the file system that holds the folder.
+    virtual std::optional<std::uint64_t> FreeSpace(const std::string& folder) const = 0;
+    // Copies a regular file to a new path, by the fastest means the file system offers. Fails
+    // without effect when the target exists; a failed copy, or one whose size differs from the
+    // source's, leaves no target. progress(copied, total) is called as the copy advances.
+    virtual bool CopyToNew(const std::string& from, const std::string& to,
+                           const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) = 0;
+    // Writes the text into a new file; fails without effect when the path exists.
+    virtual bool WriteNew(const std::string& path, const std::string& content) = 0;
 };
 
 }  // namespace quenlor

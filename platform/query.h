@@ -45,6 +45,11 @@ public:
     // the server works.
     virtual void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) = 0;
 
+    // Asks the server to stop the execution that runs on another thread now; that execution
+    // then ends, with an error when the server stopped it. Safe to call from any thread;
+    // does nothing while no execution runs.
+    virtual void Cancel() = 0;
+
     // What the last execution brought back.
     virtual const std::vector<ServerMessage>& Messages() const = 0;
     virtual const std::vector<ResultSet>& ResultSets() const = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace quenlor {
@@ -31,6 +34,21 @@ public:
     virtual void ShowInformation(const std::string& text) = 0;
     // The default error display, for a handler that reports an error and goes on.
     virtual void ShowError(const std::string& message) = 0;
+
+    // Whether the check box "修复前复制数据文件（推荐）" is checked.
+    virtual bool SafetyCopyWanted() const = 0;
+    // The status line under Button2 shows text(time since this call), refreshed about once a
+    // second while the run waits for the server or the file system; an empty text hides it.
+    virtual void ShowStatus(std::function<std::string(std::chrono::seconds elapsed)> text) = 0;
+    // The progress bar beside the status line: a percentage, or no value to hide it.
+    virtual void ShowProgress(std::optional<int> percent) = 0;
+    // While stop is set, Button2 takes clicks even as the run waits for the server; a click
+    // asks the question (yes or no) and, on yes, calls stop on the window's thread. An empty
+    // function ends the offer. The caption and state of Button2 stay the run's to set.
+    virtual void OfferStop(const std::string& question, std::function<void()> stop) = 0;
+    // The information dialog of a run's end: the text, a note under it, and the details of the
+    // run, which the user can expand, select and copy.
+    virtual void ShowResult(const std::string& text, const std::string& note, const std::string& details) = 0;
 };
 
 }  // namespace quenlor

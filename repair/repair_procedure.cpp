@@ -2,10 +2,13 @@
 
 #include "platform/errors.h"
 #include "repair/name_derivation.h"
+#include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/status_texts.h"
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <optional>
 
 namespace quenlor {
@@ -81,10 +84,29 @@ std::string JoinAll(const std::vector<std::string>& texts, std::string_view sepa
     return joined;
 }
 
+// The folder part of a path, its last separator included.
+std::string_view FolderOf(std::string_view path) {
+    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
+    return path.substr(0, static_cast<std::size_t>(lastSeparator));
+}
+
+std::function<std::string(std::chrono::seconds)> Fixed(std::string_view text) {
+    return [text = std::string(text)](std::chrono::seconds) { return text; };
+}
+
+// The names of the steps in the report.
+constexpr std::string_view kStepServerCheck = "检查服务器";
+constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
+constexpr std::string_view kStepCopy = "复制数据文件";
+constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
+constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
+constexpr std::string_view kStepFinalChecks = "检查修复结果";
+
 class RepairRun {
 public:
-    RepairRun(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir)
-        : window_(window), query_(query), files_(files), sourceDir_(sourceDir) {}
+    RepairRun(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+              const RunClock& clock)
+        : window_(window), query_(query), files_(files), sourceDir_(sourceDir), clock_(clock) {}
 
     void Run() {
         // Nothing chosen yet, or the file is gone: say so and change nothing.
@@ -101,6 +123,14 @@ public:
 
         window_.SetButton2Enabled(false);
         window_.SetButton2Caption(std::string(kRunningCaption));
+        runStart_ = clock_.Now();
+        report_.started = clock_.LocalNow();
+        report_.databaseName = window_.DatabaseName();
+        report_.dataFilePath = dataFilePath_;
+        report_.serverName = window_.ServerName();
+        report_.userName = window_.UserName();
+        window_.ShowStatus(Fixed(kStatusServerCheck));
+        StartStep(kStepServerCheck);
 
         // A wrong password or an unreachable server is found before any file is touched.
         try {
@@ -116,8 +146,10 @@ public:
             SetIdle();
             return;
         }
+        EndStep();
 
         // The old log and the real data file move aside.
+        StartStep(kStepMoves);
         logPath_ = LogPath();
         logBackupPath_ = logPath_ + "_bak";
         logMoved_ = files_.Rename(logPath_, logBackupPath_);
@@ -129,14 +161,31 @@ public:
             SetIdle();
             return;
         }
+        EndStep();
+        if (logMoved_) report_.oldLogPath = logBackupPath_;
+
+        // The safety copy is made while the server has not opened the data file.
+        if (window_.SafetyCopyWanted()) {
+            StartStep(kStepCopy);
+            if (!MakeSafetyCopy()) {
+                PutFilesBack();
+                ReportFilesNotBack();
+                SetIdle();
+                return;
+            }
+            EndStep();
+        }
 
         // Batch 1: the server creates an empty stub of the database on the data file's path.
+        window_.ShowStatus(Fixed(kStatusStub));
+        StartStep(kStepStub);
         try {
             ExecuteBatch(query_, Batch(1));
         } catch (const Exception& error) {
             PutFilesBack();
             window_.ShowError(error.what());
             ReportAfterFailedStub();
+            ReportCopyKept();
             SetIdle();
             return;
         }
@@ -144,56 +193,151 @@ public:
             PutFilesBack();
             window_.ShowInformation(std::string(kStubNotHere));
             ReportFilesNotBack();
+            ReportCopyKept();
             SetIdle();
             return;
         }
 
+        EndStep();
+
         // The stub's files go, and the real data file takes the stub's place once the
         // stub's data file is gone.
+        StartStep(kStepSwap);
         if (!RemoveStubFiles()) {
+            ReportCopyKept();
             SetIdle();
             return;
         }
+        EndStep();
 
         // Log rebuild, options, the two repair checks, status reset. The log counts as this
         // run's only if its path was free before the rebuild.
         const bool logPathFreeBefore = !files_.Exists(LogPath());
-        ExecuteDroppingErrors(Batch(2));
+        window_.ShowStatus(Fixed(kStatusLogRebuild));
+        RunReportedBatch(2);
         newLog_ = logPathFreeBefore && files_.Exists(LogPath());
-        ExecuteDroppingErrors(Batch(3));
-        ExecuteDroppingErrors(Batch(4));
-        try {
-            ExecuteRepairCheck(query_, Batch(5));
-        } catch (const Exception&) {
-        }
-        try {
-            ExecuteRepairCheck(query_, Batch(6));
-        } catch (const Exception&) {
-            window_.ShowInformation(std::string(kOtherErrors));
-        }
-        ExecuteDroppingErrors(Batch(7));
-        ExecuteDroppingErrors(Batch(8));
+        window_.ShowStatus(Fixed(kStatusOptions));
+        RunReportedBatch(3);
+        RunReportedBatch(4);
+        RunRepairChecks();
+        window_.ShowStatus(Fixed(kStatusReset));
+        RunReportedBatch(7);
+        RunReportedBatch(8);
 
+        window_.ShowStatus(Fixed(kStatusFinalChecks));
+        StartStep(kStepFinalChecks);
         ReportOutcome();
         SetIdle();
     }
 
 private:
+    void StartStep(std::string_view name) {
+        stepName_ = name;
+        stepStart_ = clock_.Now();
+    }
+
+    // Records the step begun last with its outcome and time.
+    void EndStep(ReportStep::Outcome outcome = ReportStep::Outcome::Done, std::string problem = {}) {
+        report_.steps.push_back({stepName_, outcome, std::move(problem),
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - stepStart_)});
+    }
+
+    void KeepMessages() { report_.messages.push_back({stepName_, query_.Messages()}); }
+
+    // Batches 2 to 4, 7 and 8: errors are expected on the way (the database cannot go online
+    // while it has no log); the status read at the end tells whether the repair succeeded.
+    void RunReportedBatch(int number) {
+        StartStep(BatchStepName(number));
+        try {
+            ExecuteBatch(query_, Batch(number));
+            KeepMessages();
+            EndStep();
+        } catch (const Exception& error) {
+            KeepMessages();
+            EndStep(ReportStep::Outcome::Failed, error.what());
+        }
+    }
+
+    // Batches 5 and 6, which the user may stop: a stop cancels the running check and skips the
+    // other; the run then goes on with the status reset.
+    void RunRepairChecks() {
+        window_.SetButton2Caption(std::string(kStopCaption));
+        window_.SetButton2Enabled(true);
+        window_.OfferStop(std::string(kConfirmStop), [this] {
+            if (report_.checksStopped) return;
+            report_.checksStopped = true;
+            window_.ShowStatus(Fixed(kStatusStopping));
+            query_.Cancel();
+        });
+        for (int check = 1; check <= 2; ++check) {
+            const int number = 4 + check;
+            StartStep(BatchStepName(number));
+            if (report_.checksStopped) {
+                EndStep(ReportStep::Outcome::Skipped);
+                continue;
+            }
+            window_.ShowStatus([check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); });
+            report_.repairCheckRan = true;
+            std::optional<std::string> problem;
+            try {
+                ExecuteRepairCheck(query_, Batch(number));
+            } catch (const Exception& error) {
+                problem = error.what();
+            }
+            KeepMessages();
+            if (report_.checksStopped) {
+                EndStep(ReportStep::Outcome::Stopped, problem.value_or(""));
+            } else if (problem) {
+                EndStep(ReportStep::Outcome::Failed, *problem);
+                if (check == 2) window_.ShowInformation(std::string(kOtherErrors));
+            } else {
+                EndStep();
+            }
+        }
+        window_.OfferStop({}, {});
+        window_.SetButton2Enabled(false);
+        window_.SetButton2Caption(std::string(kRunningCaption));
+    }
+
+    // Copies the parked data file beside it, after checking the folder's free space. On a stop
+    // it says why; the caller puts the files back.
+    bool MakeSafetyCopy() {
+        const std::optional<std::uint64_t> size = files_.FileSize(parkedPath_);
+        const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
+        if (!size || copyPath.empty()) {
+            window_.ShowInformation(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
+            return false;
+        }
+        const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath_)));
+        if (free && *free < *size) {
+            window_.ShowInformation(NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
+            return false;
+        }
+        const auto copyStart = clock_.Now();
+        window_.ShowStatus(Fixed(CopyStatus(0, *size, std::nullopt)));
+        window_.ShowProgress(0);
+        const bool copied = files_.CopyToNew(parkedPath_, copyPath, [&](std::uint64_t done, std::uint64_t total) {
+            const std::chrono::duration<double> seconds = clock_.Now() - copyStart;
+            const std::optional<double> rate =
+                seconds.count() > 0 ? std::optional<double>(static_cast<double>(done) / seconds.count()) : std::nullopt;
+            window_.ShowStatus(Fixed(CopyStatus(done, total, rate)));
+            window_.ShowProgress(total == 0 ? 100 : static_cast<int>(done * 100 / total));
+        });
+        window_.ShowProgress(std::nullopt);
+        if (!copied) {
+            window_.ShowInformation(Join(kCopyFailed, copyPath));
+            return false;
+        }
+        report_.safetyCopyPath = copyPath;
+        return true;
+    }
+
     std::string LogPath() const {
         return LogPathFor(sourceDir_, window_.DatabaseName());
     }
 
     std::vector<std::string> Batch(int number) const {
         return BuildBatch(number, window_.DatabaseName(), dataFilePath_, LogPath());
-    }
-
-    // Errors of these batches are expected on the way (the database cannot go online while
-    // it has no log); the status read at the end tells whether the repair succeeded.
-    void ExecuteDroppingErrors(const std::vector<std::string>& statements) {
-        try {
-            ExecuteBatch(query_, statements);
-        } catch (const Exception&) {
-        }
     }
 
     void PutOldLogBack() {
@@ -250,12 +394,19 @@ private:
         ReadValue read;
         try {
             ExecuteBatch(query_, {statement});
+            KeepMessages();
             read.value = FirstText(query_.ResultSets(), 0);
             if (!read.value) read.problem = std::string(noValue);
         } catch (const Exception& error) {
+            KeepMessages();
             read.problem = error.what();
         }
         return read;
+    }
+
+    // A run that stops before the report still names the safety copy it made.
+    void ReportCopyKept() {
+        if (!report_.safetyCopyPath.empty()) window_.ShowInformation(Join(kCopyKeptAt, report_.safetyCopyPath));
     }
 
     // Where the files are that could not be put back.
@@ -348,13 +499,31 @@ private:
             AddDistinct(problems, liveState.problem);
         }
 
-        if (!newLog_) window_.ShowInformation(Join(kLogNotRebuilt, LogPath()));
-        if (!notInService.empty()) window_.ShowInformation(Join(kRepairIncomplete, JoinAll(notInService, "，")));
-        if (!problems.empty()) window_.ShowInformation(Join(kStatusUnreadable, JoinAll(problems, "；")));
-        if (unreadable) window_.ShowInformation(Join(kDatabaseUnreadable, *unreadable));
-        if (newLog_ && notInService.empty() && problems.empty() && !unreadable)
-            window_.ShowInformation(std::string(kRepairDone));
+        std::vector<std::string>& end = report_.outcome;
+        if (report_.checksStopped) end.emplace_back(kChecksStopped);
+        if (!newLog_) end.push_back(Join(kLogNotRebuilt, LogPath()));
+        if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
+        if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
+        if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
+        if (newLog_ && notInService.empty() && problems.empty() && !unreadable) end.emplace_back(kRepairDone);
         ReportUpdatesSetting();
+        EndStep();
+        ShowEnd();
+    }
+
+    // Every text of the end but the last in a dialog of its own; the last one with the report,
+    // which is also written beside the data file.
+    void ShowEnd() {
+        report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - runStart_);
+        const std::string details = FormatReport(report_);
+        const std::string reportPath =
+            FreeNumberedPath(Join(FolderOf(dataFilePath_), ReportFileStem(window_.DatabaseName(), report_.started)),
+                             ".txt", files_);
+        const bool saved = !reportPath.empty() && files_.WriteNew(reportPath, details);
+        const std::string note = Join(saved ? kReportSaved : kReportNotSaved, reportPath);
+        const std::vector<std::string>& end = report_.outcome;
+        for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
+        window_.ShowResult(end.back(), note, details);
     }
 
     // Catalogue updates still allowed, running or configured, are always pointed out.
@@ -364,13 +533,15 @@ private:
         const std::optional<long> runningValue = running.value ? Number(*running.value) : std::nullopt;
         const std::optional<long> configuredValue = configured.value ? Number(*configured.value) : std::nullopt;
         if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {
-            window_.ShowInformation(std::string(kUpdatesStillAllowed));
+            report_.outcome.emplace_back(kUpdatesStillAllowed);
         } else if (!runningValue || !configuredValue) {
-            window_.ShowInformation(std::string(kUpdatesUnreadable));
+            report_.outcome.emplace_back(kUpdatesUnreadable);
         }
     }
 
     void SetIdle() {
+        window_.ShowStatus(Fixed(""));
+        window_.ShowProgress(std::nullopt);
         window_.SetButton2Enabled(true);
         window_.SetButton2Caption(std::string(kIdleCaption));
     }
@@ -379,6 +550,12 @@ private:
     Query& query_;
     FileSystem& files_;
     std::string sourceDir_;
+    const RunClock& clock_;
+
+    RepairReport report_;
+    std::chrono::steady_clock::time_point runStart_;
+    std::string stepName_;
+    std::chrono::steady_clock::time_point stepStart_;
 
     std::string dataFilePath_;
     std::string logPath_;
@@ -405,8 +582,27 @@ std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName
     return Join(Join(sourceDir, databaseName), "_log.ldf");
 }
 
+std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files) {
+    for (int number = 1; number <= 999; ++number) {
+        std::string path(base);
+        if (number > 1) path += "-" + std::to_string(number);
+        path += suffix;
+        if (!files.Exists(path)) return path;
+    }
+    return {};
+}
+
+std::string SafetyCopyPathFor(std::string_view dataFilePath, const FileSystem& files) {
+    return FreeNumberedPath(Join(dataFilePath, ".before-repair"), "", files);
+}
+
 void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir) {
-    RepairRun(window, query, files, sourceDir).Run();
+    RunRepair(window, query, files, sourceDir, RunClock());
+}
+
+void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+               const RunClock& clock) {
+    RepairRun(window, query, files, sourceDir, clock).Run();
 }
 
 }  // namespace quenlor

@@ -4,6 +4,7 @@
 #include "platform/query.h"
 #include "platform/window_services.h"
 #include "repair/repair_texts.h"
+#include "repair/run_clock.h"
 
 #include <string>
 #include <string_view>
@@ -17,12 +18,23 @@ std::string ParkedPathFor(std::string_view dataFilePath);
 // The old log's path: the data file's folder, the database name and "_log.ldf".
 std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName);
 
+// The first free path of base + suffix, base + "-2" + suffix, base + "-3" + suffix, ...
+// (up to "-999"); empty when all are taken.
+std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files);
+
+// Where the safety copy of a data file goes: beside it as "<data file name>.before-repair",
+// numbered when that exists; empty when no name is free.
+std::string SafetyCopyPathFor(std::string_view dataFilePath, const FileSystem& files);
+
 // Bits of a database's catalogue status that mean it is not in service.
 inline constexpr long kStatusNotInService = 32 | 64 | 128 | 256 | 512 | 32768;
 
 // One repair run, started by a click on Button2: brings the database named in db_name back
 // into service from the data file chosen in the open-file dialog. Returns when the run ends;
-// every outcome is reported through the window.
+// every outcome is reported through the window. The last dialog of a run that reached the log
+// rebuild carries the run's report, which is also written beside the data file.
 void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir);
+void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+               const RunClock& clock);
 
 }  // namespace quenlor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,35 @@ inline constexpr std::string_view kUpdatesStillAllowed =
 inline constexpr std::string_view kUpdatesUnreadable =
     "无法读取 'allow updates' 设置，请在服务器上检查：sp_configure 'allow updates'";
 inline constexpr std::string_view kRepairDone = "修复完成";
+
+// The safety copy of the data file, made before the server opens it.
+inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t freeMegabytes) {
+    return "磁盘空间不足，无法复制数据文件（需要 " + std::to_string(neededMegabytes) + " MB，可用 " +
+           std::to_string(freeMegabytes) + " MB）。未做任何修改。";
+}
+inline constexpr std::string_view kCopyFailed = "无法复制数据文件，修复已停止，未做任何修改。副本的位置：";
+inline constexpr std::string_view kCopyKeptAt = "修复前的数据文件副本保存在：";
+
+// Stopping the repair checks.
+inline constexpr std::string_view kStopCaption = "停止检查";
+inline constexpr std::string_view kConfirmStop =
+    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，之后本工具仍会恢复数据库的状态和选项。";
+inline constexpr std::string_view kChecksStopped =
+    "修复检查已被停止，数据库没有完成检查和修复；数据库的状态和选项已恢复。请稍后用 DBCC checkdb 检查。";
+
+// The report of a run.
+inline constexpr std::string_view kReportSaved = "运行报告已保存到：";
+inline constexpr std::string_view kReportNotSaved = "运行报告无法保存到：";
+
+// The status line.
+inline constexpr std::string_view kStatusServerCheck = "正在检查服务器…";
+inline constexpr std::string_view kStatusStub = "服务器正在创建占位数据库…";
+inline constexpr std::string_view kStatusLogRebuild = "正在重建日志…";
+inline constexpr std::string_view kStatusOptions = "正在设置数据库选项…";
+inline constexpr std::string_view kStatusStopping = "正在停止修复检查…";
+inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和选项…";
+inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
+inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";
 }  // namespace RepairText
 
 }  // namespace quenlor

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <mutex>
 #include <random>
 
 namespace quenlor {
@@ -196,6 +197,11 @@ struct OdbcQuery::Handles {
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
 
+    // The statement that runs now, for a cancel from another thread.
+    std::mutex runningMutex;
+    SQLHSTMT running = SQL_NULL_HSTMT;
+    SQLRETURN (*cancel)(SQLHSTMT) = nullptr;
+
     ~Handles() {
         if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
     }
@@ -289,6 +295,11 @@ void OdbcQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds> time
     // ODBC counts in whole seconds and takes zero as "no limit", so a limit is rounded up.
     RunBatch(timeout ? std::max(std::chrono::ceil<std::chrono::seconds>(*timeout), std::chrono::seconds(1))
                      : std::chrono::seconds(0));
+}
+
+void OdbcQuery::Cancel() {
+    const std::lock_guard lock(handles_->runningMutex);
+    if (handles_->running != SQL_NULL_HSTMT) handles_->cancel(handles_->running);
 }
 
 const std::vector<ServerMessage>& OdbcQuery::Messages() const {
@@ -388,6 +399,19 @@ void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
         SQLSetStmtAttr(allocated.get(), SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(timeout.count())), 0);
         const BoundStatement stmt = BindToDriver(handles_->dbc, allocated.get());
+        // Published for Cancel until the statement's results are read; freed only after.
+        struct Running {
+            Handles& handles;
+            Running(Handles& h, const BoundStatement& s) : handles(h) {
+                const std::lock_guard lock(handles.runningMutex);
+                handles.running = s.handle;
+                handles.cancel = s.functions.cancel;
+            }
+            ~Running() {
+                const std::lock_guard lock(handles.runningMutex);
+                handles.running = SQL_NULL_HSTMT;
+            }
+        } running(*handles_, stmt);
         const std::function<void()> collect = [&] {
             for (Diagnostic& d : ReadDiagnostics(stmt.functions, SQL_HANDLE_STMT, stmt.handle)) {
                 if (d.isError && !firstError) firstError = d.message;

@@ -54,6 +54,10 @@ public:
     void Execute() override;
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
 
+    // The driver's cancel on the running statement, which the driver sends to the server as an
+    // attention from this other thread.
+    void Cancel() override;
+
     const std::vector<ServerMessage>& Messages() const override;
     const std::vector<ResultSet>& ResultSets() const override;
 

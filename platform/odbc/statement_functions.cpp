@@ -42,7 +42,7 @@ std::string LoadedLibraryPath(const std::string& fileName) {
 
 StatementFunctions DriverManagerFunctions() {
     return {&SQLExecDirectW, &SQLMoreResults, &SQLNumResultCols, &SQLDescribeColW,
-            &SQLFetch,       &SQLGetData,     &SQLGetDiagRecW,   &SQLGetDiagField};
+            &SQLFetch,       &SQLGetData,     &SQLGetDiagRecW,   &SQLGetDiagField, &SQLCancel};
 }
 
 BoundStatement BindToDriver(SQLHDBC dbc, SQLHSTMT stmt) {
@@ -66,7 +66,8 @@ BoundStatement BindToDriver(SQLHDBC dbc, SQLHSTMT stmt) {
         Load(library, "SQLExecDirectW", f.execDirectW) && Load(library, "SQLMoreResults", f.moreResults) &&
         Load(library, "SQLNumResultCols", f.numResultCols) && Load(library, "SQLDescribeColW", f.describeColW) &&
         Load(library, "SQLFetch", f.fetch) && Load(library, "SQLGetData", f.getData) &&
-        Load(library, "SQLGetDiagRecW", f.getDiagRecW) && Load(library, "SQLGetDiagField", f.getDiagField);
+        Load(library, "SQLGetDiagRecW", f.getDiagRecW) && Load(library, "SQLGetDiagField", f.getDiagField) &&
+        Load(library, "SQLCancel", f.cancel);
     // The driver manager keeps the library loaded while the connection is open.
     dlclose(library);
     return complete ? BoundStatement{f, driverStmt} : viaManager;

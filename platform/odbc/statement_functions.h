@@ -23,6 +23,7 @@ struct StatementFunctions {
     SQLRETURN (*getDiagRecW)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLWCHAR*, SQLINTEGER*, SQLWCHAR*, SQLSMALLINT,
                              SQLSMALLINT*);
     SQLRETURN (*getDiagField)(SQLSMALLINT, SQLHANDLE, SQLSMALLINT, SQLSMALLINT, SQLPOINTER, SQLSMALLINT, SQLSMALLINT*);
+    SQLRETURN (*cancel)(SQLHSTMT);
 };
 
 // The functions to use for one statement and the handle to pass them.

@@ -10,6 +10,13 @@ public:
     bool Exists(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Delete(const std::string& path) override;
+    std::optional<std::uint64_t> FileSize(const std::string& path) const override;
+    std::optional<std::uint64_t> FreeSpace(const std::string& folder) const override;
+    // A reflink clone (FICLONE) where the file system offers one, else copy_file_range, else
+    // read and write.
+    bool CopyToNew(const std::string& from, const std::string& to,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
+    bool WriteNew(const std::string& path, const std::string& content) override;
 };
 
 }  // namespace quenlor

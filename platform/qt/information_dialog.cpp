@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -90,6 +91,30 @@ void InformationDialog::Show(const std::string& text) {
     }
     const auto dialog = Create(QString::fromStdString(text), ApplicationTitle());
     dialog->exec();
+}
+
+std::unique_ptr<QMessageBox> InformationDialog::CreateResult(const QString& text, const QString& note,
+                                                            const QString& details, const QString& title) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, title, text);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(note);
+    box->setDetailedText(details);
+    QPushButton* ok = box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    ok->setObjectName("ok");
+    box->setDefaultButton(ok);
+    box->setEscapeButton(ok);
+    return box;
+}
+
+void InformationDialog::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
+    if (testHook().answering()) {
+        testHook().record(ShownTexts::Result{text, note, details});
+        return;
+    }
+    const auto box = CreateResult(QString::fromStdString(text), QString::fromStdString(note),
+                                  QString::fromStdString(details), ApplicationTitle());
+    box->exec();
 }
 
 ShownTexts& InformationDialog::testHook() {

@@ -8,6 +8,7 @@
 #include <string>
 
 class QDialog;
+class QMessageBox;
 
 namespace quenlor {
 
@@ -20,9 +21,14 @@ public:
 
     // Returns when the user has closed the dialog, whichever way.
     virtual void Show(const std::string& text);
+    // The dialog of a run's end: the message box with the text, the note under it, and a
+    // "显示详细信息" button that expands the details (selectable, to copy).
+    virtual void ShowResult(const std::string& text, const std::string& note, const std::string& details);
 
     // The dialog as Show runs it, built but not shown.
     static std::unique_ptr<QDialog> Create(const QString& text, const QString& title);
+    static std::unique_ptr<QMessageBox> CreateResult(const QString& text, const QString& note, const QString& details,
+                                                     const QString& title);
 
     // Test hook: while answering, Show records its text and returns at once.
     static ShownTexts& testHook();

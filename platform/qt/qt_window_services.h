@@ -1,9 +1,17 @@
 #pragma once
 
+#include "platform/qt/window_wait.h"
 #include "platform/window_services.h"
 
+#include <chrono>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
+class QTimer;
 
 namespace quenlor {
 
@@ -22,12 +30,17 @@ struct WindowControls {
     OpenFileDialog* OpenDialogFile = nullptr;
     InformationDialog* information = nullptr;
     ErrorDisplay* errors = nullptr;
+    QCheckBox* safetyCopy = nullptr;
+    QLabel* status = nullptr;
+    QProgressBar* progress = nullptr;
+    std::shared_ptr<WaitPolicy> wait;  // lets clicks reach Button2 while a stop is offered
 };
 
 // The window services on Qt widgets; texts cross as UTF-8.
 class QtWindowServices : public WindowServices {
 public:
-    explicit QtWindowServices(const WindowControls& controls) : controls_(controls) {}
+    explicit QtWindowServices(const WindowControls& controls);
+    ~QtWindowServices() override;
 
     std::string ServerName() const override;
     std::string UserName() const override;
@@ -46,8 +59,28 @@ public:
     void ShowInformation(const std::string& text) override;
     void ShowError(const std::string& message) override;
 
+    bool SafetyCopyWanted() const override;
+    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override;
+    void ShowProgress(std::optional<int> percent) override;
+    void OfferStop(const std::string& question, std::function<void()> stop) override;
+    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override;
+
+    // A click on Button2 while a stop is offered: asks, and stops on yes. False when no stop
+    // is offered.
+    bool RequestStop();
+    // Shows the notice in the status line for the given time; the status comes back after it.
+    void ShowNotice(const std::string& notice, std::chrono::milliseconds duration);
+
 private:
+    void RefreshStatus();
+
     WindowControls controls_;
+    std::function<std::string(std::chrono::seconds)> status_;
+    std::chrono::steady_clock::time_point statusSince_;
+    std::chrono::steady_clock::time_point noticeUntil_;
+    std::string stopQuestion_;
+    std::function<void()> stop_;
+    QTimer* statusTimer_ = nullptr;
 };
 
 }  // namespace quenlor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qt/window_wait.h"
 #include "platform/query.h"
 
 #include <functional>
@@ -9,12 +10,14 @@ namespace quenlor {
 
 // Runs the opening and each execution of another query component on a worker thread while
 // the user-interface thread waits in a local event loop: the window keeps painting, and input
-// to the application meanwhile is discarded (not queued), a close request ignored. The calls
-// still return only when the work is done, and an error of the work is raised on the caller's
-// thread.
+// to the application meanwhile is discarded (not queued) but for what the wait policy allows, a
+// close request ignored. The calls still return only when the work is done, and an error of the
+// work is raised on the caller's thread. Cancel goes straight to the other component.
 class ResponsiveQuery : public Query {
 public:
-    explicit ResponsiveQuery(std::unique_ptr<Query> inner);
+    explicit ResponsiveQuery(std::unique_ptr<Query> inner,
+                             std::shared_ptr<const WaitPolicy> policy = std::make_shared<WaitPolicy>());
+    void SetWaitPolicy(std::shared_ptr<const WaitPolicy> policy);
 
     void SetConnectionString(const std::string& connectionString) override;
     void Open() override;
@@ -23,6 +26,7 @@ public:
     std::string Text() const override;
     void Execute() override;
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
+    void Cancel() override;
     const std::vector<ServerMessage>& Messages() const override;
     const std::vector<ResultSet>& ResultSets() const override;
 
@@ -32,6 +36,7 @@ private:
     void RunWhileWindowWaits(const std::function<void()>& work);
 
     std::unique_ptr<Query> inner_;
+    std::shared_ptr<const WaitPolicy> policy_;
 };
 
 }  // namespace quenlor

@@ -12,6 +12,8 @@ QUENLOR_PACKAGES=(
   libssl-dev nlohmann-json3-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
 )
+# Only the safety copy's benchmark (bench/copy) needs these, for its reflink file system.
+QUENLOR_BENCH_PACKAGES=(xfsprogs)
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
 command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
 

@@ -5,13 +5,18 @@
 #include "platform/qt/error_display.h"
 #include "platform/qt/information_dialog.h"
 #include "platform/qt/open_file_dialog.h"
+#include "platform/qt/question_dialog.h"
 #include "platform/qt/responsive_query.h"
 #include "repair/repair_procedure.h"
+#include "repair/status_texts.h"
 #include "tests/support/test_server.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -80,10 +85,12 @@ protected:
         InformationDialog::testHook().setAnswering(true);
         ErrorDisplay::testHook().setAnswering(true);
         OpenFileDialog::testHook().nextAnswers.clear();
+        QuestionDialog::testHook() = {};
     }
 
     void TearDown() override {
         form.reset();
+        QuestionDialog::testHook() = {};
         InformationDialog::testHook().setAnswering(false);
         ErrorDisplay::testHook().setAnswering(false);
         server.reset();
@@ -248,10 +255,14 @@ TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
         Repair();
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_THAT(Errors()[0], HasSubstr(c.error));
-        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack)));
+        const std::string copy = (data / "sales_Data.mdf.before-repair").string();
+        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack), std::string(kCopyKeptAt) + copy));
         EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
         EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
-        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
+        // The safety copy made before the stub stays.
+        EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3);
+        fs::remove(data / "sales_Data.mdf.before-repair");
         EXPECT_TRUE(Button2Idle());
     }
 }
@@ -297,10 +308,12 @@ TEST_F(RepairEndToEnd, ServerOnAnotherMachineStopsTheRun) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), std::string(kCopyKeptAt) +
+                                                                         (data / "sales_Data.mdf.before-repair").string()));
     EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
     EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
-    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
+    EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
+    EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 3);
     EXPECT_TRUE(fs::exists(serverSide / data.relative_path() / "sales_Data.mdf"));  // the stub, left alone
     EXPECT_TRUE(Button2Idle());
 }
@@ -313,7 +326,8 @@ TEST_F(RepairEndToEnd, StubThatCannotBeRemovedStopsBeforeTheLogRebuild) {
     Choose(dataFile);
     Repair();
     EXPECT_THAT(Information(), ElementsAre(std::string(kStubFileNotDeleted) + dataFile.string(),
-                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string()));
+                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string(),
+                                           std::string(kCopyKeptAt) + dataFile.string() + ".before-repair"));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
     const auto state = server->State();
     const auto* sales = state.Find("sales");
@@ -489,7 +503,8 @@ TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
     };
     const std::string logPath = (data / "sales_log.ldf").string();
     const std::vector<Case> cases = {
-        {"the stub's log cannot be deleted", {}, true, {std::string(kStubFileNotDeleted) + logPath}},
+        {"the stub's log cannot be deleted", {}, true,
+         {std::string(kStubFileNotDeleted) + logPath, std::string(kCopyKeptAt)}},
         {"the database cannot be read", {"--fail-statement", "0:926:sysfiles"}, false,
          {std::string(kDatabaseUnreadable)}},
         {"another connection uses the database", {"--in-use-elsewhere", "sales"}, false,
@@ -533,6 +548,165 @@ TEST_F(RepairEndToEnd, NameWithAPathSeparatorIsRefused) {
     Repair();
     EXPECT_THAT(Information(), ElementsAre(std::string(kNameHoldsSeparator)));
     EXPECT_EQ(server->State().connections, 0);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Copies like the real file system, except that every copy fails.
+class FilesWithFailingCopy : public PosixFileSystem {
+public:
+    bool CopyToNew(const std::string&, const std::string&,
+                   const std::function<void(std::uint64_t, std::uint64_t)>&) override {
+        return false;
+    }
+};
+
+// The files of a folder whose names begin with the prefix.
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    return found;
+}
+
+// Calls look every few milliseconds while the window waits in a repair run, until done says so.
+class Observer {
+public:
+    explicit Observer(std::function<void()> look) : look_(std::move(look)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look_(); });
+        timer_.start(10);
+    }
+
+private:
+    std::function<void()> look_;
+    QTimer timer_;
+};
+
+TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {
+    StartServer({"--damaged", "sales:3"});
+    const fs::path dataFile = data / "sales_Data.MDF";
+    Write(dataFile, dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    OpenWindow();
+    ASSERT_TRUE(form->CheckBox1->isChecked());
+    Choose(dataFile);
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_EQ(Read(data / "sales_Data.MDF.before-repair"), dataContent);
+    EXPECT_EQ(server->State().Find("sales")->digest, Sha256(dataContent));  // the server opened the real file
+
+    const std::vector<fs::path> reports = FilesStartingWith(data, "sales_repair_");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_THAT(reports[0].filename().string(), ::testing::MatchesRegex("sales_repair_[0-9]{8}-[0-9]{6}\\.txt"));
+    const auto& results = InformationDialog::testHook().results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].note, std::string(kReportSaved) + reports[0].string());
+    const std::string report = Read(reports[0]);
+    EXPECT_EQ(report, results[0].details);
+    for (const std::string& expected : std::vector<std::string>{
+             "CHECKDB found 0 allocation errors and 3 consistency errors in database 'sales'.",
+          "CHECKDB fixed 0 allocation errors and 3 consistency errors in database 'sales'.",
+          "CHECKDB found 0 allocation errors and 0 consistency errors in database 'sales'.",
+          "原日志文件保存在：" + (data / "sales_log.ldf_bak").string(),
+          "修复前的数据文件副本：" + (data / "sales_Data.MDF.before-repair").string(), "REPAIR_ALLOW_DATA_LOSS"})
+        EXPECT_THAT(report, HasSubstr(expected));
+    EXPECT_THAT(report, ::testing::Not(HasSubstr(server->Password())));
+    EXPECT_TRUE(Button2Idle());
+    EXPECT_TRUE(form->StatusLine->text().isEmpty());
+}
+
+TEST_F(RepairEndToEnd, AFailedCopyPutsEverythingBackBeforeTheServerIsAsked) {
+    StartServer();
+    const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};
+    for (const auto& [name, content] : files) Write(data / name, content);
+    OpenWindow(std::make_unique<FilesWithFailingCopy>());
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(),
+                ElementsAre(std::string(kCopyFailed) + (data / "sales_Data.mdf.before-repair").string()));
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, UncheckedCopyBoxMakesNoCopy) {
+    StartServer();
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    form->CheckBox1->setChecked(false);
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_TRUE(FilesStartingWith(data, "sales_Data.mdf.").empty());
+}
+
+// The status line moves through the steps and counts the time of a slow check; a close request
+// meanwhile is refused with a notice.
+TEST_F(RepairEndToEnd, StatusLineFollowsASlowRun) {
+    StartServer({"--delay-statement", "2000:checkdb"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    std::vector<QString> seen;
+    bool closeSent = false;
+    const Observer observer([&] {
+        const QString text = form->StatusLine->text();
+        if (seen.empty() || seen.back() != text) seen.push_back(text);
+        if (!closeSent && text.startsWith("正在执行修复检查（第 2 次")) {
+            closeSent = true;
+            QCoreApplication::postEvent(form.get(), new QCloseEvent);
+        }
+    });
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    const auto sawText = [&](const std::string& text) {
+        return std::find(seen.begin(), seen.end(), QString::fromStdString(text)) != seen.end();
+    };
+    EXPECT_TRUE(sawText(RepairCheckStatus(1, std::chrono::seconds(0)))) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(sawText(RepairCheckStatus(1, std::chrono::seconds(1)))) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(sawText(RepairCheckStatus(2, std::chrono::seconds(0)))) << ::testing::PrintToString(seen);
+    EXPECT_TRUE(sawText(std::string(kStatusCloseRefused))) << ::testing::PrintToString(seen);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->StatusLine->text().isEmpty());  // the notice ends with the run
+}
+
+// A click on "停止检查" during a check that would run for long, confirmed, cancels it; the status
+// reset and single user off still run.
+TEST_F(RepairEndToEnd, StoppingADelayedCheckRunsTheResetsAndSaysSo) {
+    StartServer({"--delay-statement", "30000:checkdb"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    bool clicked = false;
+    const Observer observer([&] {
+        if (clicked || !form->Button2->isEnabled() || form->Button2->text() != kStopCaption.data()) return;
+        clicked = true;
+        const QPointF centre = QRectF(form->Button2->rect()).center();
+        QCoreApplication::postEvent(form->Button2, new QMouseEvent(QEvent::MouseButtonPress, centre, centre,
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(form->Button2, new QMouseEvent(QEvent::MouseButtonRelease, centre, centre,
+                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    QElapsedTimer took;
+    took.start();
+    Repair();
+    EXPECT_LT(took.elapsed(), 25000);
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(std::string(kConfirmStop)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped), "修复完成"));
+    const std::string log = server->BatchLog();
+    EXPECT_THAT(log, HasSubstr("cancelled by the client"));
+    EXPECT_EQ(log.find("checkdb"), log.rfind("checkdb"));  // the second check never ran
+    EXPECT_THAT(log, HasSubstr("set status = 28"));
+    EXPECT_THAT(log, HasSubstr("'single user', 'false'"));
+    const auto state = server->State();
+    EXPECT_EQ(state.Find("sales")->status, 28);
+    EXPECT_EQ(state.allowUpdates, 0);
+    const auto& results = InformationDialog::testHook().results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_THAT(results[0].details, HasSubstr("修复检查被用户停止"));
     EXPECT_TRUE(Button2Idle());
 }
 

@@ -5,6 +5,7 @@
 #include "platform/qt/error_display.h"
 #include "platform/qt/information_dialog.h"
 #include "platform/qt/open_file_dialog.h"
+#include "platform/qt/question_dialog.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <functional>
@@ -115,6 +117,41 @@ private slots:
 
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(dialog->geometry().center(), screen.center());
+    }
+
+    // The end of a run: the text, the report's place under it, and the report as details that
+    // open on demand and can be selected but not edited.
+    void resultDialogCarriesTheDetails() {
+        const QString details = "Quenlor 修复报告\n\n数据库：sales\n";
+        const auto box = InformationDialog::CreateResult("修复完成", "运行报告已保存到：/srv/a.txt", details, "Quenlor");
+        QCOMPARE(box->windowTitle(), QStringLiteral("Quenlor"));
+        QCOMPARE(box->text(), QStringLiteral("修复完成"));
+        QCOMPARE(box->informativeText(), QStringLiteral("运行报告已保存到：/srv/a.txt"));
+        QCOMPARE(box->detailedText(), details);
+        QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("确定"));
+        QCOMPARE(box->escapeButton(), box->defaultButton());
+        box->show();
+        auto* edit = box->findChild<QTextEdit*>();
+        QVERIFY(edit);
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->toPlainText(), details);
+        QVERIFY(edit->textInteractionFlags() & Qt::TextSelectableByMouse);
+    }
+
+    void questionDefaultsToNo() {
+        const auto box = QuestionDialog::Create("要停止吗？", "Quenlor");
+        QCOMPARE(box->windowTitle(), QStringLiteral("Quenlor"));
+        QCOMPARE(box->text(), QStringLiteral("要停止吗？"));
+        QCOMPARE(box->defaultButton()->text(), QStringLiteral("否"));
+        QCOMPARE(box->escapeButton(), box->defaultButton());
+        QCOMPARE(box->buttons().size(), 2);
+
+        // Enter alone answers no; a click on 是 answers yes.
+        whenModalOpens([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Return); });
+        QVERIFY(!QuestionDialog::Ask("要停止吗？"));
+        whenModalOpens([](QWidget* modal) { modal->findChild<QPushButton*>("yes")->click(); });
+        QVERIFY(QuestionDialog::Ask("要停止吗？"));
     }
 
     void informationDialogWrapsAtHalfTheScreen() {

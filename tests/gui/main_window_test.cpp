@@ -6,11 +6,14 @@
 #include "app/start_up.h"
 #include "platform/errors.h"
 #include "platform/qt/application_error_box.h"
+#include "platform/qt/question_dialog.h"
 #include "platform/query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -55,6 +58,7 @@ public:
     std::string Text() const override { return {}; }
     void Execute() override { throw DatabaseError("no connection"); }
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
+    void Cancel() override {}
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return resultSets_; }
 
@@ -141,7 +145,7 @@ private slots:
         QTest::addColumn<int>("pixels");
 
         const QString window = "clientArea", windowFace = "MS Sans Serif", noteFace = "宋体";
-        QTest::newRow("Label5") << "Label5" << window << QRect(24, 312, 0, 0) << noteFace << 13;
+        QTest::newRow("Label5") << "Label5" << window << QRect(24, 340, 0, 0) << noteFace << 13;
         QTest::newRow("Button1") << "Button1" << window << QRect(440, 14, 113, 25) << noteFace << 13;
         QTest::newRow("Edit1") << "Edit1" << window << QRect(16, 16, 409, 21) << windowFace << 11;
         QTest::newRow("Button2") << "Button2" << window << QRect(192, 160, 185, 33) << noteFace << 16;
@@ -154,7 +158,9 @@ private slots:
         QTest::newRow("db_user") << "db_user" << "GroupBox1" << QRect(112, 64, 137, 21) << windowFace << 11;
         QTest::newRow("sv_name") << "sv_name" << "GroupBox1" << QRect(112, 32, 137, 21) << windowFace << 11;
         QTest::newRow("db_pwd") << "db_pwd" << "GroupBox1" << QRect(368, 64, 137, 21) << windowFace << 11;
-        QTest::newRow("GroupBox2") << "GroupBox2" << window << QRect(24, 200, 537, 105) << noteFace << 13;
+        QTest::newRow("CheckBox1") << "CheckBox1" << window << QRect(24, 200, 200, 21) << noteFace << 13;
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << window << QRect(385, 170, 168, 14) << windowFace << 11;
+        QTest::newRow("GroupBox2") << "GroupBox2" << window << QRect(24, 228, 537, 105) << noteFace << 13;
         QTest::newRow("Label6") << "Label6" << "GroupBox2" << QRect(8, 24, 0, 0) << noteFace << 13;
         QTest::newRow("Label7") << "Label7" << "GroupBox2" << QRect(8, 48, 0, 0) << noteFace << 13;
         QTest::newRow("Label8") << "Label8" << "GroupBox2" << QRect(8, 72, 0, 0) << noteFace << 13;
@@ -196,13 +202,15 @@ private slots:
     void creationOrderAndWindowPlacement() {
         showForm();
         QCOMPARE(NamesOf(form->clientArea()->children()),
-                 QStringList({"Label5", "Button1", "Edit1", "Button2", "GroupBox1", "GroupBox2"}));
+                 QStringList({"Label5", "Button1", "Edit1", "Button2", "GroupBox1", "CheckBox1", "StatusLine",
+                              "ProgressBar1", "GroupBox2"}));
         QCOMPARE(NamesOf(form->GroupBox1->children()),
                  QStringList({"Label1", "Label2", "Label4", "Label3", "db_name", "db_user", "sv_name", "db_pwd"}));
         QCOMPARE(NamesOf(form->GroupBox2->children()), QStringList({"Label6", "Label7", "Label8"}));
         QCOMPARE(form->GroupBox2->font(), form->Label6->font());
         // No window manager frames the window here: it has exactly the outer size.
-        const QSize outer(qRound(589 * form->scale()), qRound(376 * form->scale()));
+        // One row taller than the original 376 for the safety copy and the status line.
+        const QSize outer(qRound(589 * form->scale()), qRound(404 * form->scale()));
         QCOMPARE(form->frameGeometry().size(), outer);
         const QRect area = form->screen()->availableGeometry();
         const ScreenPoint place =
@@ -210,7 +218,70 @@ private slots:
         QCOMPARE(form->frameGeometry().topLeft(), QPoint(place.x, place.y));
         QVERIFY(area.contains(form->frameGeometry()));
         QVERIFY(form->clientArea()->width() >= qRound(561 * form->scale()));
-        QVERIFY(form->clientArea()->height() >= qRound(325 * form->scale()));
+        QVERIFY(form->clientArea()->height() >= qRound(353 * form->scale()));
+    }
+
+    void safetyCopyCheckBoxIsCheckedAndAnswersTheRun() {
+        showForm();
+        QCOMPARE(form->CheckBox1->text(), QStringLiteral("修复前复制数据文件（推荐）"));
+        QVERIFY(form->CheckBox1->isChecked());
+        QVERIFY(form->services().SafetyCopyWanted());
+        QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, form->CheckBox1->height() / 2));
+        QVERIFY(!form->CheckBox1->isChecked());
+        QVERIFY(!form->services().SafetyCopyWanted());
+        form->db_pwd->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(form->db_pwd, Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("CheckBox1"));
+    }
+
+    // The status line shows the step, counts the time of a waiting step, gives way to a notice for
+    // a while, and hides with an empty text; the progress bar shows only with a value.
+    void statusLineAndProgressBar() {
+        showForm();
+        const auto scaledRect = [this](int x, int y, int w, int h) {
+            return QRect(qRound(x * form->scale()), qRound(y * form->scale()), qRound(w * form->scale()),
+                         qRound(h * form->scale()));
+        };
+        QCOMPARE(form->StatusLine->geometry(), scaledRect(232, 200, 329, 21));
+        QVERIFY(form->StatusLine->text().isEmpty());
+        QVERIFY(form->ProgressBar1->isHidden());
+
+        WindowServices& window = form->services();
+        window.ShowStatus([](std::chrono::seconds elapsed) { return "第 " + std::to_string(elapsed.count()) + " 秒"; });
+        QCOMPARE(form->StatusLine->text(), QStringLiteral("第 0 秒"));
+        QTRY_COMPARE_WITH_TIMEOUT(form->StatusLine->text(), QStringLiteral("第 1 秒"), 5000);
+
+        dynamic_cast<QtWindowServices&>(window).ShowNotice("修复进行中，请等待完成", std::chrono::milliseconds(300));
+        QCOMPARE(form->StatusLine->text(), QStringLiteral("修复进行中，请等待完成"));
+        QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->text().startsWith("第 "), 5000);
+
+        window.ShowStatus([](std::chrono::seconds) { return std::string(); });
+        QVERIFY(form->StatusLine->text().isEmpty());
+
+        window.ShowProgress(40);
+        QVERIFY(form->ProgressBar1->isVisible());
+        QCOMPARE(form->ProgressBar1->value(), 40);
+        window.ShowProgress(std::nullopt);
+        QVERIFY(form->ProgressBar1->isHidden());
+    }
+
+    // While a stop is offered, a click on Button2 asks, and stops only on yes.
+    void offeredStopAsksFirst() {
+        showForm();
+        auto& window = dynamic_cast<QtWindowServices&>(form->services());
+        QVERIFY(!window.RequestStop());
+        int stops = 0;
+        window.OfferStop("要停止吗？", [&] { ++stops; });
+        QuestionDialog::testHook() = {true, false, {}};
+        QVERIFY(window.RequestStop());
+        QCOMPARE(stops, 0);
+        QuestionDialog::testHook().answer = true;
+        QVERIFY(window.RequestStop());
+        QCOMPARE(stops, 1);
+        QCOMPARE(QuestionDialog::testHook().asked, std::vector<std::string>({"要停止吗？", "要停止吗？"}));
+        window.OfferStop({}, {});
+        QVERIFY(!window.RequestStop());
+        QuestionDialog::testHook() = {};
     }
 
     // The window asks for 806,295 with an outer size of 589 x 376 at 96 dots per inch.
@@ -362,8 +433,9 @@ private slots:
         QTest::addColumn<bool>("button2Enabled");
         QTest::addColumn<QStringList>("forward");
         QTest::newRow("Button2 enabled")
-            << true << QStringList{"Button2", "db_name", "db_user", "sv_name", "db_pwd", "Button1"};
-        QTest::newRow("Button2 disabled") << false << QStringList{"db_name", "db_user", "sv_name", "db_pwd", "Button1"};
+            << true << QStringList{"Button2", "db_name", "db_user", "sv_name", "db_pwd", "CheckBox1", "Button1"};
+        QTest::newRow("Button2 disabled")
+            << false << QStringList{"db_name", "db_user", "sv_name", "db_pwd", "CheckBox1", "Button1"};
     }
 
     void tabCycle() {

@@ -11,9 +11,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quenlor {
@@ -225,6 +227,42 @@ TEST(OdbcQuery, ADelayedStatementHitsAShortTimeout) {
     EXPECT_EQ(FirstColumn(query), std::vector<std::string>{"next"});
     EXPECT_EQ(server.State().logins, 1);
     EXPECT_NE(server.BatchLog().find("cancel"), std::string::npos);
+}
+
+// A cancel from another thread ends an execution that has no time-out; with none running it does
+// nothing.
+TEST(OdbcQuery, CancelFromAnotherThreadEndsAnUnlimitedExecution) {
+    TestServerOptions options;
+    options.extraArgs = {"--delay-statement", "30000:SLOWLY"};
+    TestServer server(options);
+    OdbcQuery query;
+    query.SetConnectionString(ConnectionString(server));
+    query.Open();
+    query.Cancel();
+
+    SetBatch(query, {"SELECT 'SLOWLY'", "SELECT 'never'"});
+    std::atomic<bool> finished = false;
+    std::thread canceller([&] {
+        // Cancels until the execution ends: the first cancels may come before it has begun.
+        const auto deadline = std::chrono::steady_clock::now() + 20s;
+        while (!finished && std::chrono::steady_clock::now() < deadline) {
+            query.Cancel();
+            std::this_thread::sleep_for(50ms);
+        }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const std::string error = ErrorOf([&] { query.ExecuteWithTimeout(std::nullopt); });
+    finished = true;
+    canceller.join();
+    EXPECT_FALSE(error.empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+    EXPECT_TRUE(FirstColumn(query).empty());
+    EXPECT_NE(server.BatchLog().find("cancelled by the client"), std::string::npos);
+
+    SetBatch(query, {"SELECT 'next'"});
+    query.ExecuteWithTimeout(std::nullopt);
+    EXPECT_EQ(FirstColumn(query), std::vector<std::string>{"next"});
+    EXPECT_EQ(server.State().logins, 1);
 }
 
 TEST(OdbcQuery, ADroppedConnectionFailsUntilStartedAfresh) {

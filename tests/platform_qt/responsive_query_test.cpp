@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -36,6 +37,8 @@ public:
         lastTimeout = timeout;
         Run();
     }
+    std::function<void()> cancel = [] {};
+    void Cancel() override { cancel(); }
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return results_; }
 
@@ -132,6 +135,69 @@ private slots:
         // Afterwards the window takes input again.
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(clicks, 1);
+    }
+
+    // The policy lets clicks reach one widget while the rest of the window stays deaf, and hears
+    // of each close request refused.
+    void letsInputThroughToTheAllowedWidgetOnly() {
+        QWidget window;
+        auto* allowed = new QPushButton("停止检查", &window);
+        auto* other = new QPushButton("打开MDF文件", &window);
+        allowed->setGeometry(0, 0, 100, 30);
+        other->setGeometry(0, 40, 100, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int allowedClicks = 0, otherClicks = 0;
+        connect(allowed, &QPushButton::clicked, [&] { ++allowedClicks; });
+        connect(other, &QPushButton::clicked, [&] { ++otherClicks; });
+
+        const QPointF centre(50, 15);
+        std::vector<std::pair<QObject*, QEvent*>> input;
+        for (QPushButton* button : {allowed, other}) {
+            input.emplace_back(button, new QMouseEvent(QEvent::MouseButtonPress, centre, centre, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+            input.emplace_back(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, centre, Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+        }
+        input.emplace_back(&window, new QCloseEvent);
+        auto policy = std::make_shared<WaitPolicy>();
+        policy->inputAllowedTo = allowed;
+        int refusedCloses = 0;
+        policy->closeRefused = [&] { ++refusedCloses; };
+        auto inner = std::make_unique<ScriptedQuery>();
+        inner->work = [&] {
+            for (auto [receiver, event] : input) QCoreApplication::postEvent(receiver, event);
+            WaitForUiThread(&window);
+        };
+        ResponsiveQuery query(std::move(inner), policy);
+        query.Execute();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(allowedClicks, 1);
+        QCOMPARE(otherClicks, 0);
+        QCOMPARE(refusedCloses, 1);
+        QVERIFY(window.isVisible());
+    }
+
+    // A cancel reaches the other component at once, while its execution runs on the worker.
+    void cancelReachesTheRunningExecution() {
+        auto inner = std::make_unique<ScriptedQuery>();
+        ScriptedQuery& scripted = *inner;
+        std::atomic<bool> cancelled = false;
+        scripted.cancel = [&] { cancelled = true; };
+        scripted.work = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!cancelled && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            if (cancelled) throw DatabaseError("Operation canceled");
+        };
+        ResponsiveQuery query(std::move(inner));
+        QTimer::singleShot(0, [&] { query.Cancel(); });
+        try {
+            query.ExecuteWithTimeout(std::nullopt);
+            QFAIL("no error raised");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Operation canceled"));
+        }
     }
 };
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
+#include <vector>
 
 namespace quenlor {
 namespace {
@@ -74,6 +76,71 @@ TEST_F(PosixFileSystemTest, DeleteReportsWhetherAFileWent) {
     fs::create_directory(dir / "folder");
     EXPECT_FALSE(files.Delete((dir / "folder").string()));
     EXPECT_TRUE(fs::is_directory(dir / "folder"));
+}
+
+TEST_F(PosixFileSystemTest, CopyToNewIsByteIdenticalAndReportsProgress) {
+    // More than one copy step, with bytes of every value.
+    std::string content(std::size_t{65} << 20, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 131 % 256);
+    const std::string from = Write("big.mdf", content);
+    const std::string to = (dir / "big.mdf.before-repair").string();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> progress;
+    ASSERT_TRUE(files.CopyToNew(from, to, [&](std::uint64_t done, std::uint64_t total) {
+        progress.emplace_back(done, total);
+    }));
+    std::ifstream copied(to, std::ios::binary);
+    std::ostringstream copiedContent;
+    copiedContent << copied.rdbuf();
+    EXPECT_TRUE(copiedContent.str() == content);
+    EXPECT_EQ(files.FileSize(to), content.size());
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), std::make_pair(std::uint64_t{content.size()}, std::uint64_t{content.size()}));
+    for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LT(progress[i - 1].first, progress[i].first);
+}
+
+TEST_F(PosixFileSystemTest, CopyToNewNeverOverwritesAndLeavesNothingWhenItFails) {
+    const std::string from = Write("a.mdf", "data");
+    const std::string taken = Write("a.mdf.before-repair", "earlier copy");
+    const auto ignore = [](std::uint64_t, std::uint64_t) {};
+    EXPECT_FALSE(files.CopyToNew(from, taken, ignore));
+    EXPECT_EQ(Read(taken), "earlier copy");
+
+    const struct {
+        std::string what, from, to;
+    } failures[] = {
+        {"missing source", (dir / "missing.mdf").string(), (dir / "x1").string()},
+        {"a folder as source", dir.string(), (dir / "x2").string()},
+        {"target in a missing folder", from, (dir / "no" / "x3").string()},
+        {"empty target", from, ""},
+    };
+    for (const auto& f : failures) {
+        EXPECT_FALSE(files.CopyToNew(f.from, f.to, ignore)) << f.what;
+        if (!f.to.empty()) {
+            EXPECT_FALSE(fs::exists(f.to)) << f.what;
+        }
+    }
+    const std::string empty = Write("empty.mdf", "");
+    EXPECT_TRUE(files.CopyToNew(empty, (dir / "empty.copy").string(), ignore));
+    EXPECT_EQ(files.FileSize((dir / "empty.copy").string()), 0u);
+}
+
+TEST_F(PosixFileSystemTest, SizesAndFreeSpace) {
+    EXPECT_EQ(files.FileSize(Write("a.mdf", "12345")), 5u);
+    EXPECT_EQ(files.FileSize((dir / "missing").string()), std::nullopt);
+    EXPECT_EQ(files.FileSize(dir.string()), std::nullopt);
+    const std::optional<std::uint64_t> free = files.FreeSpace(dir.string());
+    ASSERT_TRUE(free.has_value());
+    EXPECT_EQ(*free, fs::space(dir).available);
+    EXPECT_EQ(files.FreeSpace((dir / "missing").string()), std::nullopt);
+}
+
+TEST_F(PosixFileSystemTest, WriteNewNeverOverwrites) {
+    const std::string path = (dir / "sales_repair_20261215-090507.txt").string();
+    EXPECT_TRUE(files.WriteNew(path, "报告\n"));
+    EXPECT_EQ(Read(path), "报告\n");
+    EXPECT_FALSE(files.WriteNew(path, "other"));
+    EXPECT_EQ(Read(path), "报告\n");
+    EXPECT_FALSE(files.WriteNew((dir / "no" / "r.txt").string(), "x"));
 }
 
 }  // namespace

@@ -35,6 +35,11 @@ public:
     std::string OpenDialogFileName() const override { return fileName; }
     void ShowInformation(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& message) override { messages.push_back(message); }
+    bool SafetyCopyWanted() const override { return false; }
+    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
+    void ShowProgress(std::optional<int>) override {}
+    void OfferStop(const std::string&, std::function<void()>) override {}
+    void ShowResult(const std::string& text, const std::string&, const std::string&) override { messages.push_back(text); }
 };
 
 class DataFileChoiceTest : public ::testing::Test {

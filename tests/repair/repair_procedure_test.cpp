@@ -1,7 +1,9 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +43,34 @@ public:
     void ShowInformation(const std::string& text) override { Record("info: " + text); }
     void ShowError(const std::string& message) override { Record("error: " + message); }
 
+    bool safetyCopy = false;
+    std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
+    std::vector<std::optional<int>> progress;
+    std::function<void()> stop;  // the stop on offer
+    std::vector<std::string> stopOffers;
+    std::string stopQuestion;
+    struct Result {
+        std::string text, note, details;
+    };
+    std::vector<Result> results;
+
+    bool SafetyCopyWanted() const override { return safetyCopy; }
+    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override {
+        const std::string now = text(std::chrono::seconds(0)), later = text(std::chrono::seconds(751));
+        statuses.push_back(now == later ? now : now + " | " + later);
+    }
+    void ShowProgress(std::optional<int> percent) override { progress.push_back(percent); }
+    void OfferStop(const std::string& question, std::function<void()> offered) override {
+        stopQuestion = question;
+        stop = std::move(offered);
+        stopOffers.push_back(std::string(stop ? "offered with " : "withdrawn with ") + button2Caption +
+                             (button2Enabled ? " enabled" : " disabled"));
+    }
+    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override {
+        Record("info: " + text);
+        results.push_back({text, note, details});
+    }
+
     bool Idle() const { return button2Enabled && button2Caption == kIdleCaption; }
 
 private:
@@ -56,7 +86,7 @@ public:
     std::set<std::string> undeletable;
     std::set<std::string> unmovable;  // renames from these paths fail
 
-    bool Exists(const std::string& path) const override { return files.count(path) > 0; }
+    bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
     bool Rename(const std::string& from, const std::string& to) override {
         if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
         files[to] = files[from];
@@ -64,6 +94,46 @@ public:
         return true;
     }
     bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
+
+    std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
+    bool copyFails = false;
+    std::set<std::string> takenAtCopy;  // targets that appear between the name's choice and the copy
+    std::map<std::string, std::string> written;  // the reports
+    std::vector<std::pair<std::string, std::string>> copies;
+
+    std::optional<std::uint64_t> FileSize(const std::string& path) const override {
+        if (!files.count(path)) return std::nullopt;
+        return files.at(path).size();
+    }
+    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return freeSpace; }
+    bool CopyToNew(const std::string& from, const std::string& to,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+        copies.emplace_back(from, to);
+        if (!files.count(from) || files.count(to) || takenAtCopy.count(to) || copyFails) return false;
+        const std::uint64_t size = files[from].size();
+        progress(size / 2, size);
+        progress(size, size);
+        files[to] = files[from];
+        return true;
+    }
+    bool WriteNew(const std::string& path, const std::string& content) override {
+        if (files.count(path) || written.count(path)) return false;
+        written[path] = content;
+        return true;
+    }
+};
+
+// A steady clock that moves 100 ms at each reading, and a fixed local time.
+class FakeClock : public RunClock {
+public:
+    std::chrono::steady_clock::time_point Now() const override {
+        now_ += std::chrono::milliseconds(100);
+        return now_;
+    }
+    LocalTime LocalNow() const override { return {2026, 12, 15, 9, 5, 7}; }
+
+private:
+    mutable std::chrono::steady_clock::time_point now_{};
 };
 
 // What the fake server answers to one read: the rows of its one column, or an error.
@@ -92,6 +162,8 @@ public:
     std::map<int, std::function<void()>> onBatch;  // replaces the default behaviour of a batch
     std::vector<std::string> executed;  // a repair batch's number, or the reads of the batch ("version+row")
     std::vector<bool> unlimited;        // whether each execution had no time-out
+    std::map<int, std::vector<ServerMessage>> batchMessages;  // what the server says to each batch
+    int cancels = 0;
     std::string stubData = "/data/sales_Data.MDF", stubLog = "/data/sales_log.ldf";
     std::map<std::string, Answer> reads = UsualReads();
 
@@ -112,6 +184,7 @@ public:
     }
     void Execute() override { Run(false); }
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override { Run(!timeout); }
+    void Cancel() override { ++cancels; }
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return results_; }
 
@@ -122,10 +195,12 @@ public:
 private:
     void Run(bool withoutTimeout) {
         results_.clear();
+        messages_.clear();
         unlimited.push_back(withoutTimeout);
         const int batch = BatchNumber();
         if (batch < 0) return AnswerReads();
         executed.push_back(std::to_string(batch));
+        if (batchMessages.count(batch)) messages_ = batchMessages[batch];
         if (onBatch.count(batch)) {
             onBatch[batch]();
         } else if (batch == 1) {
@@ -169,6 +244,7 @@ private:
 
     int BatchNumber() const {
         const std::string first = lines_.empty() ? "" : lines_.front();
+        if (first.rfind("USE MASTER", 0) == 0) checks_ = 0;  // a new run
         const std::vector<std::pair<std::string, int>> prefixes = {
             {"USE MASTER", 1}, {"SP_CONFIGURE", 2}, {"update sysdatabases", 7}};
         for (const auto& [prefix, number] : prefixes) {
@@ -199,12 +275,13 @@ protected:
     FakeWindow window;
     FakeFiles files;
     FakeQuery query{files};
+    FakeClock clock;
 
     void SetUp() override {
         window.fileName = data;
         files.files = {{data, "real data"}, {log, "old log"}};
     }
-    void Run() { RunRepair(window, query, files, "/data/"); }
+    void Run() { RunRepair(window, query, files, "/data/", clock); }
     static std::function<void()> Fails(const std::string& message) {
         return [message] { throw DatabaseError(message); };
     }
@@ -590,8 +667,11 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kVersionAsRead, kDataFileNotMoved, kFilesPutBack, kDataFilePutBack, kFilesBack, kDataFileBack,
           kDataFileNowAt, kOldLogNowAt, kStubNotHere, kStubFileNotDeleted, kDataFileNotPutBack, kOtherErrors,
           kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
-          kUpdatesUnreadable, kRepairDone})
+          kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
+          kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
+          kStatusReset, kStatusFinalChecks, kStatusCloseRefused})
         cases.push_back({std::string(text), sql});
+    cases.push_back({NotEnoughSpace(8192, 10), {"MB"}});
     cases.push_back({ServerVersionNotSupported("9.00.5000.00"), {"SQL Server"}});
     cases.push_back({DatabaseAlreadyExists("Sales"), {"Sales", "sp_detach_db"}});
     cases.push_back({DatabaseLeftOnServer("Sales"), {"Sales"}});
@@ -646,6 +726,246 @@ TEST(RepairPaths, ParkedPathChangesTheFileNameOnly) {
     }
     EXPECT_EQ(LogPathFor("/data/", "sales"), "/data/sales_log.ldf");
     EXPECT_EQ(LogPathFor("/data/", ""), "/data/_log.ldf");
+}
+
+}  // namespace
+}  // namespace quenlor
+
+namespace quenlor {
+namespace {
+
+class SafetyCopy : public RepairProcedure {
+protected:
+    const std::string copy = "/data/sales_Data.MDF.before-repair";
+    const std::string reportPath = "/data/sales_repair_20261215-090507.txt";
+
+    void SetUp() override {
+        RepairProcedure::SetUp();
+        window.safetyCopy = true;
+    }
+};
+
+TEST_F(SafetyCopy, IsMadeWhileTheDataFileIsParkedAndKept) {
+    std::map<std::string, std::string> atStub;
+    query.onBatch[1] = [&] {
+        atStub = files.files;
+        files.files[data] = "stub";
+        files.files[log] = "stub log";
+    };
+    Run();
+    EXPECT_EQ(atStub, Files({{parked, "real data"}, {logBackup, "old log"}, {copy, "real data"}}));
+    EXPECT_EQ(files.copies, (std::vector<std::pair<std::string, std::string>>{{parked, copy}}));
+    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}, {copy, "real data"}}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+    EXPECT_EQ(window.progress, (std::vector<std::optional<int>>{0, 44, 100, std::nullopt, std::nullopt}));
+    EXPECT_EQ(window.statuses.at(1), CopyStatus(0, 9, std::nullopt));
+    EXPECT_EQ(window.statuses.at(3), CopyStatus(9, 9, 9 / 0.3));  // the fake clock moves 100 ms per reading
+    ASSERT_EQ(window.results.size(), 1u);
+    EXPECT_NE(window.results[0].details.find("修复前的数据文件副本：" + copy), std::string::npos);
+}
+
+TEST_F(SafetyCopy, NeverOverwritesAnEarlierCopy) {
+    files.files[copy] = "first";
+    files.files[copy + "-2"] = "second";
+    Run();
+    EXPECT_EQ(files.files[copy], "first");
+    EXPECT_EQ(files.files[copy + "-2"], "second");
+    EXPECT_EQ(files.files[copy + "-3"], "real data");
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+}
+
+TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
+    struct Case {
+        std::string what;
+        std::function<void(FakeFiles&)> fault;
+        std::string shown;
+    };
+    const std::string copy = this->copy;
+    const std::vector<Case> cases = {
+        {"too little space", [](FakeFiles& f) { f.freeSpace = 8; }, NotEnoughSpace(1, 0)},
+        {"the copy fails", [](FakeFiles& f) { f.copyFails = true; }, std::string(kCopyFailed) + copy},
+        {"the name is taken meanwhile", [&](FakeFiles& f) { f.takenAtCopy = {copy}; },
+         std::string(kCopyFailed) + copy},
+    };
+    for (const Case& c : cases) {
+        files = FakeFiles();
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        c.fault(files);
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.what;
+        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
+        EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"}) << c.what;
+        EXPECT_TRUE(files.written.empty()) << c.what;
+        EXPECT_TRUE(window.Idle()) << c.what;
+        EXPECT_EQ(window.statuses.back(), "") << c.what;
+    }
+}
+
+// A run that stops between the copy and the report names the copy last.
+TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
+    struct Case {
+        std::string what;
+        std::function<void(FakeQuery&, FakeFiles&)> fault;
+    };
+    const std::vector<Case> cases = {
+        {"the stub is refused", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = Fails("CREATE DATABASE failed"); }},
+        {"the stub is made elsewhere", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = [] {}; }},
+        {"a stub file stays", [this](FakeQuery&, FakeFiles& f) { f.undeletable = {log}; }},
+    };
+    for (const Case& c : cases) {
+        files = FakeFiles();
+        SetUp();
+        window.shown.clear();
+        query.onBatch.clear();
+        c.fault(query, files);
+        Run();
+        ASSERT_FALSE(window.shown.empty()) << c.what;
+        EXPECT_EQ(window.shown.back(), Info(kCopyKeptAt) + copy) << c.what;
+        EXPECT_EQ(files.files[copy], "real data") << c.what;
+        EXPECT_TRUE(window.results.empty()) << c.what;
+        EXPECT_TRUE(window.Idle()) << c.what;
+    }
+}
+
+TEST_F(SafetyCopy, UnknownFreeSpaceLeavesTheVerdictToTheCopy) {
+    files.freeSpace = std::nullopt;
+    Run();
+    EXPECT_EQ(files.files[copy], "real data");
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+}
+
+TEST_F(SafetyCopy, UncheckedMakesNoCopy) {
+    window.safetyCopy = false;
+    Run();
+    EXPECT_TRUE(files.copies.empty());
+    EXPECT_FALSE(files.Exists(copy));
+}
+
+TEST_F(SafetyCopy, StatusLineFollowsTheSteps) {
+    window.safetyCopy = false;
+    Run();
+    const std::string check1 = RepairCheckStatus(1, std::chrono::seconds(0)) + " | " +
+                               RepairCheckStatus(1, std::chrono::seconds(751));
+    const std::string check2 = RepairCheckStatus(2, std::chrono::seconds(0)) + " | " +
+                               RepairCheckStatus(2, std::chrono::seconds(751));
+    EXPECT_EQ(window.statuses, (std::vector<std::string>{std::string(kStatusServerCheck), std::string(kStatusStub),
+                                                         std::string(kStatusLogRebuild), std::string(kStatusOptions),
+                                                         check1, check2, std::string(kStatusReset),
+                                                         std::string(kStatusFinalChecks), ""}));
+    EXPECT_NE(check1.find("已用时 12:31"), std::string::npos);
+}
+
+TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePassword) {
+    window.password = "Pa55-w0rd;secret";
+    query.batchMessages[2] = {{5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."}};
+    query.batchMessages[5] = {
+        {8928, 1, 16, 1, "Object ID 1: page (1:9) could not be processed."},
+        {8989, 1, 10, 1, "CHECKDB found 0 allocation errors and 3 consistency errors in database 'sales'."},
+        {8912, 1, 10, 1, "CHECKDB fixed 0 allocation errors and 3 consistency errors in database 'sales'."}};
+    query.batchMessages[6] = {
+        {8989, 1, 10, 1, "CHECKDB found 0 allocation errors and 0 consistency errors in database 'sales'."}};
+    Run();
+
+    ASSERT_EQ(window.results.size(), 1u);
+    const auto& [text, note, details] = window.results[0];
+    EXPECT_EQ(text, "修复完成");
+    EXPECT_EQ(note, std::string(kReportSaved) + reportPath);
+    EXPECT_EQ(files.written, (std::map<std::string, std::string>{{reportPath, details}}));
+    for (const std::string expected :
+         {"数据库：sales", "服务器：127.0.0.1,1433，登录名：sa", "开始时间：2026-12-15 09:05:07", "  修复完成",
+          "第 1 次修复检查（批处理 5）：完成",
+          "    8989（级别 10，状态 1）：CHECKDB found 0 allocation errors and 3 consistency errors in database 'sales'.",
+          "    8912（级别 10，状态 1）：CHECKDB fixed 0 allocation errors and 3 consistency errors in database 'sales'.",
+          "CHECKDB found 0 allocation errors and 0 consistency errors", "5029（级别 10，状态 1）",
+          "原日志文件保存在：/data/sales_log.ldf_bak", "修复前的数据文件副本：/data/sales_Data.MDF.before-repair",
+          "REPAIR_ALLOW_DATA_LOSS 可能已删除"})
+        EXPECT_NE(details.find(expected), std::string::npos) << expected << "\n" << details;
+    EXPECT_EQ(details.find("Pa55"), std::string::npos);
+    EXPECT_EQ(details.find("secret"), std::string::npos);
+
+    // A second run within the same second does not write over the first report.
+    window.shown.clear();
+    files.files = {{data, "real data"}};
+    Run();
+    EXPECT_EQ(files.written.size(), 2u);
+    EXPECT_EQ(window.results.back().note, std::string(kReportSaved) + "/data/sales_repair_20261215-090507-2.txt");
+}
+
+TEST_F(SafetyCopy, ReportOfARunWithoutCopyOrOldLogSaysSo) {
+    window.safetyCopy = false;
+    files.files = {{data, "real data"}};
+    files.written["/data/x"] = "";
+    Run();
+    const std::string& details = window.results.at(0).details;
+    EXPECT_NE(details.find("没有原日志文件被移开。"), std::string::npos);
+    EXPECT_NE(details.find("没有制作修复前的数据文件副本。"), std::string::npos);
+}
+
+TEST_F(SafetyCopy, AReportThatCannotBeWrittenIsSaidSo) {
+    files.files[reportPath] = "in the way";
+    for (int n = 2; n <= 999; ++n) files.files["/data/sales_repair_20261215-090507-" + std::to_string(n) + ".txt"] = "";
+    Run();
+    EXPECT_EQ(window.results.at(0).note, std::string(kReportNotSaved));
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+}
+
+// A stop during a check cancels it through the query component; the other check is skipped, the
+// status reset and single user off still run, and the end says the checks were stopped.
+TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
+    for (const int stoppedIn : {5, 6}) {
+        SCOPED_TRACE(stoppedIn);
+        SetUp();
+        window = FakeWindow();
+        window.fileName = data;
+        query.executed.clear();
+        query.cancels = 0;
+        query.onBatch[stoppedIn] = [&] {
+            ASSERT_TRUE(window.stop);
+            EXPECT_EQ(window.stopQuestion, kConfirmStop);
+            EXPECT_EQ(window.button2Caption, kStopCaption);
+            EXPECT_TRUE(window.button2Enabled);
+            window.stop();
+            window.stop();  // a second click while the cancel is under way
+            throw DatabaseError("Operation canceled");
+        };
+        Run();
+        query.onBatch.erase(stoppedIn);
+        const std::vector<std::string> batches =
+            stoppedIn == 5 ? std::vector<std::string>{"version+row", "1", "2", "3", "4", "5", "7", "8"}
+                           : std::vector<std::string>{"version+row", "1", "2", "3", "4", "5", "6", "7", "8"};
+        EXPECT_EQ(query.executed, Executions(batches, finalReads));
+        EXPECT_EQ(query.cancels, 1);
+        EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped), "info: 修复完成"}));
+        EXPECT_EQ(window.stopOffers, (std::vector<std::string>{"offered with 停止检查 enabled",
+                                                               "withdrawn with 停止检查 enabled"}));
+        EXPECT_EQ(window.buttonStates, (std::vector<std::string>{"正在修复中... disabled", "正在修复中... disabled"}));
+        const std::string& details = window.results.at(0).details;
+        EXPECT_NE(details.find(BatchStepName(stoppedIn) + "：已停止"), std::string::npos) << details;
+        if (stoppedIn == 5) {
+            EXPECT_NE(details.find(BatchStepName(6) + "：未执行"), std::string::npos) << details;
+        }
+        EXPECT_NE(details.find("修复检查被用户停止"), std::string::npos);
+        EXPECT_TRUE(window.Idle());
+    }
+}
+
+TEST(StatusTexts, FormatTimesSizesAndRates) {
+    EXPECT_EQ(FormatElapsed(std::chrono::seconds(0)), "0:00");
+    EXPECT_EQ(FormatElapsed(std::chrono::seconds(751)), "12:31");
+    EXPECT_EQ(FormatElapsed(std::chrono::seconds(3723)), "1:02:03");
+    EXPECT_EQ(FormatSize(0), "0.0 MB");
+    EXPECT_EQ(FormatSize(std::uint64_t{1288490189}), "1.2 GB");
+    EXPECT_EQ(FormatSize(std::uint64_t{8} << 30), "8.0 GB");
+    EXPECT_EQ(CopyStatus(std::uint64_t{1288490189}, std::uint64_t{8} << 30, std::nullopt),
+              "正在复制数据文件… 1.2 GB / 8.0 GB");
+    EXPECT_EQ(CopyStatus(0, 1, 350.0 * (1 << 20)), "正在复制数据文件… 0.0 MB / 0.0 MB（350 MB/s）");
+    EXPECT_EQ(RepairCheckStatus(1, std::chrono::seconds(751)), "正在执行修复检查（第 1 次，共 2 次）… 已用时 12:31");
+    EXPECT_EQ(MegabytesNeeded(1), 1u);
+    EXPECT_EQ(MegabytesNeeded(std::uint64_t{1} << 20), 1u);
+    EXPECT_EQ(MegabytesFree((std::uint64_t{2} << 20) - 1), 1u);
+    EXPECT_EQ(NotEnoughSpace(8192, 10), "磁盘空间不足，无法复制数据文件（需要 8192 MB，可用 10 MB）。未做任何修改。");
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/query.h"
+#include "repair/run_clock.h"
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor {
+
+// One step of a run, as the report lists it.
+struct ReportStep {
+    enum class Outcome { Done, Failed, Stopped, Skipped };
+    std::string name;
+    Outcome outcome = Outcome::Done;
+    std::string problem;  // for Failed: the error's text
+    std::chrono::milliseconds duration{0};
+};
+
+// The server's messages of one step.
+struct ReportMessages {
+    std::string step;
+    std::vector<ServerMessage> messages;
+};
+
+// What one repair run did, as plain data that each window shows and the run writes to a file.
+// It never holds the password.
+struct RepairReport {
+    std::string databaseName;
+    std::string dataFilePath;
+    std::string serverName;
+    std::string userName;
+    LocalTime started;
+    std::chrono::milliseconds duration{0};
+    std::vector<ReportStep> steps;
+    std::vector<ReportMessages> messages;
+    std::string oldLogPath;      // where the old log was kept; empty when none was moved aside
+    std::string safetyCopyPath;  // the copy of the data file made before the server opened it; empty: none
+    bool repairCheckRan = false;
+    bool checksStopped = false;
+    std::vector<std::string> outcome;  // what the run said at its end, in order
+};
+
+// The name of the step of batch 2 to 8 in the report: "第 1 次修复检查（批处理 5）".
+std::string BatchStepName(int batch);
+
+// The report as text, lines ended by "\n".
+std::string FormatReport(const RepairReport& report);
+
+// "<db>_repair_<yyyyMMdd-HHmmss>", the report file's name before its ".txt".
+std::string ReportFileStem(std::string_view databaseName, const LocalTime& time);
+
+}  // namespace quenlor

@@ -1,0 +1,68 @@
+#include "platform/qt/responsive_file_system.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+// Copies in steps that each wait until the user-interface thread has seen the one before.
+class SteppedCopy : public FileSystem {
+public:
+    std::thread::id copiedOn;
+    std::atomic<std::uint64_t> seen{0};
+
+    bool Exists(const std::string&) const override { return false; }
+    bool Rename(const std::string&, const std::string&) override { return false; }
+    bool Delete(const std::string&) override { return false; }
+    std::optional<std::uint64_t> FileSize(const std::string&) const override { return 30; }
+    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return 100; }
+    bool CopyToNew(const std::string&, const std::string& to,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+        copiedOn = std::this_thread::get_id();
+        for (std::uint64_t done = 10; done <= 30; done += 10) {
+            progress(done, 30);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (seen < done && done < 30 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        }
+        return to == "good";
+    }
+    bool WriteNew(const std::string&, const std::string&) override { return false; }
+};
+
+class ResponsiveFileSystemTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // The copy runs on the worker; its progress arrives on the user-interface thread, ending with
+    // the whole size; its answer comes back as given.
+    void copiesOffTheUiThreadWithProgressOnIt() {
+        auto inner = std::make_unique<SteppedCopy>();
+        SteppedCopy& stepped = *inner;
+        ResponsiveFileSystem files(std::move(inner), std::make_shared<WaitPolicy>());
+        std::vector<std::uint64_t> progress;
+        bool onUiThread = true;
+        QVERIFY(files.CopyToNew("from", "good", [&](std::uint64_t done, std::uint64_t total) {
+            onUiThread = onUiThread && QThread::currentThread() == qApp->thread();
+            progress.push_back(done);
+            stepped.seen = done;
+            QCOMPARE(total, std::uint64_t{30});
+        }));
+        QVERIFY(stepped.copiedOn != std::this_thread::get_id());
+        QVERIFY(onUiThread);
+        QCOMPARE(progress, (std::vector<std::uint64_t>{10, 20, 30}));
+        QVERIFY(!files.CopyToNew("from", "bad", [](std::uint64_t, std::uint64_t) {}));
+    }
+};
+
+}  // namespace
+}  // namespace quenlor
+
+QTEST_MAIN(quenlor::ResponsiveFileSystemTest)
+#include "responsive_file_system_test.moc"
