@@ -3,7 +3,7 @@
 #include "app/click_button.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/handler_boundary.h"
+#include "platform/handler_boundary.h"
 #include "platform/qt/responsive_query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
