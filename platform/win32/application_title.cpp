@@ -29,8 +29,12 @@ std::string LowerCase(std::string_view text) {
 
 }  // namespace
 
+std::string ApplicationTitleFromPath(const std::string& programPath) {
+    return ApplicationTitleFromPath(programPath, '\\', LowerCase);
+}
+
 std::string ApplicationTitle() {
-    return ApplicationTitleFromPath(Narrow(ProgramPath()), '\\', LowerCase);
+    return ApplicationTitleFromPath(Narrow(ProgramPath()));
 }
 
 std::string ProgramFileName() {

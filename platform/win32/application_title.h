@@ -8,6 +8,9 @@ namespace quenlor {
 // with Windows' own lower-casing. It captions the information dialog and the error display.
 std::string ApplicationTitle();
 
+// The title for a given program path by the same rule.
+std::string ApplicationTitleFromPath(const std::string& programPath);
+
 // The program file's name without its folder ("quenlor.exe").
 std::string ProgramFileName();
 
