@@ -38,7 +38,7 @@ std::string PartOf(std::string_view text, int start, int count) {
 }
 
 int FindFrom(std::string_view needle, std::string_view text, int start) {
-    if (start == 1) return FirstPosition(needle, text);
+    if (start <= 1) return FirstPosition(needle, text);
 
     const int m = Length(needle);
     const int n = Length(text);

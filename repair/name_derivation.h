@@ -23,6 +23,7 @@ int FirstPosition(std::string_view needle, std::string_view text);
 std::string PartOf(std::string_view text, int start, int count);
 
 // The lowest position at or after start at which needle begins; 0 when there is none.
+// A start below 1 counts as 1.
 int FindFrom(std::string_view needle, std::string_view text, int start);
 
 // The highest position at which needle begins (overlapping occurrences count); 0 when none.

@@ -4,6 +4,7 @@
 #include "repair/name_derivation.h"
 #include "repair/repair_statements.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -35,13 +36,49 @@ void ExecuteRepairCheck(Query& query, const std::vector<std::string>& statements
     query.ExecuteWithTimeout(std::nullopt);
 }
 
-std::optional<long> FirstValue(const std::vector<ResultSet>& sets, std::size_t index) {
-    if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
-    const std::string& text = sets[index].rows.front().front();
+std::optional<long> Number(std::string_view text) {
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
+}
+
+// The major number of a product version such as "8.00.2039": digits, then dot-separated
+// groups of digits.
+std::optional<long> MajorVersion(std::string_view version) {
+    const std::size_t dot = version.find('.');
+    for (std::size_t start = 0; start <= version.size();) {
+        const std::size_t end = std::min(version.find('.', start), version.size());
+        if (!Number(version.substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    return Number(version.substr(0, dot == std::string_view::npos ? version.size() : dot));
+}
+
+// The first major version whose server has no writable catalogue and no log rebuild.
+constexpr long kFirstUnsupportedMajorVersion = 9;
+
+// The one live state in which a database is in service.
+constexpr std::string_view kOnline = "ONLINE";
+
+// What one read of one value gave: its text (a NULL reads as the empty text), or why there
+// is none.
+struct ReadValue {
+    std::optional<std::string> value;
+    std::string problem;
+};
+
+void AddDistinct(std::vector<std::string>& texts, const std::string& text) {
+    if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
+}
+
+std::string JoinAll(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string joined;
+    for (const std::string& text : texts) {
+        if (!joined.empty()) joined.append(separator);
+        joined.append(text);
+    }
+    return joined;
 }
 
 class RepairRun {
@@ -66,12 +103,16 @@ public:
         window_.SetButton2Caption(std::string(kRunningCaption));
 
         // A wrong password or an unreachable server is found before any file is touched.
-        query_.SetConnectionString(
-            BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
         try {
+            query_.SetConnectionString(
+                BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
             query_.Open();
         } catch (const Exception& error) {
             window_.ShowError(error.what());
+            SetIdle();
+            return;
+        }
+        if (!ServerAllowsTheRepair()) {
             SetIdle();
             return;
         }
@@ -80,6 +121,7 @@ public:
         logPath_ = LogPath();
         logBackupPath_ = logPath_ + "_bak";
         logMoved_ = files_.Rename(logPath_, logBackupPath_);
+        logWasMoved_ = logMoved_;
         parkedPath_ = ParkedPathFor(dataFilePath_);
         if (!files_.Rename(dataFilePath_, parkedPath_)) {
             PutOldLogBack();
@@ -92,31 +134,32 @@ public:
         try {
             ExecuteBatch(query_, Batch(1));
         } catch (const Exception& error) {
-            const bool dataFileBack = PutFilesBack();
+            PutFilesBack();
             window_.ShowError(error.what());
-            if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+            ReportAfterFailedStub();
             SetIdle();
             return;
         }
         if (!files_.Exists(dataFilePath_)) {
-            const bool dataFileBack = PutFilesBack();
+            PutFilesBack();
             window_.ShowInformation(std::string(kStubNotHere));
-            if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+            ReportFilesNotBack();
             SetIdle();
             return;
         }
 
-        // The stub's files go, and the real data file takes the stub's place.
-        files_.Delete(dataFilePath_);
-        files_.Delete(LogPath());
-        if (!files_.Rename(parkedPath_, dataFilePath_)) {
-            window_.ShowInformation(Join(kDataFileNotPutBack, parkedPath_));
+        // The stub's files go, and the real data file takes the stub's place once the
+        // stub's data file is gone.
+        if (!RemoveStubFiles()) {
             SetIdle();
             return;
         }
 
-        // Log rebuild, options, the two repair checks, status reset.
+        // Log rebuild, options, the two repair checks, status reset. The log counts as this
+        // run's only if its path was free before the rebuild.
+        const bool logPathFreeBefore = !files_.Exists(LogPath());
         ExecuteDroppingErrors(Batch(2));
+        newLog_ = logPathFreeBefore && files_.Exists(LogPath());
         ExecuteDroppingErrors(Batch(3));
         ExecuteDroppingErrors(Batch(4));
         try {
@@ -157,40 +200,174 @@ private:
         if (logMoved_) logMoved_ = !files_.Rename(logBackupPath_, logPath_);
     }
 
-    // Undoes this run's moves where the original places are free; true when the data file
-    // is back at its own path.
-    bool PutFilesBack() {
+    // Undoes this run's moves where the original places are free.
+    void PutFilesBack() {
         files_.Rename(parkedPath_, dataFilePath_);
         PutOldLogBack();
-        return !files_.Exists(parkedPath_) && files_.Exists(dataFilePath_);
     }
 
-    void ReportOutcome() {
-        std::optional<std::string> unreadable;
-        std::optional<long> status;
-        std::optional<long> allowUpdates;
+    bool DataFileBack() const { return !files_.Exists(parkedPath_) && files_.Exists(dataFilePath_); }
+
+    // The version and the existing databases decide whether the repair may touch any file.
+    bool ServerAllowsTheRepair() {
         try {
-            ExecuteBatch(query_, BuildStatusCheck(window_.DatabaseName()));
-            status = FirstValue(query_.ResultSets(), 0);
-            allowUpdates = FirstValue(query_.ResultSets(), 1);
+            ExecuteBatch(query_, BuildServerCheck(window_.DatabaseName()));
+        } catch (const Exception& error) {
+            window_.ShowInformation(Join(kServerCheckFailed, error.what()));
+            return false;
+        }
+        const std::vector<ResultSet>& sets = query_.ResultSets();
+        const std::optional<std::string> version = FirstText(sets, 0);
+        const std::optional<long> major = version ? MajorVersion(*version) : std::nullopt;
+        if (!major) {
+            std::string text(kVersionUnreadable);
+            if (version) text += Join(kVersionAsRead, *version);
+            window_.ShowInformation(text);
+            return false;
+        }
+        if (*major >= kFirstUnsupportedMajorVersion) {
+            window_.ShowInformation(ServerVersionNotSupported(*version));
+            return false;
+        }
+        if (sets.size() < 2) {
+            window_.ShowInformation(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
+            return false;
+        }
+        if (!sets[1].rows.empty()) {
+            window_.ShowInformation(DatabaseAlreadyExists(window_.DatabaseName()));
+            return false;
+        }
+        return true;
+    }
+
+    static std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index) {
+        if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
+        return sets[index].rows.front().front();
+    }
+
+    // Runs one statement that reads one value.
+    ReadValue Read(const std::string& statement, std::string_view noValue) {
+        ReadValue read;
+        try {
+            ExecuteBatch(query_, {statement});
+            read.value = FirstText(query_.ResultSets(), 0);
+            if (!read.value) read.problem = std::string(noValue);
+        } catch (const Exception& error) {
+            read.problem = error.what();
+        }
+        return read;
+    }
+
+    // Where the files are that could not be put back.
+    void ReportFilesNotBack() {
+        if (!DataFileBack()) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+        if (logMoved_) window_.ShowInformation(Join(kOldLogNowAt, logBackupPath_));
+    }
+
+    // The stub batch failed and the files were put back: says where they are and whether the
+    // server now holds a database of that name (the stub may have been created before the
+    // batch failed). "Nothing changed" only when both are known.
+    void ReportAfterFailedStub() {
+        const std::string name = window_.DatabaseName();
+        std::optional<bool> databaseThere;
+        std::string problem;
+        try {
+            ExecuteBatch(query_, {BuildDatabaseRowRead(name)});
+            if (query_.ResultSets().empty()) {
+                problem = "master..sysdatabases 没有给出结果";
+            } else {
+                databaseThere = !query_.ResultSets().front().rows.empty();
+            }
+        } catch (const Exception& error) {
+            problem = error.what();
+        }
+        const bool serverUnchanged = databaseThere == false;
+        if (DataFileBack() && !logMoved_) {
+            if (serverUnchanged) {
+                window_.ShowInformation(std::string(logWasMoved_ ? kFilesPutBack : kDataFilePutBack));
+            } else {
+                window_.ShowInformation(std::string(logWasMoved_ ? kFilesBack : kDataFileBack));
+            }
+        } else {
+            if (DataFileBack()) window_.ShowInformation(std::string(kDataFileBack));
+            ReportFilesNotBack();
+        }
+        if (databaseThere == true) window_.ShowInformation(DatabaseLeftOnServer(name));
+        if (!databaseThere) window_.ShowInformation(ServerChangeUnknown(name) + problem);
+    }
+
+    // Deletes the stub's two files. When either stays, the run stops; the real data file
+    // takes the stub's place only if the stub's data file is gone. True when the run goes on.
+    bool RemoveStubFiles() {
+        const std::string stubLog = LogPath();
+        files_.Delete(dataFilePath_);
+        files_.Delete(stubLog);
+        const bool stubDataLeft = files_.Exists(dataFilePath_);
+        const bool stubLogLeft = files_.Exists(stubLog);
+        const bool dataFileBack = !stubDataLeft && files_.Rename(parkedPath_, dataFilePath_);
+        if (!stubDataLeft && !stubLogLeft) {
+            if (!dataFileBack) window_.ShowInformation(Join(kDataFileNotPutBack, parkedPath_));
+            return dataFileBack;
+        }
+        if (stubDataLeft) window_.ShowInformation(Join(kStubFileNotDeleted, dataFilePath_));
+        if (stubLogLeft) window_.ShowInformation(Join(kStubFileNotDeleted, stubLog));
+        if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+        return false;
+    }
+
+    // "修复完成" only when the log this run asked for is there, the database is in service by
+    // its catalogue status and by the server's live state, and it can be read. Each check is
+    // a batch of its own, so that an error of one does not hide another.
+    void ReportOutcome() {
+        const std::string name = window_.DatabaseName();
+        const ReadValue status = Read(BuildStatusRead(name), "master..sysdatabases 中没有数据库 " + name);
+        const ReadValue liveState =
+            Read(BuildLiveStateRead(name), "DATABASEPROPERTYEX 没有给出数据库 " + name + " 的状态");
+        std::optional<std::string> unreadable;
+        try {
+            ExecuteBatch(query_, {BuildFileListRead(name)});
         } catch (const Exception& error) {
             unreadable = error.what();
         }
-        if (!unreadable && !status) unreadable = "master..sysdatabases 中没有数据库 " + window_.DatabaseName();
-        if (!unreadable && !allowUpdates) unreadable = "master..sysconfigures 中没有 'allow updates' 设置";
-        if (unreadable) {
-            window_.ShowInformation(Join(kStatusUnreadable, *unreadable));
-            return;
-        }
-        if ((*status & kStatusNotInService) != 0) {
-            window_.ShowInformation(Join(kRepairIncomplete, std::to_string(*status)));
-        } else if (!files_.Exists(LogPath())) {
-            // The status reset writes its value whether or not the log was rebuilt.
-            window_.ShowInformation(Join(kLogNotRebuilt, LogPath()));
+
+        std::vector<std::string> notInService;
+        std::vector<std::string> problems;
+        if (status.value) {
+            const std::optional<long> bits = Number(*status.value);
+            if (!bits) {
+                AddDistinct(problems, "status " + *status.value);
+            } else if ((*bits & kStatusNotInService) != 0) {
+                notInService.push_back(*status.value);
+            }
         } else {
-            window_.ShowInformation(std::string(kRepairDone));
+            AddDistinct(problems, status.problem);
         }
-        if (*allowUpdates != 0) window_.ShowInformation(std::string(kUpdatesStillAllowed));
+        if (liveState.value) {
+            if (*liveState.value != kOnline) notInService.push_back(liveState.value->empty() ? "NULL" : *liveState.value);
+        } else {
+            AddDistinct(problems, liveState.problem);
+        }
+
+        if (!newLog_) window_.ShowInformation(Join(kLogNotRebuilt, LogPath()));
+        if (!notInService.empty()) window_.ShowInformation(Join(kRepairIncomplete, JoinAll(notInService, "，")));
+        if (!problems.empty()) window_.ShowInformation(Join(kStatusUnreadable, JoinAll(problems, "；")));
+        if (unreadable) window_.ShowInformation(Join(kDatabaseUnreadable, *unreadable));
+        if (newLog_ && notInService.empty() && problems.empty() && !unreadable)
+            window_.ShowInformation(std::string(kRepairDone));
+        ReportUpdatesSetting();
+    }
+
+    // Catalogue updates still allowed, running or configured, are always pointed out.
+    void ReportUpdatesSetting() {
+        const ReadValue running = Read(BuildRunningUpdatesRead(), "");
+        const ReadValue configured = Read(BuildConfiguredUpdatesRead(), "");
+        const std::optional<long> runningValue = running.value ? Number(*running.value) : std::nullopt;
+        const std::optional<long> configuredValue = configured.value ? Number(*configured.value) : std::nullopt;
+        if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {
+            window_.ShowInformation(std::string(kUpdatesStillAllowed));
+        } else if (!runningValue || !configuredValue) {
+            window_.ShowInformation(std::string(kUpdatesUnreadable));
+        }
     }
 
     void SetIdle() {
@@ -207,7 +384,9 @@ private:
     std::string logPath_;
     std::string logBackupPath_;
     std::string parkedPath_;
-    bool logMoved_ = false;
+    bool logMoved_ = false;     // the old log is at its backup path by this run's move
+    bool logWasMoved_ = false;  // this run moved the old log aside
+    bool newLog_ = false;
 };
 
 }  // namespace

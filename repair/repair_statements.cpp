@@ -2,15 +2,17 @@
 
 #include "platform/errors.h"
 
+#include <optional>
+
 namespace quenlor {
 
 namespace {
 
-std::string Enclose(std::string_view text, char open, char close, char doubled) {
+std::string Enclose(std::string_view text, char open, char close, std::optional<char> doubled) {
     std::string result(1, open);
     for (char c : text) {
         result.push_back(c);
-        if (c == doubled) result.push_back(c);
+        if (doubled && c == *doubled) result.push_back(c);
     }
     result.push_back(close);
     return result;
@@ -18,6 +20,15 @@ std::string Enclose(std::string_view text, char open, char close, char doubled) 
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
+}
+
+bool HoldsNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
+}
+
+// No client can pass a NUL inside a connection-string value: refused before any string is built.
+void RefuseNul(std::string_view value, std::string_view field) {
+    if (HoldsNul(value)) throw Exception(std::string(field) + "中含有空字符，无法连接服务器。");
 }
 
 }  // namespace
@@ -33,18 +44,22 @@ std::string QuoteText(std::string_view text, bool unicode) {
 }
 
 std::string QuoteConnectionValue(std::string_view text) {
+    if (HoldsNul(text)) throw Exception("连接字符串的值中含有空字符。");
     const bool hasDouble = text.find('"') != std::string_view::npos;
     const bool hasSingle = text.find('\'') != std::string_view::npos;
     // A leading "=" would be read as a doubled "=" that belongs to the key.
     const bool needsQuotes = hasDouble || hasSingle || text.find(';') != std::string_view::npos ||
                              (!text.empty() && (IsBlank(text.front()) || IsBlank(text.back()) || text.front() == '='));
     if (!needsQuotes) return std::string(text);
-    if (!hasDouble) return Enclose(text, '"', '"', '\0');
-    if (!hasSingle) return Enclose(text, '\'', '\'', '\0');
+    if (!hasDouble) return Enclose(text, '"', '"', std::nullopt);
+    if (!hasSingle) return Enclose(text, '\'', '\'', std::nullopt);
     return Enclose(text, '"', '"', '"');
 }
 
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password) {
+    RefuseNul(server, "服务器名称");
+    RefuseNul(user, "登录名");
+    RefuseNul(password, "密码");
     return "Provider=SQLOLEDB.1;Persist Security Info=False;Password=" + QuoteConnectionValue(password) +
            ";User ID=" + QuoteConnectionValue(user) + ";Data Source=" + QuoteConnectionValue(server);
 }
@@ -84,15 +99,44 @@ std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, st
     case 8:  // single user off
         return {"sp_dboption " + literal + ", 'single user', 'false'"};
     default:
-        throw Exception("There is no repair batch number " + std::to_string(batch) + ".");
+        throw Exception("没有第 " + std::to_string(batch) + " 批修复语句。");
     }
 }
 
+std::string BuildVersionRead() {
+    return "SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))";
+}
+
+std::string BuildDatabaseRowRead(std::string_view databaseName) {
+    return "SELECT name FROM master..sysdatabases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::vector<std::string> BuildServerCheck(std::string_view databaseName) {
+    return {BuildVersionRead(), BuildDatabaseRowRead(databaseName)};
+}
+
+std::string BuildStatusRead(std::string_view databaseName) {
+    return "SELECT status FROM master..sysdatabases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::string BuildLiveStateRead(std::string_view databaseName) {
+    return "SELECT CAST(DATABASEPROPERTYEX(" + QuoteText(databaseName, true) + ", 'Status') AS nvarchar(128))";
+}
+
+std::string BuildFileListRead(std::string_view databaseName) {
+    return "SELECT COUNT(*) FROM " + DelimitName(databaseName) + "..sysfiles";
+}
+
+std::string BuildRunningUpdatesRead() {
+    return "SELECT value FROM master..syscurconfigs WHERE config = 102";
+}
+
+std::string BuildConfiguredUpdatesRead() {
+    return "SELECT value FROM master..sysconfigures WHERE config = 102";
+}
+
 std::vector<std::string> BuildStatusCheck(std::string_view databaseName) {
-    return {
-        "SELECT status FROM master..sysdatabases WHERE name = " + QuoteText(databaseName, false),
-        "SELECT value FROM master..sysconfigures WHERE config = 102",
-    };
+    return {BuildStatusRead(databaseName), BuildConfiguredUpdatesRead()};
 }
 
 }  // namespace quenlor

@@ -13,10 +13,12 @@ std::string DelimitName(std::string_view text);
 std::string QuoteText(std::string_view text, bool unicode);
 
 // The text as the value of an OLE DB connection-string key, enclosed in quotes when it
-// holds a separator or quote, begins or ends with a blank, or begins with "=".
+// holds a separator or quote, begins or ends with a blank, or begins with "=". A text
+// holding a NUL byte throws Exception.
 std::string QuoteConnectionValue(std::string_view text);
 
-// The OLE DB connection string for the SQL Server provider with a SQL login.
+// The OLE DB connection string for the SQL Server provider with a SQL login. A value holding
+// a NUL byte throws Exception naming the field, never the value.
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password);
 
 inline constexpr int kFirstBatch = 1;
@@ -27,8 +29,28 @@ inline constexpr int kLastBatch = 8;
 std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, std::string_view dataFilePath,
                                     std::string_view logFilePath);
 
-// Two queries that read back, after a repair, the database's status from the server's
-// database catalogue and whether catalogue updates are still allowed.
+// The reads that a repair asks of the server, one statement each. Each gives one result
+// set of one column.
+
+// The server's product version ("8.00.2039").
+std::string BuildVersionRead();
+// The catalogue row of a database of that name, compared as the server compares names.
+std::string BuildDatabaseRowRead(std::string_view databaseName);
+// Asked before any file is touched: the version, then the database's row.
+std::vector<std::string> BuildServerCheck(std::string_view databaseName);
+
+// The status column of the database's catalogue row.
+std::string BuildStatusRead(std::string_view databaseName);
+// The server's live state of the database (ONLINE, OFFLINE, ...; NULL when unknown), which
+// a write of the status column does not change by itself.
+std::string BuildLiveStateRead(std::string_view databaseName);
+// A read of the database itself: fails with the server's error while it cannot be opened.
+std::string BuildFileListRead(std::string_view databaseName);
+// The running and the configured value of 'allow updates'.
+std::string BuildRunningUpdatesRead();
+std::string BuildConfiguredUpdatesRead();
+
+// The status column and the configured value of 'allow updates', in one batch.
 std::vector<std::string> BuildStatusCheck(std::string_view databaseName);
 
 }  // namespace quenlor

@@ -12,9 +12,77 @@ namespace quenlor::testserver {
 
 namespace {
 
-constexpr std::string_view kVersion =
-    "Microsoft SQL Server  2000 - 8.00.2039 (Intel X86) \n\tQuenlor test server: a stand-in that speaks TDS, "
-    "not a database\n";
+constexpr std::int64_t kMaxPrecision = 38;
+constexpr int kPropertyLength = 128;  // SERVERPROPERTY and DATABASEPROPERTYEX give sql_variant; sent as nvarchar(128)
+constexpr std::string_view kServerName = "QUENLOR";
+
+// @@VERSION for a product version such as 8.00.2039.
+std::string VersionText(const std::string& productVersion) {
+    std::string release;
+    if (productVersion.starts_with("8.")) release = " 2000";
+    if (productVersion.starts_with("9.")) release = " 2005";
+    return "Microsoft SQL Server " + release + " - " + productVersion +
+           " (Intel X86) \n\tQuenlor test server: a stand-in that speaks TDS, not a database\n";
+}
+
+// @@MICROSOFTVERSION: major, minor and build packed as the server packs them.
+std::int64_t PackedVersion(const std::string& productVersion) {
+    std::int64_t parts[3] = {0, 0, 0};
+    std::size_t part = 0;
+    for (char c : productVersion) {
+        if (c == '.') {
+            if (++part == 3) break;
+        } else if (c >= '0' && c <= '9') {
+            parts[part] = parts[part] * 10 + (c - '0');
+        }
+    }
+    return (parts[0] << 24) | (parts[1] << 16) | (parts[2] & 0xFFFF);
+}
+
+// The text cut to at most that many UTF-16 code units, never inside a character.
+std::string CutToUnits(const std::string& text, int units) {
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        used += bytes == 4 ? 2 : 1;
+        if (used > static_cast<std::size_t>(units)) return text.substr(0, i);
+        i += bytes;
+    }
+    return text;
+}
+
+int TextBytes(const std::string& text) {
+    return static_cast<int>(std::min<std::size_t>(8000, std::max<std::size_t>(2, 2 * Utf16Length(text))));
+}
+
+// DATABASEPROPERTYEX(name, 'Status'). A database opened in bypass (emergency) mode has not been
+// recovered; this generation has no EMERGENCY value, and the stand-in answers SUSPECT for it.
+std::string_view StatusPropertyName(LiveState state) {
+    switch (state) {
+    case LiveState::Online:
+        return "ONLINE";
+    case LiveState::Offline:
+        return "OFFLINE";
+    case LiveState::Emergency:
+    case LiveState::Suspect:
+        break;
+    }
+    return "SUSPECT";
+}
+
+// The system tables a check reports on before its summary, with their rows and pages.
+struct CheckedObject {
+    const char* name;
+    int rows;
+    int pages;
+};
+constexpr std::array<CheckedObject, 3> kCheckedObjects{{
+    {"sysobjects", 47, 1},
+    {"sysindexes", 52, 3},
+    {"syscolumns", 353, 6},
+}};
+constexpr int kDamagedObjectId = 2009058193;
 
 StatementOutcome Failure(ServerMessage message) {
     StatementOutcome outcome;
@@ -48,12 +116,26 @@ constexpr std::array<DatabaseOptionBit, 6> kDatabaseOptions{{
 
 }  // namespace
 
-Catalogue::Catalogue(CatalogueOptions options) : options_(std::move(options)) {
+std::string_view LiveStateName(LiveState state) {
+    switch (state) {
+    case LiveState::Online:
+        return "ONLINE";
+    case LiveState::Offline:
+        return "OFFLINE";
+    case LiveState::Emergency:
+        return "EMERGENCY";
+    case LiveState::Suspect:
+        break;
+    }
+    return "SUSPECT";
+}
+
+Catalogue::Catalogue(CatalogueOptions options) : options_(std::move(options)), damaged_(options_.damaged) {
     databases_ = {
-        {"master", 24, "", "", AttachedContent::None, ""},
-        {"tempdb", 8, "", "", AttachedContent::None, ""},
-        {"model", 16, "", "", AttachedContent::None, ""},
-        {"msdb", 24, "", "", AttachedContent::None, ""},
+        {"master", 24, "", "", AttachedContent::None, "", LiveState::Online},
+        {"tempdb", 8, "", "", AttachedContent::None, "", LiveState::Online},
+        {"model", 16, "", "", AttachedContent::None, "", LiveState::Online},
+        {"msdb", 24, "", "", AttachedContent::None, "", LiveState::Online},
     };
 }
 
@@ -73,6 +155,23 @@ void Catalogue::Attach(Database& database) {
     database.digest = options_.digests && database.attached != AttachedContent::None
                           ? Sha256OfFile(OnDisk(database.dataPath))
                           : std::string();
+}
+
+bool Catalogue::InUse(const Database& database) const {
+    return options_.inUse.count(UpperAscii(database.name)) != 0;
+}
+
+std::optional<ServerMessage> Catalogue::OpenError(const Database& database) const {
+    switch (database.live) {
+    case LiveState::Offline:
+        return MakeMessage(msg::kDatabaseOffline, {database.name});
+    case LiveState::Suspect:
+        return MakeMessage(msg::kDatabaseSuspect, {database.name});
+    case LiveState::Online:
+    case LiveState::Emergency:  // bypass mode lets the system administrator in
+        break;
+    }
+    return std::nullopt;
 }
 
 StatementOutcome Catalogue::Execute(const Statement& statement, Session& session) {
@@ -96,7 +195,7 @@ void Catalogue::CountLogin(bool accepted) {
 StatementOutcome Catalogue::Run(const UseStatement& statement, Session& session) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
-    if ((database->status & status::kOffline) != 0) return Failure(msg::kDatabaseOffline, {database->name});
+    if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
     session.database = database->name;
     StatementOutcome outcome;
     outcome.newDatabase = database->name;
@@ -108,40 +207,95 @@ StatementOutcome Catalogue::Run(const SetStatement&, Session&) {
     return {};
 }
 
-StatementOutcome Catalogue::Run(const SelectVersion&, Session&) {
-    StatementOutcome outcome;
-    outcome.results = ResultSet{{{"", false, 512}}, {{std::string(kVersion)}}};
-    outcome.rowCount = 1;
-    return outcome;
+std::optional<std::pair<ResultColumn, Literal>> Catalogue::Evaluate(const ValueExpression& value,
+                                                                    ServerMessage& error) {
+    Literal result = std::monostate{};  // NULL for a property the server does not know
+    switch (value.kind) {
+    case ValueExpression::Kind::Constant:
+        result = value.constant;
+        break;
+    case ValueExpression::Kind::Variable:
+        if (value.name == "VERSION") result = VersionText(options_.productVersion);
+        if (value.name == "MAX_PRECISION") result = kMaxPrecision;
+        if (value.name == "SERVERNAME") result = std::string(kServerName);
+        if (value.name == "LANGUAGE") result = std::string("us_english");
+        if (value.name == "TRANCOUNT") result = std::int64_t{0};
+        if (value.name == "MICROSOFTVERSION") result = PackedVersion(options_.productVersion);
+        break;
+    case ValueExpression::Kind::ServerProperty:
+        if (EqualIgnoringCase(value.name, "ProductVersion")) result = options_.productVersion;
+        if (EqualIgnoringCase(value.name, "ServerName")) result = std::string(kServerName);
+        break;
+    case ValueExpression::Kind::DatabaseProperty:
+        if (const Database* database = Find(value.database)) {
+            if (EqualIgnoringCase(value.name, "Status")) result = std::string(StatusPropertyName(database->live));
+            if (EqualIgnoringCase(value.name, "UserAccess")) {
+                result = std::string((database->status & status::kSingleUser) != 0   ? "SINGLE_USER"
+                                     : (database->status & status::kDboUseOnly) != 0 ? "RESTRICTED_USER"
+                                                                                      : "MULTI_USER");
+            }
+        }
+        break;
+    }
+    const bool property = value.kind == ValueExpression::Kind::ServerProperty ||
+                          value.kind == ValueExpression::Kind::DatabaseProperty;
+    ResultColumn column{"", std::holds_alternative<std::int64_t>(result), 2 * kPropertyLength};
+    if (!property && !column.isInteger) column.maxBytes = TextBytes(std::get<std::string>(result));
+    if (value.cast) {
+        column.isInteger = value.cast->integer;
+        column.maxBytes = 2 * value.cast->length;
+        if (value.cast->integer) {
+            if (const auto* text = std::get_if<std::string>(&result)) {
+                std::size_t used = 0;
+                std::int64_t number = 0;
+                try {
+                    number = std::stoll(*text, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                if (used == 0 || used != text->size()) {
+                    error = MakeMessage(msg::kConversionFailed, {*text});
+                    return std::nullopt;
+                }
+                result = number;
+            }
+        } else if (const auto* number = std::get_if<std::int64_t>(&result)) {
+            result = CutToUnits(std::to_string(*number), value.cast->length);
+        } else if (const auto* text = std::get_if<std::string>(&result)) {
+            result = CutToUnits(*text, value.cast->length);
+        }
+    }
+    return std::pair{column, result};
 }
 
-StatementOutcome Catalogue::Run(const SelectConstants& statement, Session&) {
+StatementOutcome Catalogue::Run(const SelectValues& statement, Session&) {
     ResultSet results;
-    for (const Literal& value : statement.values) {
-        const auto* text = std::get_if<std::string>(&value);
-        const int bytes = text ? static_cast<int>(std::max<std::size_t>(2, 2 * Utf16Length(*text))) : 4;
-        results.columns.push_back({"", text == nullptr, std::min(bytes, 8000)});
+    results.rows.emplace_back();
+    for (const ValueExpression& value : statement.values) {
+        ServerMessage error;
+        const auto evaluated = Evaluate(value, error);
+        if (!evaluated) return Failure(std::move(error));
+        results.columns.push_back(evaluated->first);
+        results.rows.front().push_back(evaluated->second);
     }
-    results.rows.push_back(statement.values);
     StatementOutcome outcome;
     outcome.results = std::move(results);
     outcome.rowCount = 1;
     return outcome;
 }
 
-StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& session) {
-    if (!statement.from.qualifiedWithMaster && !EqualIgnoringCase(session.database, "master")) {
-        return Failure(msg::kInvalidObject, {statement.from.writtenName});
-    }
-    ResultSet results;
-    for (const std::string& column : statement.columns) {
-        const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG";
-        // The real catalogue's column names are lower case.
-        std::string name = column;
-        for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-        results.columns.push_back({name, integer, column == "FILENAME" ? 520 : 256});
-    }
-    if (statement.from.table == CatalogueTable::Databases) {
+std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue& statement, const Database* files) {
+    std::vector<std::vector<Literal>> rows;
+    const auto configuration = [&](std::int64_t value) {
+        if (statement.whereValue && std::get<std::int64_t>(*statement.whereValue) != kAllowUpdatesConfig) return;
+        std::vector<Literal> row;
+        for (const std::string& column : statement.columns) {
+            row.emplace_back(column == "VALUE" ? value : kAllowUpdatesConfig);
+        }
+        rows.push_back(std::move(row));
+    };
+    switch (statement.from.table) {
+    case CatalogueTable::Databases:
         for (const Database& database : databases_) {
             if (statement.whereValue &&
                 !EqualIgnoringCase(database.name, std::get<std::string>(*statement.whereValue))) {
@@ -153,14 +307,57 @@ StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& sessi
                 if (column == "STATUS") row.emplace_back(database.status);
                 if (column == "FILENAME") row.emplace_back(database.dataPath);
             }
-            results.rows.push_back(std::move(row));
+            rows.push_back(std::move(row));
         }
-    } else if (!statement.whereValue || std::get<std::int64_t>(*statement.whereValue) == kAllowUpdatesConfig) {
-        std::vector<Literal> row;
-        for (const std::string& column : statement.columns) {
-            row.emplace_back(column == "VALUE" ? allowUpdatesConfigured_ : kAllowUpdatesConfig);
+        break;
+    case CatalogueTable::Configurations:
+        configuration(allowUpdatesConfigured_);
+        break;
+    case CatalogueTable::CurrentConfigurations:
+        configuration(allowUpdatesRunning_);
+        break;
+    case CatalogueTable::Files:
+        // The data file is file 1 under the database's own name, the log file 2 under name_log.
+        for (std::int64_t id : {1, 2}) {
+            std::vector<Literal> row;
+            for (const std::string& column : statement.columns) {
+                if (column == "FILEID") row.emplace_back(id);
+                if (column == "NAME") row.emplace_back(id == 1 ? files->name : files->name + "_log");
+                if (column == "FILENAME") row.emplace_back(id == 1 ? files->dataPath : files->logPath);
+            }
+            rows.push_back(std::move(row));
         }
-        results.rows.push_back(std::move(row));
+        break;
+    }
+    return rows;
+}
+
+StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& session) {
+    const Database* files = nullptr;
+    if (statement.from.table == CatalogueTable::Files) {
+        // A read of the database itself: it must be open to the connection.
+        const std::string name = statement.from.database.empty() ? session.database : statement.from.database;
+        files = Find(name);
+        if (files == nullptr) return Failure(msg::kUnknownDatabase, {name});
+        if (std::optional<ServerMessage> error = OpenError(*files)) return Failure(std::move(*error));
+    } else if (statement.from.database.empty() && !EqualIgnoringCase(session.database, "master")) {
+        return Failure(msg::kInvalidObject, {statement.from.writtenName});
+    }
+    ResultSet results;
+    for (const std::string& column : statement.columns) {
+        if (column == kCountColumn) {
+            results.columns.push_back({"", true, 4});
+            continue;
+        }
+        const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID";
+        // The real catalogue's column names are lower case.
+        std::string name = column;
+        for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
+        results.columns.push_back({name, integer, column == "FILENAME" ? 520 : 256});
+    }
+    results.rows = CatalogueRows(statement, files);
+    if (statement.columns.size() == 1 && statement.columns.front() == kCountColumn) {
+        results.rows = {{static_cast<std::int64_t>(results.rows.size())}};
     }
     StatementOutcome outcome;
     outcome.rowCount = static_cast<std::int64_t>(results.rows.size());
@@ -201,7 +398,8 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
         ::unlink(OnDisk(dataPath).c_str());
         return outcome;
     }
-    Database database{statement.database, status::kNewDatabase, dataPath, logPath, AttachedContent::None, ""};
+    Database database{statement.database, status::kNewDatabase, dataPath, logPath,
+                      AttachedContent::None, "",                   LiveState::Online};
     Attach(database);
     databases_.push_back(std::move(database));
     return outcome;
@@ -213,18 +411,51 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
     if (!statement.online) {
         // The files are released; what was found in the data file stays on record.
         database->status |= status::kOffline;
+        database->live = LiveState::Offline;
         return {};
     }
-    for (const std::string& path : {database->dataPath, database->logPath}) {
-        if (!RegularFileExists(OnDisk(path))) {
-            StatementOutcome outcome = Failure(msg::kDeviceActivation, {path});
-            outcome.messages.push_back(MakeMessage(msg::kAlterDatabaseFailed));
-            return outcome;
+    if (database->live == LiveState::Online || database->live == LiveState::Emergency) return {};
+    return StartDatabase(*database);
+}
+
+// Opens the files at the catalogue's paths and takes up the stored status, as the server does when
+// it starts a database: the emergency bit opens it in bypass mode, without recovery.
+StatementOutcome Catalogue::StartDatabase(Database& database) {
+    const auto cannotOpen = [&](const std::string& path) {
+        StatementOutcome outcome = Failure(msg::kDeviceActivation, {path});
+        outcome.messages.push_back(MakeMessage(msg::kDatabaseFilesInaccessible, {database.name}));
+        return outcome;
+    };
+    if (!RegularFileExists(OnDisk(database.dataPath))) return cannotOpen(database.dataPath);
+    const bool emergency = (database.status & status::kEmergency) != 0;
+    StatementOutcome outcome;
+    if (!RegularFileExists(OnDisk(database.logPath))) {
+        if (options_.cleanlyShutDown.count(UpperAscii(database.name)) != 0) {
+            // Nothing to recover: the server builds a new log at the registered path itself.
+            const std::string content = std::string(kLogMarker) + "database: " + database.name + "\n";
+            if (const int error = CreateNewFile(OnDisk(database.logPath), content); error != 0) {
+                const auto [number, text] = WindowsFileError(error);
+                outcome = Failure(msg::kCreateFileError, {std::to_string(number), text, database.logPath});
+                outcome.messages.push_back(MakeMessage(msg::kDatabaseFilesInaccessible, {database.name}));
+                return outcome;
+            }
+            ServerMessage missing = MakeMessage(msg::kDeviceActivation, {database.logPath});
+            missing.severity = 10;  // reported as information on this path, since the start succeeds
+            outcome.messages.push_back(std::move(missing));
+            outcome.messages.push_back(MakeMessage(msg::kNewLogCreated, {database.logPath}));
+        } else if (emergency) {
+            // Bypass mode opens the data file without the log; the statement still reports the log.
+            outcome = cannotOpen(database.logPath);
+        } else {
+            return cannotOpen(database.logPath);
         }
     }
-    database->status &= ~status::kOffline;
-    Attach(*database);
-    return {};
+    database.status &= ~status::kOffline;
+    database.live = emergency                                       ? LiveState::Emergency
+                    : (database.status & status::kNotRecovered) != 0 ? LiveState::Suspect
+                                                                     : LiveState::Online;
+    Attach(database);
+    return outcome;
 }
 
 StatementOutcome Catalogue::Run(const ProcedureCall& statement, Session&) {
@@ -265,6 +496,20 @@ StatementOutcome Catalogue::DatabaseOption(const std::vector<Literal>& arguments
     if (matches != 1) return Failure(msg::kDbOptionUnknownOption, {LiteralText(arguments[1])});
     const std::string value = UpperAscii(LiteralText(arguments[2]));
     if (value == "TRUE" || value == "ON") {
+        // sp_dboption runs an ALTER DATABASE for these two; its errors come back, then its own.
+        std::optional<ServerMessage> refusal;
+        if (match->bit == status::kSingleUser && InUse(*database)) {
+            refusal = MakeMessage(msg::kDatabaseInUse, {database->name});
+        } else if ((match->bit == status::kSingleUser && (database->status & status::kDboUseOnly) != 0) ||
+                   (match->bit == status::kDboUseOnly && (database->status & status::kSingleUser) != 0)) {
+            refusal = MakeMessage(msg::kSingleUserAndDboUseOnly);
+        }
+        if (refusal) {
+            StatementOutcome outcome = Failure(std::move(*refusal));
+            outcome.messages.push_back(MakeMessage(msg::kAlterDatabaseFailed));
+            outcome.messages.push_back(MakeMessage(msg::kProcedureFailed, {"sp_dboption"}));
+            return outcome;
+        }
         database->status |= match->bit;
     } else if (value == "FALSE" || value == "OFF") {
         database->status &= ~match->bit;
@@ -283,7 +528,7 @@ StatementOutcome Catalogue::Run(const Reconfigure& statement, Session&) {
 }
 
 StatementOutcome Catalogue::Run(const UpdateStatus& statement, Session& session) {
-    if (!statement.table.qualifiedWithMaster && !EqualIgnoringCase(session.database, "master")) {
+    if (statement.table.database.empty() && !EqualIgnoringCase(session.database, "master")) {
         return Failure(msg::kInvalidObject, {statement.table.writtenName});
     }
     if (allowUpdatesRunning_ == 0) return Failure(msg::kAdHocUpdates);
@@ -299,9 +544,16 @@ StatementOutcome Catalogue::Run(const UpdateStatus& statement, Session& session)
 StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
-    if ((database->status & status::kEmergency) == 0) return Failure(msg::kNotBypassRecovery, {database->name});
-    if (!RegularFileExists(OnDisk(database->dataPath))) return Failure(msg::kDeviceActivation, {database->dataPath});
-    if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kFileExists, {statement.logPath});
+    if (database->live != LiveState::Emergency && database->live != LiveState::Suspect) {
+        return Failure(msg::kRebuildLogNeedsEmergency);
+    }
+    if (InUse(*database)) return Failure(msg::kNotExclusivelyLocked);
+    if (!RegularFileExists(OnDisk(database->dataPath))) {
+        StatementOutcome outcome = Failure(msg::kDeviceActivation, {database->dataPath});
+        outcome.messages.push_back(MakeMessage(msg::kRebuildLogCannotActivate));
+        return outcome;
+    }
+    if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kRebuildLogFileExists, {statement.logPath});
     const std::string content = std::string(kLogMarker) + "database: " + database->name + "\n";
     const int error = CreateNewFile(OnDisk(statement.logPath), content);
     if (error != 0) {
@@ -310,6 +562,7 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     }
     database->logPath = statement.logPath;
     database->status = status::kDboUseOnly;
+    database->live = LiveState::Online;
     Attach(*database);
     StatementOutcome outcome;
     outcome.messages.push_back(MakeMessage(msg::kLogRebuilt, {database->name}));
@@ -320,8 +573,10 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
 StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
-    if ((database->status & status::kOffline) != 0) return Failure(msg::kDatabaseOffline, {database->name});
-    if (statement.repairOption.starts_with("REPAIR") && (database->status & status::kSingleUser) == 0) {
+    if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
+    const bool repair = statement.repairOption.starts_with("REPAIR");
+    // A repair needs the database to itself: single user, and no other connection in it.
+    if (repair && ((database->status & status::kSingleUser) == 0 || InUse(*database))) {
         return Failure(msg::kNotSingleUser);
     }
     StatementOutcome outcome;
@@ -331,8 +586,32 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
         outcome.failed = true;
         return outcome;
     }
-    outcome.messages.push_back(MakeMessage(msg::kDbccResults, {database->name}));
+    for (const CheckedObject& object : kCheckedObjects) {
+        outcome.messages.push_back(MakeMessage(msg::kDbccResultsFor, {object.name}));
+        outcome.messages.push_back(MakeMessage(
+            msg::kDbccObjectRows, {std::to_string(object.rows), std::to_string(object.pages), object.name}));
+    }
+    const auto damaged = damaged_.find(UpperAscii(database->name));
+    const int errors = damaged == damaged_.end() ? 0 : damaged->second;
+    const bool fixes = statement.repairOption == "REPAIR_ALLOW_DATA_LOSS";
+    for (int i = 0; i < errors; ++i) {
+        outcome.messages.push_back(
+            MakeMessage(msg::kPageNotProcessed, {std::to_string(kDamagedObjectId), std::to_string(100 + i)}));
+        if (fixes) outcome.messages.push_back(MakeMessage(msg::kErrorRepaired));
+    }
+    const std::string count = std::to_string(errors);
+    outcome.messages.push_back(MakeMessage(msg::kCheckFound, {"0", count, database->name}));
+    if (errors > 0 && fixes) {
+        outcome.messages.push_back(MakeMessage(msg::kCheckFixed, {"0", count, database->name}));
+        damaged_.erase(damaged);
+    } else if (errors > 0) {
+        std::string option = statement.repairOption;
+        for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        outcome.messages.push_back(
+            MakeMessage(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option}));
+    }
     outcome.messages.push_back(MakeMessage(msg::kDbccCompleted));
+    outcome.failed = errors > 0;
     return outcome;
 }
 
@@ -356,6 +635,8 @@ std::string Catalogue::StateJson() const {
         json.String(ContentName(database.attached));
         json.Key("digest");
         json.String(database.digest);
+        json.Key("liveState");
+        json.String(LiveStateName(database.live));
         json.EndObject();
     }
     json.EndArray();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -21,9 +22,19 @@ inline constexpr std::int64_t kDboUseOnly = 2048;
 inline constexpr std::int64_t kSingleUser = 4096;
 inline constexpr std::int64_t kEmergency = 32768;
 inline constexpr std::int64_t kNewDatabase = 16;
+inline constexpr std::int64_t kNotRecovered = 256;
 }  // namespace status
 
 inline constexpr std::int64_t kAllowUpdatesConfig = 102;
+
+// What the server holds in memory about a database, apart from the stored status column: the state
+// DATABASEPROPERTYEX(name, 'Status') reports and every opening of the database goes by. It is set
+// when the database is created, taken offline, started (ALTER DATABASE ... SET ONLINE reads the stored
+// status then) or has its log rebuilt; a raw write of the stored column leaves it alone.
+enum class LiveState { Online, Offline, Emergency, Suspect };
+
+// "ONLINE", "OFFLINE", "EMERGENCY" (opened without recovery: bypass mode), "SUSPECT".
+std::string_view LiveStateName(LiveState state);
 
 struct ResultColumn {
     std::string name;
@@ -57,14 +68,20 @@ struct Database {
     std::string logPath;
     AttachedContent attached = AttachedContent::None;  // what the data file held when last opened
     std::string digest;
+    LiveState live = LiveState::Online;
 };
 
+// Database names in these options are upper case.
 struct CatalogueOptions {
     bool digests = true;
-    std::set<std::string> unrepairable;  // upper-case names whose repair check always fails
+    std::set<std::string> unrepairable;  // whose repair check always fails
     // Prefixed to every path before the server touches the file: a server whose file system is
     // not the client's, though it is given the same paths.
     std::string fileRoot;
+    std::string productVersion = "8.00.2039";  // SERVERPROPERTY('ProductVersion')
+    std::set<std::string> inUse;                // another connection uses the database all along
+    std::map<std::string, int> damaged;         // consistency errors in the data file, until a repair
+    std::set<std::string> cleanlyShutDown;      // the data file was shut down cleanly: no log needed
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -84,11 +101,16 @@ private:
     Database* Find(std::string_view name);
     std::string OnDisk(const std::string& path) const;
     void Attach(Database& database);
+    bool InUse(const Database& database) const;
+    // The error that keeps a statement from opening the database, if any.
+    std::optional<ServerMessage> OpenError(const Database& database) const;
+    std::optional<std::pair<ResultColumn, Literal>> Evaluate(const ValueExpression& value, ServerMessage& error);
+    StatementOutcome StartDatabase(Database& database);
+    std::vector<std::vector<Literal>> CatalogueRows(const SelectCatalogue& statement, const Database* files);
 
     StatementOutcome Run(const UseStatement& statement, Session& session);
     StatementOutcome Run(const SetStatement& statement, Session& session);
-    StatementOutcome Run(const SelectVersion& statement, Session& session);
-    StatementOutcome Run(const SelectConstants& statement, Session& session);
+    StatementOutcome Run(const SelectValues& statement, Session& session);
     StatementOutcome Run(const SelectCatalogue& statement, Session& session);
     StatementOutcome Run(const CreateDatabase& statement, Session& session);
     StatementOutcome Run(const AlterDatabaseState& statement, Session& session);
@@ -104,6 +126,7 @@ private:
     mutable std::mutex mutex_;
     CatalogueOptions options_;
     std::vector<Database> databases_;
+    std::map<std::string, int> damaged_;  // upper-case name: consistency errors not yet repaired
     std::int64_t allowUpdatesConfigured_ = 0;
     std::int64_t allowUpdatesRunning_ = 0;
     int logins_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -25,7 +26,11 @@ struct FaultOptions {
     std::vector<FailStatement> failures;
     std::vector<DelayStatement> delays;
     int closeAfterBatches = 0;  // 0: never
+    // Database names, upper case.
     std::set<std::string> unrepairable;
+    std::set<std::string> inUse;            // another connection uses the database all along
+    std::map<std::string, int> damaged;     // consistency errors in the data file, until a repair
+    std::set<std::string> cleanlyShutDown;  // data files shut down cleanly: started without a log
 };
 
 // Decides, statement by statement, which injected fault applies. Shared by all connections.

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot});
+    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
+                                         options.productVersion, options.faults.inUse, options.faults.damaged,
+                                         options.faults.cleanlyShutDown});
     Faults faults(options.faults);
     BatchLog log(options.logPath);
     StateFile state(options.statePath);

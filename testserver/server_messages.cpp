@@ -13,67 +13,111 @@ struct MessageTemplate {
     const char* text;
 };
 
-// Modelled on the messages of a 2000-generation server (sysmessages).
+// The messages of a 2000-generation server (its sysmessages table): number, severity, state and text,
+// with %1, %2, ... where the server fills in a value. Numbers and severities follow the server's
+// published list of errors; a note says where a text or a choice is not plain from that list.
 constexpr std::array kMessages{
-    MessageTemplate{msg::kSyntaxError, 15, 1, "Line %1: Incorrect syntax near '%2'."},
+    // The identifier is cut to its first 128 characters in the text.
+    MessageTemplate{msg::kIdentifierTooLong, 15, 1,
+                    "The identifier that starts with '%1' is too long. Maximum length is 128."},
     MessageTemplate{msg::kUnclosedQuote, 15, 1, "Unclosed quotation mark before the character string '%1'."},
-    MessageTemplate{msg::kBadDbcc, 16, 3,
-                    "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
-    MessageTemplate{msg::kDbccResultsFor, 10, 1, "DBCC results for '%1'."},
-    MessageTemplate{msg::kDbOptionUsage, 16, 1, "Usage: sp_dboption [dbname [,optname [,'true' | 'false']]]"},
+    MessageTemplate{msg::kTypeTooLong, 15, 2,
+                    "The size (%1) given to the type '%2' exceeds the maximum allowed for any data type (%3)."},
+    MessageTemplate{msg::kUndeclaredVariable, 15, 2, "Must declare the variable '%1'."},
+    MessageTemplate{msg::kSyntaxError, 15, 1, "Line %1: Incorrect syntax near '%2'."},
+    MessageTemplate{msg::kUnknownFunction, 15, 10, "'%1' is not a recognized function name."},
     MessageTemplate{msg::kInvalidColumn, 16, 3, "Invalid column name '%1'."},
     MessageTemplate{msg::kInvalidObject, 16, 1, "Invalid object name '%1'."},
+    MessageTemplate{msg::kUnknownType, 16, 1, "Type %1 is not a defined system type."},
+    MessageTemplate{msg::kConversionFailed, 16, 1,
+                    "Syntax error converting the nvarchar value '%1' to a column of data type int."},
     MessageTemplate{msg::kAdHocUpdates, 16, 2,
                     "Ad hoc updates to system catalogs are not enabled. The system administrator must reconfigure "
                     "SQL Server to allow this."},
     MessageTemplate{msg::kUnknownDatabase, 16, 1,
                     "Could not locate entry in sysdatabases for database '%1'. No entry found with that name. Make "
                     "sure that the name is entered correctly."},
+    MessageTemplate{msg::kDatabaseSuspect, 14, 1,
+                    "Database '%1' cannot be opened. It has been marked SUSPECT by recovery. See the SQL Server "
+                    "errorlog for more information."},
     MessageTemplate{msg::kDatabaseOffline, 14, 4, "Database '%1' cannot be opened because it is offline."},
+    // Follows 5105 when ALTER DATABASE ... SET ONLINE cannot activate a file.
+    MessageTemplate{msg::kDatabaseFilesInaccessible, 14, 2,
+                    "Database '%1' cannot be opened due to inaccessible files or insufficient memory or disk space. "
+                    "See the SQL Server errorlog for details."},
     MessageTemplate{msg::kEmptyName, 15, 3,
                     "Cannot use empty object or column names. Use a single space if necessary."},
     MessageTemplate{msg::kDatabaseExists, 16, 3, "Database '%1' already exists."},
     MessageTemplate{msg::kCreateDatabaseFailed, 16, 1,
                     "CREATE DATABASE failed. Some file names listed could not be created. Check previous errors."},
+    MessageTemplate{msg::kBadDbcc, 16, 3,
+                    "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
+    MessageTemplate{msg::kDbccCompleted, 10, 1,
+                    "DBCC execution completed. If DBCC printed error messages, contact your system administrator."},
+    MessageTemplate{msg::kDbccResultsFor, 10, 1, "DBCC results for '%1'."},
+    MessageTemplate{msg::kDbccObjectRows, 10, 1, "There are %1 rows in %2 pages for object '%3'."},
     MessageTemplate{msg::kUnknownProcedure, 16, 62, "Could not find stored procedure '%1'."},
+    MessageTemplate{msg::kLoginDatabase, 11, 1, "Cannot open database requested in login '%1'. Login fails."},
+    MessageTemplate{msg::kRebuildLogNeedsEmergency, 16, 1,
+                    "The database must be suspect or in emergency mode to rebuild the log."},
+    MessageTemplate{msg::kRebuildLogFileExists, 16, 1,
+                    "The file '%1' already exists. It should be renamed or deleted so that a new log file can be "
+                    "created."},
+    MessageTemplate{msg::kRebuildLogCannotActivate, 16, 1,
+                    "The system could not activate enough of the database to rebuild the log."},
+    // The 2000 wording; later generations add sentences about the restore chain and dbo-only mode.
+    MessageTemplate{msg::kLogRebuilt, 10, 1,
+                    "Warning: The log for database '%1' has been rebuilt. Transactional consistency has been lost. "
+                    "DBCC CHECKDB should be run to validate physical consistency. Database options will have to be "
+                    "reset, and extra log files may need to be deleted."},
+    MessageTemplate{msg::kNotExclusivelyLocked, 16, 1,
+                    "The database could not be exclusively locked to perform the operation."},
+    MessageTemplate{msg::kSingleUserAndDboUseOnly, 16, 1,
+                    "Database options single user and dbo use only cannot be set at the same time."},
     MessageTemplate{msg::kAlterDatabaseFailed, 16, 1, "ALTER DATABASE statement failed."},
+    MessageTemplate{msg::kDatabaseInUse, 16, 2,
+                    "Database state cannot be changed while other users are using the database '%1'"},
+    // The 2000 wording ("Device activation error"); later generations say "A file activation error".
     MessageTemplate{msg::kDeviceActivation, 16, 2,
                     "Device activation error. The physical file name '%1' may be incorrect."},
     MessageTemplate{msg::kCreateFileError, 16, 1,
                     "CREATE FILE encountered operating system error %1(%2) while attempting to open or create the "
                     "physical file '%3'."},
     MessageTemplate{msg::kFileExists, 16, 1, "Cannot create file '%1' because it already exists."},
-    MessageTemplate{msg::kNotBypassRecovery, 16, 2,
-                    "Database '%1' must be put in bypass recovery mode to rebuild the log."},
-    MessageTemplate{msg::kLogRebuilt, 10, 1,
-                    "Warning: The log for database '%1' has been rebuilt. Transactional consistency has been lost. "
-                    "DBCC CHECKDB should be run to validate physical consistency. Database options will have to be "
-                    "reset, and extra log files may need to be deleted."},
+    MessageTemplate{msg::kNewLogCreated, 10, 1, "New log file '%1' was created."},
     MessageTemplate{msg::kChangedDatabase, 10, 1, "Changed database context to '%1'."},
     MessageTemplate{msg::kChangedLanguage, 10, 1, "Changed language setting to us_english."},
     MessageTemplate{msg::kReconfigureOverride, 16, 1,
                     "Ad hoc update to system catalogs is not recommended. Use the RECONFIGURE WITH OVERRIDE "
                     "statement to force this configuration."},
-    MessageTemplate{msg::kDbccResults, 10, 1,
-                    "CHECKDB found 0 allocation errors and 0 consistency errors in database '%1'."},
-    MessageTemplate{msg::kDbccCompleted, 10, 1,
-                    "DBCC execution completed. If DBCC printed error messages, contact your system administrator."},
+    MessageTemplate{msg::kWrongArguments, 16, 2, "Procedure or function %1 has too many or too few arguments."},
+    MessageTemplate{msg::kErrorRepaired, 10, 1, "The error has been repaired."},
+    MessageTemplate{msg::kCheckFixed, 10, 1,
+                    "CHECKDB fixed %1 allocation errors and %2 consistency errors in database '%3'."},
     MessageTemplate{msg::kRepairFailed, 16, 1,
                     "CHECKTABLE terminated. A failure was detected while collecting facts. Possibly tempdb out of "
                     "space or a system table is inconsistent. Check previous errors."},
+    MessageTemplate{msg::kPageNotProcessed, 16, 1,
+                    "Object ID %1, index ID 0: Page (1:%2) could not be processed. See other errors for details."},
+    MessageTemplate{msg::kMinimumRepairLevel, 10, 1,
+                    "repair_allow_data_loss is the minimum repair level for the errors found by DBCC CHECKDB (%1%2)."},
+    MessageTemplate{msg::kCheckFound, 10, 1,
+                    "CHECKDB found %1 allocation errors and %2 consistency errors in database '%3'."},
     MessageTemplate{msg::kNotSingleUser, 16, 1,
                     "Repair statement not processed. Database needs to be in single user mode."},
-    MessageTemplate{msg::kUnknownOption, 16, 1,
-                    "The configuration option '%1' does not exist, or it may be an advanced option."},
-    MessageTemplate{msg::kConfigChanged, 0, 1,
-                    "Configuration option '%1' changed from %2 to %3. Run the RECONFIGURE statement to install."},
     MessageTemplate{msg::kDbOptionUnknownDatabase, 16, 1,
                     "The database '%1' does not exist. Use sp_helpdb to show available databases."},
     MessageTemplate{msg::kDbOptionUnknownOption, 16, 1,
                     "Database option '%1' does not exist. Specify a valid database option."},
-    MessageTemplate{msg::kWrongArguments, 16, 2, "Procedure or function %1 has too many or too few arguments."},
+    MessageTemplate{msg::kUnknownOption, 16, 1,
+                    "The configuration option '%1' does not exist, or it may be an advanced option."},
+    MessageTemplate{msg::kDbOptionUsage, 16, 1, "Usage: sp_dboption [dbname [,optname [,'true' | 'false']]]"},
+    MessageTemplate{msg::kConfigChanged, 0, 1,
+                    "Configuration option '%1' changed from %2 to %3. Run the RECONFIGURE statement to install."},
+    // Raised by sp_dboption after the ALTER DATABASE it runs has failed.
+    MessageTemplate{msg::kProcedureFailed, 16, 1, "%1 command failed."},
     MessageTemplate{msg::kLoginFailed, 14, 1, "Login failed for user '%1'."},
-    MessageTemplate{msg::kLoginDatabase, 11, 1, "Cannot open database requested in login '%1'. Login fails."},
+    // The stand-in's own: a statement outside what it models.
     MessageTemplate{msg::kNotSupported, 16, 1, "%1 is not supported by the Quenlor test server."},
 };
 

@@ -23,47 +23,61 @@ ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> ar
 
 // Numbers of the messages in the table, named for the code that raises them.
 namespace msg {
+inline constexpr int kIdentifierTooLong = 103;
+inline constexpr int kUnclosedQuote = 105;
+inline constexpr int kTypeTooLong = 131;
+inline constexpr int kUndeclaredVariable = 137;
 inline constexpr int kSyntaxError = 170;
+inline constexpr int kUnknownFunction = 195;
 inline constexpr int kInvalidColumn = 207;
 inline constexpr int kInvalidObject = 208;
+inline constexpr int kUnknownType = 243;
+inline constexpr int kConversionFailed = 245;
 inline constexpr int kAdHocUpdates = 259;
 inline constexpr int kUnknownDatabase = 911;
+inline constexpr int kDatabaseSuspect = 926;
 inline constexpr int kDatabaseOffline = 942;
+inline constexpr int kDatabaseFilesInaccessible = 945;
 inline constexpr int kEmptyName = 1038;
 inline constexpr int kDatabaseExists = 1801;
 inline constexpr int kCreateDatabaseFailed = 1802;
+inline constexpr int kBadDbcc = 2526;
+inline constexpr int kDbccCompleted = 2528;
+inline constexpr int kDbccResultsFor = 2536;
+inline constexpr int kDbccObjectRows = 2593;
 inline constexpr int kUnknownProcedure = 2812;
+inline constexpr int kLoginDatabase = 4060;
+inline constexpr int kRebuildLogNeedsEmergency = 5023;
+inline constexpr int kRebuildLogFileExists = 5025;
+inline constexpr int kRebuildLogCannotActivate = 5028;
+inline constexpr int kLogRebuilt = 5029;
+inline constexpr int kNotExclusivelyLocked = 5030;
+inline constexpr int kSingleUserAndDboUseOnly = 5066;
 inline constexpr int kAlterDatabaseFailed = 5069;
+inline constexpr int kDatabaseInUse = 5070;
 inline constexpr int kDeviceActivation = 5105;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
-inline constexpr int kNotBypassRecovery = 5028;
-inline constexpr int kLogRebuilt = 5030;
+inline constexpr int kNewLogCreated = 5182;
 inline constexpr int kChangedDatabase = 5701;
 inline constexpr int kChangedLanguage = 5703;
 inline constexpr int kReconfigureOverride = 5808;
-inline constexpr int kDbccResults = 8989;
-inline constexpr int kDbccCompleted = 2528;
+inline constexpr int kWrongArguments = 8144;
+inline constexpr int kErrorRepaired = 8911;
+inline constexpr int kCheckFixed = 8912;
 inline constexpr int kRepairFailed = 8921;
+inline constexpr int kPageNotProcessed = 8928;
+inline constexpr int kMinimumRepairLevel = 8958;
+inline constexpr int kCheckFound = 8989;
 inline constexpr int kNotSingleUser = 7919;
-inline constexpr int kUnknownOption = 15123;
-inline constexpr int kConfigChanged = 15457;
 inline constexpr int kDbOptionUnknownDatabase = 15010;
 inline constexpr int kDbOptionUnknownOption = 15011;
-inline constexpr int kWrongArguments = 8144;
+inline constexpr int kUnknownOption = 15123;
+inline constexpr int kDbOptionUsage = 15241;
+inline constexpr int kConfigChanged = 15457;
+inline constexpr int kProcedureFailed = 15627;
 inline constexpr int kLoginFailed = 18456;
-inline constexpr int kLoginDatabase = 4060;
 inline constexpr int kNotSupported = 50000;
 }  // namespace msg
 
 }  // namespace quenlor::testserver
-
-namespace quenlor::testserver::msg {
-inline constexpr int kUnclosedQuote = 105;
-inline constexpr int kBadDbcc = 2526;
-}  // namespace quenlor::testserver::msg
-
-namespace quenlor::testserver::msg {
-inline constexpr int kDbccResultsFor = 2536;
-inline constexpr int kDbOptionUsage = 15241;
-}  // namespace quenlor::testserver::msg

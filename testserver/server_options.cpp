@@ -77,6 +77,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.logPath = takeValue();
         } else if (option == "--file-root") {
             options.fileRoot = takeValue();
+        } else if (option == "--product-version") {
+            options.productVersion = takeValue();
+            if (options.productVersion.empty()) throw UsageError(option + ": the version is empty");
         } else if (option == "--no-digests") {
             options.digests = false;
         } else if (option == "--refuse-logins") {
@@ -95,6 +98,15 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.faults.closeAfterBatches = ParseCount(option, takeValue(), 1);
         } else if (option == "--unrepairable") {
             options.faults.unrepairable.insert(UpperAscii(takeValue()));
+        } else if (option == "--in-use-elsewhere") {
+            options.faults.inUse.insert(UpperAscii(takeValue()));
+        } else if (option == "--damaged") {
+            const std::string text = takeValue();
+            const std::size_t colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0) throw UsageError(option + ": expected NAME:ERRORS in '" + text + "'");
+            options.faults.damaged[UpperAscii(text.substr(0, colon))] = ParseCount(option, text.substr(colon + 1), 1);
+        } else if (option == "--cleanly-shut-down") {
+            options.faults.cleanlyShutDown.insert(UpperAscii(takeValue()));
         } else if (option == "--password") {
             throw UsageError("a password is never taken on the command line: use QUENLOR_TESTSERVER_PASSWORD or "
                              "--password-file");
@@ -130,6 +142,7 @@ QUENLOR_TESTSERVER_PASSWORD or --password-file (never from the command line).
   --file-root DIR             keep the server's files under DIR: a server on another machine that is
                               given the same paths as the client but does not share its files
   --no-digests                do not compute SHA-256 digests of attached data files
+  --product-version TEXT      SERVERPROPERTY('ProductVersion') (default 8.00.2039)
 Faults:
   --refuse-logins             refuse every login (error 18456)
   --fail-statement N:ERROR:PATTERN
@@ -140,6 +153,12 @@ Faults:
                               before running it; an ATTENTION from the client cancels the batch
   --close-after-batches N     close each connection after answering its Nth batch
   --unrepairable NAME         DBCC CHECKDB of database NAME always fails (error 8921)
+  --in-use-elsewhere NAME     another connection uses database NAME: its log cannot be rebuilt
+                              (5030), it cannot be made single user (5070), a repair check refuses (7919)
+  --damaged NAME:ERRORS       the data file of NAME holds ERRORS consistency errors: every check
+                              reports them until DBCC CHECKDB with REPAIR_ALLOW_DATA_LOSS fixes them
+  --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
+                              ONLINE without a log file succeeds and writes a new log itself
 )";
 }
 

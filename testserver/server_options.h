@@ -15,6 +15,7 @@ struct ServerOptions {
     std::string logPath;
     bool digests = true;
     std::string fileRoot;  // every path the server is given lies under this folder
+    std::string productVersion = "8.00.2039";
     FaultOptions faults;
     Credentials credentials;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "testserver/text_encoding.h"
 
@@ -27,6 +28,8 @@ constexpr std::array<std::string_view, 40> kReservedWords{
     "ON",     "OR",      "ORDER",   "PRIMARY",  "PRINT",   "RECONFIGURE", "RETURN",   "SELECT",
     "SET",    "TABLE",   "UPDATE",  "USE",      "VALUES",  "WHERE",       "WITH",     "WHILE",
 };
+
+constexpr std::size_t kMaxIdentifierLength = 128;
 
 bool IsReserved(const Token& token) {
     return token.kind == TokenKind::Word &&
@@ -107,6 +110,23 @@ private:
         }
     }
 
+    // A name may hold 128 characters (UTF-16 code units); the message shows the first 128.
+    static void CheckIdentifierLength(const Token& token) {
+        if (Utf16Length(token.value) <= kMaxIdentifierLength) return;
+        std::string start;
+        std::size_t units = 0;
+        for (std::size_t i = 0; i < token.value.size();) {
+            const auto lead = static_cast<unsigned char>(token.value[i]);
+            const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            const std::string_view character = std::string_view(token.value).substr(i, bytes);
+            units += Utf16Length(character);
+            if (units > kMaxIdentifierLength) break;
+            start += character;
+            i += bytes;
+        }
+        Fail(msg::kIdentifierTooLong, token.line, {start});
+    }
+
     Token Next() {
         Token token;
         token.begin = pos_;
@@ -122,12 +142,14 @@ private:
             token.kind = TokenKind::Delimited;
             token.value = ReadEnclosed(']', token.line);
             if (token.value.empty()) Fail(msg::kEmptyName, token.line, {});
+            CheckIdentifierLength(token);
         } else if (c >= '0' && c <= '9') {
             token.kind = TokenKind::Number;
             while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') token.value.push_back(text_[pos_++]);
         } else if (IsWordByte(c)) {
             token.kind = TokenKind::Word;
             while (pos_ < text_.size() && IsWordByte(text_[pos_])) token.value.push_back(text_[pos_++]);
+            CheckIdentifierLength(token);
         } else {
             token.kind = TokenKind::Symbol;
             token.value = std::string(1, c);
@@ -311,6 +333,7 @@ private:
         return SetStatement{};
     }
 
+    // sysdatabases, sysconfigures and syscurconfigs live in master; sysfiles in every database.
     TableReference CatalogueTableName() {
         const int line = Peek().line;
         const std::size_t begin = Peek().begin;
@@ -318,63 +341,191 @@ private:
         TableReference reference;
         reference.writtenName = std::string(text_.substr(begin, tokens_[pos_ - 1].end - begin));
         const std::string table = UpperAscii(parts.back());
-        if (parts.size() > 3 || (parts.size() == 3 && !EqualIgnoringCase(parts[0], "master")) ||
-            (parts.size() == 2 && !parts[0].empty() && !EqualIgnoringCase(parts[0], "dbo"))) {
+        if (parts.size() > 3 || (parts.size() >= 2 && !parts[parts.size() - 2].empty() &&
+                                 !EqualIgnoringCase(parts[parts.size() - 2], "dbo"))) {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
-        reference.qualifiedWithMaster = parts.size() == 3;
+        if (parts.size() == 3) reference.database = parts[0];
+        if (table == "SYSFILES") {
+            reference.table = CatalogueTable::Files;
+            return reference;
+        }
+        if (!reference.database.empty() && !EqualIgnoringCase(reference.database, "master")) {
+            Fail(msg::kInvalidObject, line, {reference.writtenName});
+        }
         if (table == "SYSDATABASES") {
             reference.table = CatalogueTable::Databases;
         } else if (table == "SYSCONFIGURES") {
             reference.table = CatalogueTable::Configurations;
+        } else if (table == "SYSCURCONFIGS") {
+            reference.table = CatalogueTable::CurrentConfigurations;
         } else {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
         return reference;
     }
 
+    // nvarchar(n), varchar(n), nchar(n), char(n), sysname or int, as CAST takes them.
+    CastType CastTarget() {
+        const Token& type = Peek();
+        if (type.kind != TokenKind::Word && type.kind != TokenKind::Delimited) SyntaxErrorHere();
+        ++pos_;
+        CastType cast;
+        if (type.upper == "INT") {
+            cast.integer = true;
+            return cast;
+        }
+        if (type.upper == "SYSNAME") {
+            cast.length = 128;
+            return cast;
+        }
+        const bool national = type.upper == "NVARCHAR" || type.upper == "NCHAR";
+        if (!national && type.upper != "VARCHAR" && type.upper != "CHAR") Fail(msg::kUnknownType, type.line, {type.value});
+        if (AcceptSymbol("(")) {
+            const int line = Peek().line;
+            const std::int64_t length = Integer();
+            const int maximum = national ? 4000 : 8000;
+            if (length < 1) SyntaxErrorNear(std::to_string(length), line);
+            if (length > maximum) {
+                Fail(msg::kTypeTooLong, line, {std::to_string(length), type.value, std::to_string(maximum)});
+            }
+            cast.length = static_cast<int>(length);
+            ExpectSymbol(")");
+        }
+        return cast;
+    }
+
+    // A value of a SELECT without FROM: a constant, @@VARIABLE, SERVERPROPERTY('p'),
+    // DATABASEPROPERTYEX('db', 'p') or CAST(value AS type) of one of them.
+    ValueExpression Value() {
+        if (IsLiteralAhead()) {
+            ValueExpression value;
+            value.constant = LiteralValue();
+            return value;
+        }
+        const Token& token = Peek();
+        if (token.kind != TokenKind::Word) SyntaxErrorHere();
+        if (token.upper.starts_with("@@")) {
+            static constexpr std::array<std::string_view, 6> kVariables{
+                "VERSION", "MAX_PRECISION", "SERVERNAME", "LANGUAGE", "TRANCOUNT", "MICROSOFTVERSION"};
+            const std::string name = token.upper.substr(2);
+            if (std::find(kVariables.begin(), kVariables.end(), name) == kVariables.end()) {
+                Fail(msg::kUndeclaredVariable, token.line, {token.value});
+            }
+            ++pos_;
+            ValueExpression value;
+            value.kind = ValueExpression::Kind::Variable;
+            value.name = name;
+            return value;
+        }
+        if (!IsSymbol("(", 1)) SyntaxErrorHere();
+        ++pos_;
+        ++pos_;
+        ValueExpression value;
+        if (token.upper == "CAST") {
+            value = Value();
+            if (value.cast) SyntaxErrorHere();
+            ExpectKeyword("AS");
+            value.cast = CastTarget();
+        } else if (token.upper == "SERVERPROPERTY") {
+            value.kind = ValueExpression::Kind::ServerProperty;
+            value.name = StringLiteral();
+        } else if (token.upper == "DATABASEPROPERTYEX") {
+            value.kind = ValueExpression::Kind::DatabaseProperty;
+            value.database = StringLiteral();
+            ExpectSymbol(",");
+            value.name = StringLiteral();
+        } else if (token.upper == "COUNT") {
+            // SELECT COUNT(*) without FROM counts the one row of constants.
+            ExpectSymbol("*");
+            value.constant = std::int64_t{1};
+        } else {
+            Fail(msg::kUnknownFunction, token.line, {token.value});
+        }
+        ExpectSymbol(")");
+        return value;
+    }
+
+    // One item of a select list: a column name (with its line), COUNT(*) or a value.
+    struct SelectItem {
+        std::optional<std::pair<std::string, int>> column;
+        std::optional<ValueExpression> value;
+    };
+
+    SelectItem ParseSelectItem() {
+        const Token& token = Peek();
+        const bool functionCall = token.kind == TokenKind::Word && IsSymbol("(", 1);
+        if (functionCall && token.upper == "COUNT" && IsSymbol("*", 2) && IsSymbol(")", 3)) {
+            pos_ += 4;
+            ValueExpression count;
+            count.constant = std::int64_t{1};
+            return {std::pair<std::string, int>{kCountColumn, token.line}, count};
+        }
+        if (IsLiteralAhead() || functionCall || (token.kind == TokenKind::Word && token.upper.starts_with("@@"))) {
+            return {std::nullopt, Value()};
+        }
+        const int line = token.line;
+        return {std::pair<std::string, int>{Identifier(), line}, std::nullopt};
+    }
+
     StatementBody ParseSelect() {
         ++pos_;
-        std::vector<Literal> constants;
-        std::vector<std::pair<std::string, int>> columns;
-        bool version = false;
+        std::vector<SelectItem> items;
         do {
-            if (IsKeyword("@@VERSION")) {
-                ++pos_;
-                version = true;
-            } else if (IsLiteralAhead()) {
-                constants.push_back(LiteralValue());
-            } else if (AcceptSymbol("*")) {
-                for (const char* column : {"NAME", "STATUS", "FILENAME"}) columns.emplace_back(column, 0);
+            if (AcceptSymbol("*")) {
+                for (const char* column : {"NAME", "STATUS", "FILENAME"}) {
+                    items.push_back({std::pair<std::string, int>{column, 0}, std::nullopt});
+                }
             } else {
-                const int line = Peek().line;
-                columns.emplace_back(Identifier(), line);
+                items.push_back(ParseSelectItem());
             }
         } while (AcceptSymbol(","));
 
         if (!AcceptKeyword("FROM")) {
-            if (!columns.empty()) Fail(msg::kInvalidColumn, columns.front().second, {columns.front().first});
-            if (version && constants.empty()) return SelectVersion{};
-            if (version) SyntaxErrorHere();
-            return SelectConstants{std::move(constants)};
+            SelectValues select;
+            for (const SelectItem& item : items) {
+                if (!item.value) Fail(msg::kInvalidColumn, item.column->second, {item.column->first});
+                select.values.push_back(*item.value);
+            }
+            return select;
         }
-        if (version || !constants.empty()) SyntaxErrorHere();
         SelectCatalogue select;
+        const std::size_t fromToken = pos_ - 1;
         select.from = CatalogueTableName();
-        const bool databases = select.from.table == CatalogueTable::Databases;
-        const std::vector<std::string_view> known =
-            databases ? std::vector<std::string_view>{"NAME", "STATUS", "FILENAME"}
-                      : std::vector<std::string_view>{"VALUE", "CONFIG"};
-        for (const auto& [column, line] : columns) {
+        for (const SelectItem& item : items) {
+            if (!item.column) SyntaxErrorNear(tokens_[fromToken].value, tokens_[fromToken].line);
+        }
+        std::vector<std::string_view> known;
+        switch (select.from.table) {
+        case CatalogueTable::Databases:
+            known = {"NAME", "STATUS", "FILENAME"};
+            break;
+        case CatalogueTable::Configurations:
+        case CatalogueTable::CurrentConfigurations:
+            known = {"VALUE", "CONFIG"};
+            break;
+        case CatalogueTable::Files:
+            known = {"FILEID", "NAME", "FILENAME"};
+            break;
+        }
+        known.push_back(kCountColumn);
+        for (const SelectItem& item : items) {
+            const auto& [column, line] = *item.column;
             const std::string upper = UpperAscii(column);
             if (std::find(known.begin(), known.end(), upper) == known.end()) Fail(msg::kInvalidColumn, line, {column});
             select.columns.push_back(upper);
         }
+        const bool counted =
+            std::find(select.columns.begin(), select.columns.end(), kCountColumn) != select.columns.end();
+        if (counted && select.columns.size() > 1) {
+            Fail(msg::kNotSupported, Peek().line, {"A count beside other columns"});
+        }
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
             const std::string column = Identifier();
-            const std::string expected = databases ? "NAME" : "CONFIG";
-            if (UpperAscii(column) != expected) Fail(msg::kInvalidColumn, line, {column});
+            const bool databases = select.from.table == CatalogueTable::Databases;
+            if (select.from.table == CatalogueTable::Files) Fail(msg::kNotSupported, line, {"A WHERE clause on sysfiles"});
+            if (UpperAscii(column) != (databases ? "NAME" : "CONFIG")) Fail(msg::kInvalidColumn, line, {column});
             ExpectSymbol("=");
             select.whereValue = databases ? Literal{StringLiteral()} : Literal{Integer()};
         }
@@ -491,7 +642,9 @@ private:
         ++pos_;
         UpdateStatus update;
         update.table = CatalogueTableName();
-        if (update.table.table != CatalogueTable::Databases) Fail(msg::kInvalidObject, Peek().line, {"sysconfigures"});
+        if (update.table.table != CatalogueTable::Databases) {
+            Fail(msg::kInvalidObject, Peek().line, {update.table.writtenName});
+        }
         ExpectKeyword("SET");
         int line = Peek().line;
         std::string column = Identifier();

@@ -8,16 +8,33 @@
 
 namespace quenlor::testserver {
 
-// A constant in a statement: a number or a string literal (N'' or '').
-using Literal = std::variant<std::int64_t, std::string>;
+// A constant in a statement or a value in a result: a number, a string (N'' or ''), or NULL.
+using Literal = std::variant<std::int64_t, std::string, std::monostate>;
 
-// The catalogue tables a SELECT or UPDATE can name.
-enum class CatalogueTable { Databases, Configurations };
+// The catalogue tables a SELECT or UPDATE can name: master's sysdatabases, sysconfigures (configured
+// values) and syscurconfigs (running values), and any database's own sysfiles.
+enum class CatalogueTable { Databases, Configurations, CurrentConfigurations, Files };
 
 struct TableReference {
     CatalogueTable table = CatalogueTable::Databases;
-    bool qualifiedWithMaster = false;  // master..sysdatabases, master.dbo.sysdatabases
-    std::string writtenName;           // as the batch spells it, for messages
+    std::string database;     // the database part as written (master..sysdatabases), empty when none
+    std::string writtenName;  // as the batch spells it, for messages
+};
+
+// CAST(... AS type): a text type of that many characters, or int.
+struct CastType {
+    bool integer = false;
+    int length = 30;
+};
+
+// One value of a SELECT without FROM.
+struct ValueExpression {
+    enum class Kind { Constant, Variable, ServerProperty, DatabaseProperty };
+    Kind kind = Kind::Constant;
+    Literal constant;      // Constant
+    std::string name;      // Variable: upper case, without @@; the property's name for the two functions
+    std::string database;  // DatabaseProperty: the database named by its first argument
+    std::optional<CastType> cast;
 };
 
 struct FileSpec {
@@ -29,14 +46,14 @@ struct UseStatement {
     std::string database;
 };
 struct SetStatement {};
-struct SelectVersion {};
-struct SelectConstants {
-    std::vector<Literal> values;
+struct SelectValues {
+    std::vector<ValueExpression> values;
 };
+inline constexpr char kCountColumn[] = "COUNT(*)";
 struct SelectCatalogue {
     TableReference from;
-    std::vector<std::string> columns;  // upper-case: NAME, STATUS, FILENAME, VALUE
-    std::optional<Literal> whereValue; // sysdatabases: name = '...'; sysconfigures: config = n
+    std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*)
+    std::optional<Literal> whereValue;  // sysdatabases: name = '...'; the configuration tables: config = n
 };
 struct CreateDatabase {
     std::string database;
@@ -68,7 +85,7 @@ struct DbccCheckDb {
     std::string repairOption;  // upper-case, empty when none
 };
 
-using StatementBody = std::variant<UseStatement, SetStatement, SelectVersion, SelectConstants, SelectCatalogue,
+using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue,
                                    CreateDatabase, AlterDatabaseState, ProcedureCall, Reconfigure, UpdateStatus,
                                    DbccRebuildLog, DbccCheckDb>;
 

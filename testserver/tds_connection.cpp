@@ -4,7 +4,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <variant>
 
 #include "testserver/sql_parser.h"
 #include "testserver/text_encoding.h"
@@ -33,8 +35,9 @@ bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
     return true;
 }
 
-bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
+bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload, bool& ignored) {
     payload.clear();
+    ignored = false;
     for (;;) {
         unsigned char header[tds::kHeaderSize];
         if (!ReadExactly(reinterpret_cast<char*>(header), sizeof header)) return false;
@@ -45,36 +48,23 @@ bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload) {
         if (start + length > kMaxMessage) return false;
         payload.resize(start + length - tds::kHeaderSize);
         if (!ReadExactly(payload.data() + start, length - tds::kHeaderSize)) return false;
-        if ((header[1] & tds::kEndOfMessage) != 0) return true;
+        if ((header[1] & tds::kEndOfMessage) != 0) {
+            ignored = (header[1] & tds::kIgnoreMessage) != 0;
+            return true;
+        }
     }
 }
 
 bool TdsConnection::Send(std::uint8_t type, const std::string& payload) {
-    const std::size_t chunk = packetSize_ - tds::kHeaderSize;
-    std::size_t offset = 0;
-    do {
-        const std::size_t size = std::min(chunk, payload.size() - offset);
-        const bool last = offset + size == payload.size();
-        const std::size_t length = size + tds::kHeaderSize;
-        const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
-        std::string packet{static_cast<char>(type),
-                           static_cast<char>(last ? tds::kEndOfMessage : 0),
-                           static_cast<char>(length >> 8),
-                           static_cast<char>(length & 0xFF),
-                           static_cast<char>(spid >> 8),
-                           static_cast<char>(spid & 0xFF),
-                           static_cast<char>(packetId_++),
-                           0};
-        packet.append(payload, offset, size);
-        std::size_t sent = 0;
-        while (sent < packet.size()) {
-            const ssize_t n = ::send(fd_, packet.data() + sent, packet.size() - sent, MSG_NOSIGNAL);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) return false;
-            sent += static_cast<std::size_t>(n);
-        }
-        offset += size;
-    } while (offset < payload.size());
+    const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
+    const std::string packets = tds::Packets(type, payload, packetSize_, spid);
+    std::size_t sent = 0;
+    while (sent < packets.size()) {
+        const ssize_t n = ::send(fd_, packets.data() + sent, packets.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        sent += static_cast<std::size_t>(n);
+    }
     return true;
 }
 
@@ -89,9 +79,12 @@ void TdsConnection::Serve() {
     context_.state.Write(context_.catalogue);
     std::uint8_t type = 0;
     std::string payload;
-    while (!context_.stopping && ReadMessage(type, payload)) {
+    bool ignored = false;
+    while (!context_.stopping && ReadMessage(type, payload, ignored)) {
         bool keepOpen = true;
-        if (type == tds::kPrelogin && !loggedIn_) {
+        if (ignored && loggedIn_) {
+            keepOpen = SendStatusOnly(tds::kDoneError);  // the request was dropped, as the client asked
+        } else if (type == tds::kPrelogin && !loggedIn_) {
             keepOpen = Send(tds::kTabularResult, tds::PreloginResponse());
         } else if (type == tds::kLogin7 && !loggedIn_) {
             keepOpen = HandleLogin(payload);
@@ -146,13 +139,13 @@ bool TdsConnection::HandleLogin(const std::string& payload) {
             return false;
         }
     }
-    writer.EnvChange(1, session_.database, "master");
+    writer.EnvChange(tds::kEnvDatabase, session_.database, "master");
     writer.Message(MakeMessage(msg::kChangedDatabase, {session_.database}), context_.serverName);
-    writer.CollationChange();
-    writer.EnvChange(2, "us_english", "");
+    writer.ServerCollation();
+    writer.EnvChange(tds::kEnvLanguage, "us_english", "");
     writer.Message(MakeMessage(msg::kChangedLanguage), context_.serverName);
     writer.LoginAck();
-    writer.EnvChange(4, std::to_string(packetSize_), std::to_string(packetSize_));
+    writer.EnvChange(tds::kEnvPacketSize, std::to_string(packetSize_), std::to_string(packetSize_));
     writer.Done(0);
     loggedIn_ = true;
     return Send(tds::kTabularResult, writer.Bytes());
@@ -172,18 +165,36 @@ TdsConnection::Wait TdsConnection::WaitForAttention(std::chrono::milliseconds de
         if (ready <= 0) continue;
         std::uint8_t type = 0;
         std::string payload;
-        if (!ReadMessage(type, payload)) return Wait::Lost;
+        bool ignored = false;
+        if (!ReadMessage(type, payload, ignored)) return Wait::Lost;
         if (type == tds::kAttention) return Wait::Cancelled;
     }
 }
 
-void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const StatementOutcome& outcome, bool last,
-                                 const std::string& previousDatabase) {
-    if (outcome.newDatabase) writer.EnvChange(1, *outcome.newDatabase, previousDatabase);
-    for (const ServerMessage& message : outcome.messages) writer.Message(message, context_.serverName);
+void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const Statement& statement,
+                                 const StatementOutcome& outcome, bool last, const std::string& previousDatabase) {
+    // A procedure that ran names itself in its messages and ends with its return status and DONEPROC;
+    // one that does not exist never ran.
+    const auto* procedure = std::get_if<ProcedureCall>(&statement.body);
+    const bool procedureRan =
+        procedure != nullptr &&
+        std::none_of(outcome.messages.begin(), outcome.messages.end(),
+                     [](const ServerMessage& message) { return message.number == msg::kUnknownProcedure; });
+    if (outcome.newDatabase) writer.EnvChange(tds::kEnvDatabase, *outcome.newDatabase, previousDatabase);
+    for (const ServerMessage& message : outcome.messages) {
+        writer.Message(message, context_.serverName, procedureRan ? procedure->procedure : std::string());
+    }
     if (outcome.results) writer.Results(*outcome.results);
     std::uint16_t status = last ? 0 : tds::kDoneMore;
     if (outcome.failed) status |= tds::kDoneError;
+    if (procedureRan) {
+        if (outcome.rowCount) {
+            writer.Done(tds::kDoneMore | tds::kDoneCount, *outcome.rowCount, tds::kTokenDoneInProc);
+        }
+        writer.ReturnStatus(outcome.failed ? 1 : 0);
+        writer.Done(status, 0, tds::kTokenDoneProc);
+        return;
+    }
     if (outcome.rowCount) status |= tds::kDoneCount;
     writer.Done(status, outcome.rowCount.value_or(0));
 }
@@ -219,7 +230,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
             } else {
                 outcome = context_.catalogue.Execute(statement, session_);
             }
-            WriteOutcome(writer, outcome, i + 1 == statements.size(), previousDatabase);
+            WriteOutcome(writer, statement, outcome, i + 1 == statements.size(), previousDatabase);
         }
     } catch (const BatchCompileError& error) {
         writer.Clear();
@@ -228,11 +239,14 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     }
     context_.state.Write(context_.catalogue);
     if (cancelled) {
+        // The reply cut short ends with a final DONE after the statements that ran; the acknowledgement
+        // follows as a message of its own.
         context_.log.Event(number_, "batch " + std::to_string(batches_) + " cancelled by the client");
-        writer.Clear();
-        writer.Done(tds::kDoneAttention);
+        writer.Done(0);
+        if (!Send(tds::kTabularResult, writer.Bytes()) || !SendStatusOnly(tds::kDoneAttention)) return false;
+    } else if (!Send(tds::kTabularResult, writer.Bytes())) {
+        return false;
     }
-    if (!Send(tds::kTabularResult, writer.Bytes())) return false;
     const int closeAfter = context_.faults.Options().closeAfterBatches;
     return closeAfter == 0 || batches_ < closeAfter;
 }

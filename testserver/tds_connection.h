@@ -19,20 +19,20 @@ public:
 private:
     enum class Wait { Elapsed, Cancelled, Lost };
 
-    bool ReadMessage(std::uint8_t& type, std::string& payload);
+    // ignored: the client ended the message with the ignore bit, cancelling it before it was complete.
+    bool ReadMessage(std::uint8_t& type, std::string& payload, bool& ignored);
     bool ReadExactly(char* buffer, std::size_t size);
     bool Send(std::uint8_t type, const std::string& payload);
     bool HandleLogin(const std::string& payload);
     bool HandleBatch(const std::string& payload);
     bool SendStatusOnly(std::uint16_t status);
     Wait WaitForAttention(std::chrono::milliseconds delay);
-    void WriteOutcome(tds::TokenWriter& writer, const StatementOutcome& outcome, bool last,
-                      const std::string& previousDatabase);
+    void WriteOutcome(tds::TokenWriter& writer, const Statement& statement, const StatementOutcome& outcome,
+                      bool last, const std::string& previousDatabase);
 
     int fd_;
     int number_;
     ServerContext& context_;
-    std::uint8_t packetId_ = 1;
     std::size_t packetSize_ = 4096;
     std::uint32_t tdsVersion_ = tds::kTds71;
     bool loggedIn_ = false;

@@ -1,5 +1,7 @@
 #include "testserver/tds_protocol.h"
 
+#include <algorithm>
+
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver::tds {
@@ -19,6 +21,7 @@ constexpr std::uint8_t kTokenLoginAck = 0xAD;
 constexpr std::uint8_t kTokenError = 0xAA;
 constexpr std::uint8_t kTokenInfo = 0xAB;
 constexpr std::uint8_t kTokenEnvChange = 0xE3;
+constexpr std::uint8_t kTokenReturnStatus = 0x79;
 constexpr std::uint8_t kTokenColMetadata = 0x81;
 constexpr std::uint8_t kTokenRow = 0xD1;
 constexpr std::uint8_t kTypeInt4 = 0x38;
@@ -47,6 +50,30 @@ std::string PreloginResponse() {
                                   0x02,                                // ENCRYPT_NOT_SUP
                                   0x00};                               // instance: accepted
     out.append(reinterpret_cast<const char*>(data), sizeof data);
+    return out;
+}
+
+std::string Packets(std::uint8_t type, std::string_view payload, std::size_t packetSize, std::uint16_t spid) {
+    const std::size_t chunk = packetSize - kHeaderSize;
+    std::string out;
+    std::uint8_t packetId = 1;
+    std::size_t offset = 0;
+    do {
+        const std::size_t size = std::min(chunk, payload.size() - offset);
+        const bool last = offset + size == payload.size();
+        const std::size_t length = size + kHeaderSize;
+        const char header[kHeaderSize] = {static_cast<char>(type),
+                                          static_cast<char>(last ? kEndOfMessage : 0),
+                                          static_cast<char>(length >> 8),
+                                          static_cast<char>(length & 0xFF),
+                                          static_cast<char>(spid >> 8),
+                                          static_cast<char>(spid & 0xFF),
+                                          static_cast<char>(packetId++),
+                                          0};
+        out.append(header, kHeaderSize);
+        out.append(payload.substr(offset, size));
+        offset += size;
+    } while (offset < payload.size());
     return out;
 }
 
@@ -127,11 +154,13 @@ void TokenWriter::BVarChar(std::string_view utf8) {
     bytes_ += units;
 }
 
-void TokenWriter::Message(const ServerMessage& message, std::string_view serverName) {
+void TokenWriter::Message(const ServerMessage& message, std::string_view serverName, std::string_view procedure) {
     const std::string text = Utf8ToUtf16Le(message.text).substr(0, 8000);
     const std::string server = Utf8ToUtf16Le(serverName).substr(0, 510);
+    const std::string procedureName = Utf8ToUtf16Le(procedure).substr(0, 510);
     const std::size_t lineBytes = tdsVersion_ >= 0x72000000 ? 4 : 2;
-    const std::size_t length = 4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + lineBytes;
+    const std::size_t length =
+        4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + procedureName.size() + lineBytes;
     U8(message.IsError() ? kTokenError : kTokenInfo);
     U16(static_cast<std::uint16_t>(length));
     U32(static_cast<std::uint32_t>(message.number));
@@ -141,7 +170,8 @@ void TokenWriter::Message(const ServerMessage& message, std::string_view serverN
     bytes_ += text;
     U8(static_cast<std::uint8_t>(server.size() / 2));
     bytes_ += server;
-    U8(0);  // no procedure name
+    U8(static_cast<std::uint8_t>(procedureName.size() / 2));
+    bytes_ += procedureName;
     if (lineBytes == 4) {
         U32(static_cast<std::uint32_t>(message.line));
     } else {
@@ -159,6 +189,11 @@ void TokenWriter::Done(std::uint16_t status, std::int64_t rowCount, std::uint8_t
     } else {
         U32(static_cast<std::uint32_t>(rowCount));
     }
+}
+
+void TokenWriter::ReturnStatus(std::int32_t value) {
+    U8(kTokenReturnStatus);
+    U32(static_cast<std::uint32_t>(value));
 }
 
 void TokenWriter::LoginAck() {
@@ -189,11 +224,15 @@ void TokenWriter::EnvChange(std::uint8_t type, std::string_view newValue, std::s
     bytes_ += oldUnits;
 }
 
-void TokenWriter::CollationChange() {
-    if (!HasCollations()) return;
+void TokenWriter::ServerCollation() {
+    if (!HasCollations()) {
+        EnvChange(kEnvCharacterSet, kCharacterSet, "");
+        EnvChange(kEnvSortOrder, kSortOrderLcid, "");
+        return;
+    }
     U8(kTokenEnvChange);
     U16(1 + 1 + sizeof kCollation + 1);
-    U8(7);  // SQL collation
+    U8(kEnvCollation);
     U8(sizeof kCollation);
     Collation();
     U8(0);
@@ -208,7 +247,7 @@ void TokenWriter::Results(const ResultSet& results) {
         } else {
             U16(0);  // user type
         }
-        U16(0x0000);  // flags: not nullable, read-only
+        U16(column.isInteger ? 0x0000 : 0x0001);  // flags: read-only; text columns may hold NULL
         if (column.isInteger) {
             U8(kTypeInt4);
         } else {
@@ -225,6 +264,8 @@ void TokenWriter::Results(const ResultSet& results) {
             if (results.columns[i].isInteger) {
                 const auto* number = std::get_if<std::int64_t>(&value);
                 U32(static_cast<std::uint32_t>(number ? *number : 0));
+            } else if (std::holds_alternative<std::monostate>(value)) {
+                U16(0xFFFF);  // NULL
             } else {
                 const auto* text = std::get_if<std::string>(&value);
                 std::string units = Utf8ToUtf16Le(text ? *text : std::string());

@@ -21,6 +21,12 @@ inline constexpr std::uint8_t kPrelogin = 0x12;
 
 inline constexpr std::size_t kHeaderSize = 8;
 inline constexpr std::uint8_t kEndOfMessage = 0x01;
+inline constexpr std::uint8_t kIgnoreMessage = 0x02;  // from the client: drop the message it ends
+
+// Tokens that end a statement: one of the batch, one inside a procedure, and the procedure itself.
+inline constexpr std::uint8_t kTokenDone = 0xFD;
+inline constexpr std::uint8_t kTokenDoneProc = 0xFE;
+inline constexpr std::uint8_t kTokenDoneInProc = 0xFF;
 
 // DONE status bits.
 inline constexpr std::uint16_t kDoneMore = 0x0001;
@@ -34,6 +40,10 @@ inline constexpr std::uint32_t kTds71 = 0x71000001;
 
 // The server's answer to a PRELOGIN: version 8.0.2039, encryption not supported.
 std::string PreloginResponse();
+
+// One message as the packets that carry it: at most packetSize bytes each, header included, the last
+// one marked end of message, numbered from 1 within the message (after 255 comes 0).
+std::string Packets(std::uint8_t type, std::string_view payload, std::size_t packetSize, std::uint16_t spid);
 
 struct Login {
     std::uint32_t tdsVersion = 0;
@@ -56,11 +66,14 @@ class TokenWriter {
 public:
     explicit TokenWriter(std::uint32_t tdsVersion) : tdsVersion_(tdsVersion) {}
 
-    void Message(const ServerMessage& message, std::string_view serverName);
-    void Done(std::uint16_t status, std::int64_t rowCount = 0, std::uint8_t token = 0xFD);
+    void Message(const ServerMessage& message, std::string_view serverName, std::string_view procedure = {});
+    void Done(std::uint16_t status, std::int64_t rowCount = 0, std::uint8_t token = kTokenDone);
+    void ReturnStatus(std::int32_t value);
     void LoginAck();
     void EnvChange(std::uint8_t type, std::string_view newValue, std::string_view oldValue);
-    void CollationChange();
+    // The server's collation as the negotiated level knows it: the SQL collation from TDS 7.1 on; the
+    // character set and the Unicode sort order (its LCID) for a 7.0 client.
+    void ServerCollation();
     void Results(const ResultSet& results);
 
     bool HasCollations() const { return tdsVersion_ >= kTds71; }
@@ -80,5 +93,16 @@ private:
 
 // The collation of the installations served: Chinese_PRC_CI_AS (LCID 0x0804, code page 936).
 inline constexpr std::uint8_t kCollation[5] = {0x04, 0x08, 0xD0, 0x00, 0x00};
+// The same for a TDS 7.0 client: the character set of code page 936 and the LCID 0x0804.
+inline constexpr std::string_view kCharacterSet = "cp936";
+inline constexpr std::string_view kSortOrderLcid = "2052";
+
+// ENVCHANGE types.
+inline constexpr std::uint8_t kEnvDatabase = 1;
+inline constexpr std::uint8_t kEnvLanguage = 2;
+inline constexpr std::uint8_t kEnvCharacterSet = 3;
+inline constexpr std::uint8_t kEnvPacketSize = 4;
+inline constexpr std::uint8_t kEnvSortOrder = 5;
+inline constexpr std::uint8_t kEnvCollation = 7;
 
 }  // namespace quenlor::testserver::tds

@@ -11,19 +11,25 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <random>
 
 namespace quenlor {
 
 namespace {
 
 constexpr const char* kCreationError =
-    "Error creating object.  Please verify that unixODBC and the FreeTDS ODBC driver (Debian packages unixodbc and "
-    "tdsodbc) have been properly installed";
-constexpr const char* kConnectionLost =
-    "The connection to the server was lost. Set the connection string again or open the connection anew.";
+    "创建对象出错。请确认已正确安装 unixODBC 和 FreeTDS ODBC 驱动程序（Debian 软件包 unixodbc 和 tdsodbc）。";
+constexpr const char* kConnectionLost = "与服务器的连接已断开。";
+constexpr const char* kNoConnectionString = "没有可用的连接字符串，无法连接服务器。";
+constexpr const char* kNoCommand = "无法在连接上执行命令。";
+constexpr const char* kNoConnectionPrepared = "无法准备数据库连接。";
+constexpr const char* kNotConnected = "无法连接到服务器。";
+
+// The round trip that proves a kept connection.
+constexpr char16_t kProbe[] = u"SELECT 1";
 
 // Diagnostic fields of the SQL Server drivers (odbcss.h), which FreeTDS fills for
 // messages that come from the server.
@@ -132,7 +138,7 @@ public:
     explicit Statement(SQLHDBC dbc) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_))) {
             const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
-            throw DatabaseError(FirstError(diagnostics).value_or("Could not start a command on the connection."));
+            throw DatabaseError(FirstError(diagnostics).value_or(kNoCommand));
         }
     }
     ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
@@ -199,6 +205,8 @@ OdbcQuery::OdbcQuery() : OdbcQuery(kFreeTdsDriver) {}
 
 OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<Handles>()) {
     handles_->driverName = driverName;
+    std::random_device random;
+    for (int i = 0; i < 16; ++i) salt_.push_back(static_cast<char>(random()));
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->env)) ||
         !SQL_SUCCEEDED(SQLSetEnvAttr(handles_->env, SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0)))
@@ -225,6 +233,7 @@ OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<
 
 OdbcQuery::~OdbcQuery() {
     Disconnect();
+    ForgetConnectionString();
 }
 
 void OdbcQuery::SetConnectionTimeout(std::chrono::seconds timeout) {
@@ -240,18 +249,20 @@ bool OdbcQuery::IsConnected() const {
 }
 
 void OdbcQuery::SetConnectionString(const std::string& connectionString) {
-    if (connectionString == connectionString_ && !dead_) return;
-    Disconnect();
-    connectionString_ = connectionString;
+    const Sha256::Digest digest = DigestOf(connectionString);
+    if (digest != connectionDigest_ || dead_) Disconnect();
+    connectionDigest_ = digest;
+    ForgetConnectionString();
+    heldConnectionString_ = connectionString;
 }
 
 void OdbcQuery::Open() {
-    if (handles_->dbc != SQL_NULL_HDBC && !dead_) {
-        SQLUINTEGER deadFlag = SQL_CD_FALSE;
-        if (SQL_SUCCEEDED(SQLGetConnectAttr(handles_->dbc, SQL_ATTR_CONNECTION_DEAD, &deadFlag, 0, nullptr)) &&
-            deadFlag != SQL_CD_TRUE)
-            return;
-    }
+    struct ForgetAtEnd {
+        OdbcQuery& query;
+        ~ForgetAtEnd() { query.ForgetConnectionString(); }
+    } forget{*this};
+    if (handles_->dbc != SQL_NULL_HDBC && !dead_ && Answers()) return;
+    // Nothing has been sent over a connection that does not answer: a fresh login is safe here.
     Disconnect();
     Connect();
 }
@@ -289,7 +300,12 @@ const std::vector<ResultSet>& OdbcQuery::ResultSets() const {
 }
 
 void OdbcQuery::Connect() {
-    SqlServerLogin login = ReadSqlServerLogin(connectionString_);
+    if (!heldConnectionString_) throw DatabaseError(kNoConnectionString);
+    struct ForgetAtEnd {
+        OdbcQuery& query;
+        ~ForgetAtEnd() { query.ForgetConnectionString(); }
+    } forget{*this};
+    SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
     std::string odbcString = BuildFreeTdsConnectionString(login, handles_->driverName);
     Wipe(login.password);
     std::u16string wide = Utf8ToUtf16(odbcString);
@@ -298,7 +314,7 @@ void OdbcQuery::Connect() {
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles_->env, &dbc))) {
         Wipe(wide);
-        throw DatabaseError("Could not prepare a connection.");
+        throw DatabaseError(kNoConnectionPrepared);
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(connectionTimeout_.count())), 0);
@@ -311,7 +327,7 @@ void OdbcQuery::Connect() {
         messages_.clear();
         resultSets_.clear();
         for (const Diagnostic& d : diagnostics) messages_.push_back(d.message);
-        throw DatabaseError(FirstError(diagnostics).value_or("Could not connect to the server."));
+        throw DatabaseError(FirstError(diagnostics).value_or(kNotConnected));
     }
     handles_->dbc = dbc;
     dead_ = false;
@@ -324,6 +340,35 @@ void OdbcQuery::Disconnect() {
         handles_->dbc = SQL_NULL_HDBC;
     }
     dead_ = false;
+}
+
+// One short statement over the kept connection; false when it fails in any way (the driver
+// then knows the connection as dead, or the server did not answer in time).
+bool OdbcQuery::Answers() {
+    SQLHSTMT stmt = SQL_NULL_HSTMT;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handles_->dbc, &stmt))) return false;
+    SQLSetStmtAttr(stmt, SQL_ATTR_QUERY_TIMEOUT,
+                   reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(connectionTimeout_.count())), 0);
+    std::u16string probe(kProbe);
+    SQLRETURN rc = SQLExecDirectW(stmt, Wide(probe), static_cast<SQLINTEGER>(probe.size()));
+    bool answered = SQL_SUCCEEDED(rc);
+    while (answered && SQL_SUCCEEDED(rc = SQLFetch(stmt))) {
+    }
+    answered = answered && rc == SQL_NO_DATA;
+    SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+    return answered && !DriverKnowsDead(handles_->dbc);
+}
+
+void OdbcQuery::ForgetConnectionString() {
+    if (heldConnectionString_) Wipe(*heldConnectionString_);
+    heldConnectionString_.reset();
+}
+
+Sha256::Digest OdbcQuery::DigestOf(const std::string& connectionString) const {
+    Sha256 hash;
+    hash.Add(salt_);
+    hash.Add(connectionString);
+    return hash.Finish();
 }
 
 void OdbcQuery::RunBatch(std::chrono::seconds timeout) {

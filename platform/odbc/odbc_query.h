@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/odbc/sha256.h"
 #include "platform/query.h"
 
 #include <chrono>
@@ -10,12 +11,15 @@
 
 namespace quenlor {
 
-// The query component over unixODBC and the FreeTDS ODBC driver. It keeps the OLE DB
-// connection string that the repair builds and maps it to the driver at each login.
+// The query component over unixODBC and the FreeTDS ODBC driver. It maps the OLE DB
+// connection string that the repair builds to the driver at each login.
 // One connection: opened by Open() or the next execution, kept while the string stays
 // the same, closed when it changes or the component ends. A connection that the server or
-// the network lost is marked dead; executions then fail until SetConnectionString() or
-// Open() starts afresh, so a run never goes on silently over a new connection.
+// the network lost is marked dead; executions then fail until SetConnectionString() and
+// Open() start afresh, so a run never goes on silently over a new connection.
+// The string itself (password inside) is held only from SetConnectionString() until the
+// next Open() ends or the next login attempt ends; afterwards only a salted digest of it
+// remains, enough to tell an equal string.
 class OdbcQuery final : public Query {
 public:
     static constexpr const char* kFreeTdsDriver = "FreeTDS";
@@ -23,7 +27,7 @@ public:
     static constexpr std::chrono::seconds kDefaultCommandTimeout{30};
 
     // Prepares the ODBC environment and checks that the driver is registered with
-    // unixODBC; throws Exception ("Error creating object. ...") when it is not.
+    // unixODBC; throws Exception ("创建对象出错。...") when it is not.
     OdbcQuery();
     explicit OdbcQuery(const std::string& driverName);
     ~OdbcQuery() override;
@@ -39,6 +43,8 @@ public:
     bool IsConnected() const;
 
     void SetConnectionString(const std::string& connectionString) override;
+    // A kept connection is proven by one round trip to the server; when that fails, or
+    // none is open, it logs in anew with the string set last (a failed login throws).
     void Open() override;
 
     void ClearLines() override;
@@ -56,10 +62,15 @@ private:
 
     void Connect();
     void Disconnect();
+    bool Answers();
+    void ForgetConnectionString();
+    Sha256::Digest DigestOf(const std::string& connectionString) const;
     void RunBatch(std::chrono::seconds timeout);
 
     std::unique_ptr<Handles> handles_;
-    std::string connectionString_;
+    std::string salt_;
+    std::optional<Sha256::Digest> connectionDigest_;
+    std::optional<std::string> heldConnectionString_;
     std::vector<std::string> lines_;
     std::vector<ServerMessage> messages_;
     std::vector<ResultSet> resultSets_;

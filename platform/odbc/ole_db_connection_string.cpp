@@ -42,7 +42,7 @@ public:
             const bool repeated = std::any_of(pairs.begin(), pairs.end(), [&](const ConnectionStringPair& p) {
                 return SameConnectionStringKey(p.key, pair.key);
             });
-            if (repeated) throw Exception("The connection string repeats a key " + Where(start) + ".");
+            if (repeated) throw Exception("连接字符串中有重复的键" + Where(start) + "。");
             pairs.push_back(std::move(pair));
         }
         return pairs;
@@ -50,7 +50,7 @@ public:
 
 private:
     // Errors name positions, never the text there: it may be part of a password.
-    static std::string Where(size_t start) { return "at position " + std::to_string(start + 1); }
+    static std::string Where(size_t start) { return "（第 " + std::to_string(start + 1) + " 个字符处）"; }
 
     bool AtEnd() const { return pos_ >= text_.size(); }
 
@@ -63,14 +63,14 @@ private:
         std::string key;
         while (true) {
             if (AtEnd() || text_[pos_] == ';')
-                throw Exception("The connection string holds a part without \"=\" " + Where(start) + ".");
+                throw Exception("连接字符串中有一项缺少“=”" + Where(start) + "。");
             const char c = text_[pos_++];
             if (c == '=') break;
             key.push_back(c);
         }
         key = std::string(TrimBlanks(key));
         if (key.empty())
-            throw Exception("The connection string holds a value without a key " + Where(start) + ".");
+            throw Exception("连接字符串中有一个值没有键" + Where(start) + "。");
         return key;
     }
 
@@ -88,7 +88,7 @@ private:
         ++pos_;
         std::string value;
         while (true) {
-            if (AtEnd()) throw Exception("The connection string lacks a closing quote " + Where(start) + ".");
+            if (AtEnd()) throw Exception("连接字符串缺少右引号" + Where(start) + "。");
             const char c = text_[pos_++];
             if (c != first) {
                 value.push_back(c);
@@ -101,7 +101,7 @@ private:
         }
         SkipBlanks();
         if (!AtEnd() && text_[pos_] != ';')
-            throw Exception("The connection string holds text after a closing quote " + Where(start) + ".");
+            throw Exception("连接字符串中右引号后还有其他文字" + Where(start) + "。");
         return value;
     }
 

@@ -7,9 +7,12 @@ QUENLOR_PACKAGES=(
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev qt6-translations-l10n
   unixodbc unixodbc-dev tdsodbc freetds-bin
+  tshark
   libssl-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
 )
+# Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
+command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
 
 quenlor_install_missing() {
   local missing=() pkg

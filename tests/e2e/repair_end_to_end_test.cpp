@@ -24,6 +24,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 namespace quenlor {
@@ -116,6 +117,15 @@ protected:
     }
 
     void Repair() { form->Button2->click(); }
+
+    // A first whole repair of sales_Data.mdf, which leaves the connection open and the database in service.
+    void RepairSalesOnce() {
+        Write(data / "sales_Data.mdf", dataContent);
+        OpenWindow();
+        Choose(data / "sales_Data.mdf");
+        Repair();
+        ASSERT_THAT(Information(), ElementsAre("修复完成"));
+    }
 
     std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
     std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
@@ -219,10 +229,12 @@ TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
         std::string name;
         std::vector<std::string> faults;
         std::string error;
+        std::string_view putBack;
     };
+    // The empty name has no old log of its own ("_log.ldf"): only the data file moved.
     const std::vector<Case> cases = {
-        {"", {}, "Cannot use empty object or column names. Use a single space if necessary."},
-        {"sales", {"--fail-statement", "1:1802:CREATE DATABASE"}, "CREATE DATABASE failed"},
+        {"", {}, "Cannot use empty object or column names. Use a single space if necessary.", kDataFilePutBack},
+        {"sales", {"--fail-statement", "1:1802:CREATE DATABASE"}, "CREATE DATABASE failed", kFilesPutBack},
     };
     for (const auto& c : cases) {
         StartServer(c.faults);
@@ -236,7 +248,7 @@ TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
         Repair();
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_THAT(Errors()[0], HasSubstr(c.error));
-        EXPECT_THAT(Information(), ElementsAre());
+        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack)));
         EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
         EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
         EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()), 2);
@@ -300,7 +312,8 @@ TEST_F(RepairEndToEnd, StubThatCannotBeRemovedStopsBeforeTheLogRebuild) {
     OpenWindow(std::make_unique<FilesWithUndeletable>(dataFile.string()));
     Choose(dataFile);
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kDataFileNotPutBack) + (data / "sales_Data.mdf1").string()));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubFileNotDeleted) + dataFile.string(),
+                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string()));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
     const auto state = server->State();
     const auto* sales = state.Find("sales");
@@ -371,10 +384,9 @@ TEST_F(RepairEndToEnd, UnfinishedRepairIsNotReportedAsDone) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    const auto shown = Information();
-    ASSERT_EQ(shown.size(), 2u);
-    EXPECT_THAT(shown[0], HasSubstr(std::string(kRepairIncomplete)));
-    EXPECT_EQ(shown[1], kUpdatesStillAllowed);
+    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + (data / "sales_log.ldf").string(),
+                                           HasSubstr(std::string(kRepairIncomplete) + "32768"),
+                                           std::string(kUpdatesStillAllowed)));
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -384,9 +396,132 @@ TEST_F(RepairEndToEnd, RefusedLogRebuildIsNotReportedAsDoneThoughTheStatusWasRes
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + (data / "sales_log.ldf").string()));
+    // The status column says 28, but the server still holds the database in emergency mode.
+    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + (data / "sales_log.ldf").string(),
+                                           std::string(kRepairIncomplete) + "SUSPECT"));
     EXPECT_EQ(server->State().Find("sales")->status, 28);
     EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+}
+
+// The files of the run are where the run began, byte for byte, and nothing else is in the folder.
+#define EXPECT_FILES_UNTOUCHED(folderPath, files)                                                              \
+    do {                                                                                                     \
+        for (const auto& [name, content] : files) EXPECT_EQ(Read((folderPath) / name), content) << name;     \
+        EXPECT_EQ(std::distance(fs::directory_iterator(folderPath), fs::directory_iterator()),              \
+                  static_cast<std::ptrdiff_t>(std::size(files)));                                            \
+    } while (false)
+
+TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    RepairSalesOnce();
+
+    // Another copy of the data file, under a name that matches the live database but for case.
+    const fs::path other = folder / "other";
+    const std::map<std::string, std::string> files = {{"sales_Data.mdf", "other copy"}, {"sales_log.ldf", "log"}};
+    for (const auto& [name, content] : files) Write(other / name, content);
+    Choose(other / "sales_Data.mdf");
+    form->db_name->setText("SALES");
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成", DatabaseAlreadyExists("SALES")));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_FILES_UNTOUCHED(other, files);
+    const std::string log = server->BatchLog();
+    EXPECT_EQ(log.find("CREATE DATABASE"), log.rfind("CREATE DATABASE"));  // the first run's only
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->status & 512, 0);
+    EXPECT_EQ(sales->liveState, "ONLINE");
+    EXPECT_EQ(sales->dataPath, (data / "sales_Data.mdf").string());
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(RepairEndToEnd, AServerFrom2005OnIsRefusedBeforeAnyFileMoves) {
+    StartServer({"--product-version", "9.00.5000.00"});
+    const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};
+    for (const auto& [name, content] : files) Write(data / name, content);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(ServerVersionNotSupported("9.00.5000.00")));
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// After a run the connection is kept. A server that went away meanwhile is found before any file
+// moves; one that came back on the same address is logged in to afresh.
+TEST_F(RepairEndToEnd, AKeptConnectionIsProvedBeforeAnyFileMoves) {
+    StartServer();
+    RepairSalesOnce();
+
+    const fs::path other = folder / "other";
+    const std::map<std::string, std::string> files = {{"shop_Data.mdf", "shop data"}, {"shop_log.ldf", "log"}};
+    for (const auto& [name, content] : files) Write(other / name, content);
+    const int port = server->Port();
+    const std::string password = server->Password();
+    server->Stop();
+    Choose(other / "shop_Data.mdf");
+    Repair();
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_FILES_UNTOUCHED(other, files);
+    EXPECT_TRUE(Button2Idle());
+
+    TestServerOptions options;
+    options.port = port;
+    options.password = password;
+    server = std::make_unique<TestServer>(options);
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成", "修复完成"));
+    EXPECT_EQ(Read(other / "shop_Data.mdf"), "shop data");
+    EXPECT_EQ(server->State().logins, 1);
+}
+
+// Faults after the stub that a real server or file system can give: none of them ends in "修复完成",
+// and the data file is never lost.
+TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> faults;
+        bool stubLogUndeletable;
+        std::vector<std::string> shownStartsWith;
+    };
+    const std::string logPath = (data / "sales_log.ldf").string();
+    const std::vector<Case> cases = {
+        {"the stub's log cannot be deleted", {}, true, {std::string(kStubFileNotDeleted) + logPath}},
+        {"the database cannot be read", {"--fail-statement", "0:926:sysfiles"}, false,
+         {std::string(kDatabaseUnreadable)}},
+        {"another connection uses the database", {"--in-use-elsewhere", "sales"}, false,
+         {std::string(kOtherErrors), std::string(kLogNotRebuilt) + logPath, std::string(kRepairIncomplete)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(data);
+        StartServer(c.faults);
+        Write(data / "sales_Data.mdf", dataContent);
+        OpenWindow(c.stubLogUndeletable ? std::make_unique<FilesWithUndeletable>(logPath) : nullptr);
+        InformationDialog::testHook().setAnswering(true);
+        Choose(data / "sales_Data.mdf");
+        Repair();
+        const auto shown = Information();
+        ASSERT_EQ(shown.size(), c.shownStartsWith.size()) << ::testing::PrintToString(shown);
+        for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.shownStartsWith[i], 0), 0u) << shown[i];
+        EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+        EXPECT_TRUE(Button2Idle());
+    }
+}
+
+TEST_F(RepairEndToEnd, CatalogueUpdatesLeftOnAreRemindedOfThoughTheRepairIsDone) {
+    // The second RECONFIGURE of the run, batch 7's, fails: 'allow updates' stays on while running.
+    StartServer({"--fail-statement", "2:5808:RECONFIGURE"});
+    Write(data / "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data / "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成", std::string(kUpdatesStillAllowed)));
+    EXPECT_EQ(server->State().allowUpdates, 1);
+    EXPECT_EQ(server->State().allowUpdatesConfigured, 0);
 }
 
 TEST_F(RepairEndToEnd, NameWithAPathSeparatorIsRefused) {

@@ -2,6 +2,7 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/ole_db_connection_string.h"
 #include "repair/repair_statements.h"
+#include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -91,8 +92,8 @@ TEST(FreeTdsMapping, ReadsTheSqlServerProvidersKeys) {
     struct Refused { std::string text; std::string mustName; };
     for (const auto& c : {
              Refused{"Provider=MSDASQL;User ID=u;Password=s3cr3t", "MSDASQL"},
-             Refused{"User ID=u;Password=s3cr3t", "provider"},
-             Refused{"Provider=SQLOLEDB.1;Password=s3cr3t;Integrated Security=SSPI", "pair 3"},
+             Refused{"User ID=u;Password=s3cr3t", "Provider"},
+             Refused{"Provider=SQLOLEDB.1;Password=s3cr3t;Integrated Security=SSPI", "第 3 项"},
          }) {
         try {
             ReadSqlServerLogin(c.text);
@@ -129,10 +130,10 @@ TEST(FreeTdsMapping, BracesOnlyWhatNeedsThemAndEndsWithSemicolon) {
 TEST(FreeTdsMapping, RefusesAValueTheDriverWouldCutNamingOnlyTheField) {
     struct Case { SqlServerLogin login; std::string field; };
     for (const auto& c : {
-             Case{{"h", "sa", "ab};cd"}, "password"},
-             Case{{"h", "u};v", "pw"}, "login name"},
-             Case{{"h};x", "sa", "pw"}, "server name"},
-             Case{{"h", "sa", std::string("a\0b", 3)}, "password"},
+             Case{{"h", "sa", "ab};cd"}, "密码"},
+             Case{{"h", "u};v", "pw"}, "登录名"},
+             Case{{"h};x", "sa", "pw"}, "服务器名称"},
+             Case{{"h", "sa", std::string("a\0b", 3)}, "密码"},
          }) {
         try {
             BuildFreeTdsConnectionString(c.login, "FreeTDS");
@@ -173,6 +174,32 @@ TEST(FreeTdsMapping, RoundTripOfBuildConnectionString) {
         EXPECT_EQ(pairs[2].value, password) << text;
         EXPECT_EQ(pairs[3].value, user) << text;
         EXPECT_EQ(pairs[4].value, server) << text;
+    }
+}
+
+// Every refusal of a connection string is Chinese; ASCII letters only in names.
+TEST(ConnectionStringRefusals, AreChinese) {
+    std::vector<std::string> messages;
+    const auto collect = [&](const auto& action) {
+        try {
+            action();
+            ADD_FAILURE() << "accepted";
+        } catch (const Exception& e) {
+            messages.push_back(e.what());
+        }
+    };
+    for (const std::string text : {"Password", "=x", "Password=\"x", "Password=\"x\"y", "a=1;A=2", "User ID=u",
+                                   "Provider=MSDASQL", "Provider=SQLOLEDB;Integrated Security=SSPI",
+                                   "Provider=SQLOLEDB;Data Source=h,x"})
+        collect([&] { ReadSqlServerLogin(text); });
+    collect([&] { BuildFreeTdsConnectionString({"h", "sa", "a};b"}, "FreeTDS"); });
+    collect([&] { BuildFreeTdsConnectionString({"h", "sa", std::string(1, '\0')}, "FreeTDS"); });
+    collect([&] { BuildFreeTdsConnectionString({"h", "sa", "pw"}, "Free}TDS"); });
+    ASSERT_EQ(messages.size(), 12u);
+    for (const std::string& message : messages) {
+        EXPECT_EQ(testing::LettersOutside(message, {"SQLOLEDB.1", "SQL Server", "Provider", "MSDASQL", "FreeTDS", "ODBC"}),
+                  "")
+            << message;
     }
 }
 

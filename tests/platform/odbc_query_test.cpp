@@ -1,6 +1,7 @@
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
 #include "repair/repair_statements.h"
+#include "tests/repair/composed_text.h"
 #include "tests/support/test_server.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,8 +79,9 @@ TEST(OdbcQueryCreation, MissingDriverGivesTheInstallationError) {
         FAIL() << "created without the driver";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(),
-                     "Error creating object.  Please verify that unixODBC and the FreeTDS ODBC driver (Debian packages "
-                     "unixodbc and tdsodbc) have been properly installed");
+                     "创建对象出错。请确认已正确安装 unixODBC 和 FreeTDS ODBC 驱动程序（Debian 软件包 unixodbc 和 "
+                     "tdsodbc）。");
+        EXPECT_EQ(testing::LettersOutside(e.what(), {"unixODBC", "FreeTDS ODBC", "Debian", "unixodbc", "tdsodbc"}), "");
     }
     EXPECT_NO_THROW(OdbcQuery());
 }
@@ -235,17 +238,58 @@ TEST(OdbcQuery, ADroppedConnectionFailsUntilStartedAfresh) {
 
     EXPECT_FALSE(ErrorOf([&] { query.Execute(); }).empty());
     EXPECT_FALSE(query.IsConnected());
-    EXPECT_FALSE(ErrorOf([&] { query.Execute(); }).empty()) << "no silent new login in the middle of a run";
+    EXPECT_EQ(ErrorOf([&] { query.Execute(); }), "与服务器的连接已断开。") << "no silent new login in the middle of a run";
     EXPECT_EQ(server.State().logins, 1);
 
     query.SetConnectionString(ConnectionString(server));  // the same string starts afresh
     query.Execute();
     EXPECT_EQ(server.State().logins, 2);
 
+    // The string is not kept after the login: opening anew needs it set again.
     EXPECT_FALSE(ErrorOf([&] { query.Execute(); }).empty());
+    EXPECT_EQ(ErrorOf([&] { query.Open(); }), "没有可用的连接字符串，无法连接服务器。");
+    EXPECT_EQ(server.State().logins, 2);
+    query.SetConnectionString(ConnectionString(server));
     query.Open();
     EXPECT_EQ(server.State().logins, 3);
     query.Execute();
+}
+
+// A kept connection is proven before a run relies on it: a server restarted since the last
+// run gets a fresh login from Open(), and one that is gone makes Open() fail.
+TEST(OdbcQuery, OpenProvesAKeptConnection) {
+    TestServerOptions options;
+    auto first = std::make_unique<TestServer>(options);
+    options.password = first->Password();
+    options.extraArgs = {"--port", std::to_string(first->Port())};
+    OdbcQuery query;
+    query.SetConnectionTimeout(2s);
+    query.SetConnectionString(ConnectionString(*first));
+    query.Open();
+    SetBatch(query, {"SELECT 1"});
+    query.Execute();
+    EXPECT_EQ(first->State().logins, 1);
+
+    first->Stop();
+    TestServer restarted(options);
+    query.SetConnectionString(ConnectionString(restarted));
+    query.Open();
+    EXPECT_TRUE(query.IsConnected());
+    EXPECT_EQ(restarted.State().logins, 1);
+    SetBatch(query, {"SELECT 'after'"});
+    query.Execute();
+    EXPECT_EQ(FirstColumn(query), std::vector<std::string>{"after"});
+    EXPECT_EQ(restarted.State().logins, 1);
+
+    // A connection that answers is kept.
+    query.SetConnectionString(ConnectionString(restarted));
+    query.Open();
+    EXPECT_EQ(restarted.State().logins, 1);
+
+    restarted.Stop();
+    query.SetConnectionString(ConnectionString(restarted));
+    EXPECT_FALSE(ErrorOf([&] { query.Open(); }).empty());
+    EXPECT_FALSE(query.IsConnected());
 }
 
 TEST(OdbcQuery, NamesAndPathsReachTheServerAsWritten) {
@@ -299,7 +343,7 @@ TEST(OdbcQuery, APasswordTheDriverCannotTakeIsRefusedBeforeConnecting) {
         query.Open();
         FAIL() << "connected";
     } catch (const Exception& e) {
-        EXPECT_NE(std::string(e.what()).find("password"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("密码"), std::string::npos) << e.what();
         EXPECT_EQ(std::string(e.what()).find("ab};cd"), std::string::npos) << e.what();
     }
     EXPECT_EQ(server.State().connections, 0);

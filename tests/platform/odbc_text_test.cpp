@@ -1,9 +1,11 @@
 #include "platform/odbc/driver_messages.h"
+#include "platform/odbc/sha256.h"
 #include "platform/odbc/utf16.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace quenlor {
 namespace {
@@ -36,6 +38,30 @@ TEST(DriverMessages, StripsComponentPrefixesOnly) {
              Case{"", ""},
          }) {
         EXPECT_EQ(StripDriverPrefixes(c.raw), c.text);
+    }
+}
+
+TEST(Sha256, KnownDigests) {
+    const auto hex = [](const Sha256::Digest& digest) {
+        std::string text;
+        for (const auto byte : digest) {
+            constexpr char kDigits[] = "0123456789abcdef";
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        }
+        return text;
+    };
+    struct Case { std::vector<std::string> parts; std::string digest; };
+    for (const auto& c : {
+             Case{{}, "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+             Case{{"abc"}, "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+             Case{{"abcdbcdecdefdefgefghfghighij", "hijkijkljklmklmnlmnomnopnopq"},
+                  "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+             Case{{std::string(1000000, 'a')}, "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+         }) {
+        Sha256 hash;
+        for (const std::string& part : c.parts) hash.Add(part);
+        EXPECT_EQ(hex(hash.Finish()), c.digest);
     }
 }
 

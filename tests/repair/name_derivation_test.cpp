@@ -77,12 +77,14 @@ TEST(DeriveSourceNames, SecondByteOfDoubleByteCharacterCountsAsSeparator) {
 TEST(FindFrom, BothBranchesGiveTheLowestPositionAtOrAfterStart) {
     const std::string text = "a\\b\\";  // backslashes at 2 and 4
     struct Case { int start; int expected; };
-    for (const auto& c : {Case{1, 2}, Case{2, 2}, Case{3, 4}, Case{4, 4}, Case{5, 0}, Case{9, 0}}) {
+    for (const auto& c : {Case{-7, 2}, Case{0, 2}, Case{1, 2}, Case{2, 2}, Case{3, 4}, Case{4, 4}, Case{5, 0}, Case{9, 0}}) {
         EXPECT_EQ(FindFrom("\\", text, c.start), c.expected) << "start " << c.start;
     }
     EXPECT_EQ(FindFrom("cd", "abcdcd", 1), 3);
     EXPECT_EQ(FindFrom("cd", "abcdcd", 4), 5);
     EXPECT_EQ(FindFrom("cx", "abcdcd", 2), 0);
+    EXPECT_EQ(FindFrom("a", "a", 0), 1);
+    EXPECT_EQ(FindFrom("b", "", -1), 0);
 }
 
 TEST(FindFrom, NeedleLongerThanTextIsNeverFound) {

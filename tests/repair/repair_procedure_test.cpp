@@ -1,10 +1,15 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/repair_statements.h"
+#include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
+#include <optional>
 #include <map>
 #include <set>
 #include <string>
@@ -49,10 +54,11 @@ class FakeFiles : public FileSystem {
 public:
     std::map<std::string, std::string> files;  // path -> content
     std::set<std::string> undeletable;
+    std::set<std::string> unmovable;  // renames from these paths fail
 
     bool Exists(const std::string& path) const override { return files.count(path) > 0; }
     bool Rename(const std::string& from, const std::string& to) override {
-        if (!files.count(from) || files.count(to)) return false;
+        if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
         files[to] = files[from];
         files.erase(from);
         return true;
@@ -60,7 +66,23 @@ public:
     bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
 };
 
-// Plays the server: batch 1 creates the stub's files like a server on this machine.
+// What the fake server answers to one read: the rows of its one column, or an error.
+struct Answer {
+    Answer() = default;
+    Answer(std::initializer_list<std::string> values) : rows(values) {}
+
+    std::vector<std::string> rows;
+    std::optional<std::string> error;
+};
+
+Answer Refused(const std::string& error) {
+    Answer answer;
+    answer.error = error;
+    return answer;
+}
+
+// Plays the server: batch 1 creates the stub's files like a server on this machine, batch 2
+// the new log; each read is answered from a table.
 class FakeQuery : public Query {
 public:
     explicit FakeQuery(FakeFiles& files) : files_(files) {}
@@ -68,10 +90,16 @@ public:
     std::string connectionString;
     std::function<void()> onOpen = [] {};
     std::map<int, std::function<void()>> onBatch;  // replaces the default behaviour of a batch
-    std::vector<int> executed;                      // batch numbers; 0 for the status check
-    std::vector<bool> unlimited;                    // whether each execution had no time-out
+    std::vector<std::string> executed;  // a repair batch's number, or the reads of the batch ("version+row")
+    std::vector<bool> unlimited;        // whether each execution had no time-out
     std::string stubData = "/data/sales_Data.MDF", stubLog = "/data/sales_log.ldf";
-    std::vector<ResultSet> status = {{{"status"}, {{"28"}}}, {{"value"}, {{"0"}}}};
+    std::map<std::string, Answer> reads = UsualReads();
+
+    // A 2000-generation server after a successful repair.
+    static std::map<std::string, Answer> UsualReads() {
+        return {{"version", {"8.00.2039"}}, {"row", {}},         {"status", {"28"}},    {"state", {"ONLINE"}},
+                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}};
+    }
 
     void SetConnectionString(const std::string& text) override { connectionString = text; }
     void Open() override { onOpen(); }
@@ -87,12 +115,17 @@ public:
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return results_; }
 
+    std::size_t Count(const std::string& execution) const {
+        return static_cast<std::size_t>(std::count(executed.begin(), executed.end(), execution));
+    }
+
 private:
     void Run(bool withoutTimeout) {
-        const int batch = BatchNumber();
-        executed.push_back(batch);
-        unlimited.push_back(withoutTimeout);
         results_.clear();
+        unlimited.push_back(withoutTimeout);
+        const int batch = BatchNumber();
+        if (batch < 0) return AnswerReads();
+        executed.push_back(std::to_string(batch));
         if (onBatch.count(batch)) {
             onBatch[batch]();
         } else if (batch == 1) {
@@ -101,20 +134,50 @@ private:
         } else if (batch == 2) {
             files_.files[stubLog] = "new log";
         }
-        if (batch == 0) results_ = status;
+    }
+
+    // Like the server, every statement of a batch runs; the first error is raised at the end.
+    void AnswerReads() {
+        std::string labels;
+        std::optional<std::string> firstError;
+        for (const std::string& line : lines_) {
+            const std::string label = ReadLabel(line);
+            labels += (labels.empty() ? "" : "+") + label;
+            const Answer& answer = reads.at(label);
+            if (answer.error) {
+                if (!firstError) firstError = answer.error;
+                continue;
+            }
+            ResultSet set{{""}, {}};
+            for (const std::string& value : answer.rows) set.rows.push_back({value});
+            results_.push_back(set);
+        }
+        executed.push_back(labels);
+        if (firstError) throw DatabaseError(*firstError);
+    }
+
+    static std::string ReadLabel(const std::string& statement) {
+        const std::vector<std::pair<std::string, std::string>> prefixes = {
+            {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
+            {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
+            {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
+            {"SELECT value FROM master..sysconfigures", "configured"}};
+        for (const auto& [prefix, label] : prefixes)
+            if (statement.rfind(prefix, 0) == 0) return label;
+        return "unknown: " + statement;
     }
 
     int BatchNumber() const {
         const std::string first = lines_.empty() ? "" : lines_.front();
         const std::vector<std::pair<std::string, int>> prefixes = {
-            {"USE MASTER", 1}, {"SP_CONFIGURE", 2}, {"sp_dboption 'sales', 'dbo", 3},
-            {"update sysdatabases", 7}, {"SELECT", 0}};
+            {"USE MASTER", 1}, {"SP_CONFIGURE", 2}, {"update sysdatabases", 7}};
         for (const auto& [prefix, number] : prefixes) {
             if (first.rfind(prefix, 0) == 0) return number;
         }
+        if (first.find("'dbo use only', 'false'") != std::string::npos) return 3;
         if (first.find("'single user', 'true'") != std::string::npos) return 4;
         if (first.find("'single user', 'false'") != std::string::npos) return 8;
-        if (first.rfind("DBCC checkdb", 0) == 0) return checks_++ == 0 ? 5 : 6;
+        if (first.rfind("DBCC checkdb", 0) == 0) return checks_++ % 2 == 0 ? 5 : 6;
         return -1;
     }
 
@@ -131,6 +194,7 @@ protected:
     const std::string parked = "/data/sales_Data.mdf1";
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
+    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured"};
 
     FakeWindow window;
     FakeFiles files;
@@ -147,13 +211,19 @@ protected:
     std::map<std::string, std::string> Files(std::initializer_list<std::pair<const std::string, std::string>> f) {
         return f;
     }
+    static std::vector<std::string> Executions(std::vector<std::string> first, const std::vector<std::string>& then) {
+        first.insert(first.end(), then.begin(), then.end());
+        return first;
+    }
+    static std::string Info(std::string_view text) { return "info: " + std::string(text); }
 };
 
 TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}}));
-    EXPECT_EQ(query.executed, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 0}));
-    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, true, true, false, false, false}));
+    EXPECT_EQ(query.executed, Executions({"version+row", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
+    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, true, true, false, false, false,
+                                                  false, false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
@@ -192,27 +262,135 @@ TEST_F(RepairProcedure, LoginFailureTouchesNoFile) {
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(RepairProcedure, RefusedStubPutsTheFilesBack) {
-    query.onBatch[1] = Fails("Database 'sales' already exists.");
+TEST_F(RepairProcedure, FieldTheClientCannotTakeIsRefusedBeforeConnecting) {
+    window.password = std::string("p\0w", 3);
     Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"error: Database 'sales' already exists."});
+    EXPECT_EQ(window.shown, std::vector<std::string>{"error: 密码中含有空字符，无法连接服务器。"});
+    EXPECT_TRUE(query.connectionString.empty());
+    EXPECT_TRUE(query.executed.empty());
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(query.executed, std::vector<int>{1});
     EXPECT_TRUE(window.Idle());
+}
+
+// What the server says before any file is touched decides whether the run goes on.
+TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
+    struct Case {
+        std::string name;
+        Answer version;
+        Answer row;
+        std::string shown;
+    };
+    const std::string unsupported = "此服务器的版本为 9.00.5000.00，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。";
+    const std::string exists =
+        "服务器上已有名为 Sales 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离（sp_detach_db）。";
+    const std::string unreadable = std::string(kVersionUnreadable);
+    for (const Case& c : {
+             Case{"sales", {{"9.00.5000.00"}}, {}, unsupported},
+             Case{"sales", {{"10.50.1600.1"}}, {{"sales"}}, "此服务器的版本为 10.50.1600.1，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。"},
+             Case{"Sales", {{"8.00.2039"}}, {{"sales"}}, exists},  // the server compares names ignoring case
+             Case{"sales", {{""}}, {}, unreadable + "服务器给出的版本："},  // NULL
+             Case{"sales", {{"8.x"}}, {}, unreadable + "服务器给出的版本：8.x"},
+             Case{"sales", {{"8."}}, {}, unreadable + "服务器给出的版本：8."},
+             Case{"sales", {{"99999999999999999999.0"}}, {}, unreadable + "服务器给出的版本：99999999999999999999.0"},
+             Case{"sales", {}, {}, unreadable},  // no row
+             Case{"sales", Refused("Invalid object name 'SERVERPROPERTY'."), {},
+                  "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：Invalid object name 'SERVERPROPERTY'."},
+             Case{"sales", {{"8.00.2039"}}, Refused("Connection lost."),
+                  "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：Connection lost."},
+         }) {
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        window.databaseName = c.name;
+        query.reads["version"] = c.version;
+        query.reads["row"] = c.row;
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.shown;
+        EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
+        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+        EXPECT_TRUE(window.Idle());
+    }
+    EXPECT_EQ(DatabaseAlreadyExists("Sales"), exists);
+    EXPECT_EQ(ServerVersionNotSupported("9.00.5000.00"), unsupported);
+}
+
+TEST_F(RepairProcedure, OlderVersionsRunAsUsual) {
+    for (const std::string version : {"8.00.2039", "8.00.194", "7.00.1063", "8"}) {
+        SetUp();
+        window.shown.clear();
+        query.reads["version"] = {{version}};
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"}) << version;
+    }
+}
+
+// After a refused stub, the files go back, and the server is asked whether it now holds a
+// database of that name: only then is "nothing changed" said.
+TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
+    struct Case {
+        bool oldLog;
+        Answer rowAfter;
+        std::vector<std::string> shown;
+    };
+    const std::string error = "error: CREATE DATABASE failed.";
+    for (const Case& c : {
+             Case{true, {}, {error, Info(kFilesPutBack)}},
+             Case{false, {}, {error, Info(kDataFilePutBack)}},
+             // The stub was created on another machine's disk, then the batch failed.
+             Case{true, {{"sales"}}, {error, Info(kFilesBack), Info(DatabaseLeftOnServer("sales"))}},
+             Case{false, {{"sales"}}, {error, Info(kDataFileBack), Info(DatabaseLeftOnServer("sales"))}},
+             Case{true, Refused("Connection lost."),
+                  {error, Info(kFilesBack), Info(ServerChangeUnknown("sales") + "Connection lost.")}},
+         }) {
+        SetUp();
+        if (!c.oldLog) files.files.erase(log);
+        window.shown.clear();
+        query.executed.clear();
+        query.onBatch[1] = [&] {
+            query.reads["row"] = c.rowAfter;
+            throw DatabaseError("CREATE DATABASE failed.");
+        };
+        query.reads["row"] = {};
+        Run();
+        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(files.files.at(data), "real data");
+        EXPECT_EQ(files.files.count(log), c.oldLog ? 1u : 0u);
+        EXPECT_EQ(files.files.size(), c.oldLog ? 2u : 1u);
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1", "row"}));
+        EXPECT_TRUE(window.Idle());
+    }
 }
 
 TEST_F(RepairProcedure, StubLeftOnTheDataFilesPathIsNotOverwritten) {
     query.onBatch[1] = [&] {
         files.files[data] = "stub";
         files.files[log] = "stub log";
+        query.reads["row"] = {{"sales"}};
         throw DatabaseError("Device activation error.");
     };
     Run();
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: Device activation error.",
-                                                      "info: 数据文件现在位于：" + parked}));
+    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: Device activation error.", Info(kDataFileNowAt) + parked,
+                                                      Info(kOldLogNowAt) + logBackup,
+                                                      Info(DatabaseLeftOnServer("sales"))}));
     EXPECT_EQ(files.files,
               Files({{data, "stub"}, {log, "stub log"}, {parked, "real data"}, {logBackup, "old log"}}));
     EXPECT_TRUE(window.Idle());
+}
+
+TEST_F(RepairProcedure, OnlyThisRunsMovesAreUndone) {
+    // No old log: a backup left by an earlier run stays where it is, and nothing appears at the log's path.
+    files.files = {{data, "real data"}, {logBackup, "older log"}};
+    query.onBatch[1] = Fails("CREATE DATABASE failed.");
+    Run();
+    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "older log"}}));
+    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: CREATE DATABASE failed.", Info(kDataFilePutBack)}));
+
+    // An old log and a leftover backup: the old log never moved, so it stays.
+    files.files = {{data, "real data"}, {log, "old log"}, {logBackup, "older log"}};
+    window.shown.clear();
+    Run();
+    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
+    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: CREATE DATABASE failed.", Info(kDataFilePutBack)}));
 }
 
 TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
@@ -220,7 +398,7 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 数据文件无法移动，未做任何修改：" + data});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {parked, "leftover"}}));
-    EXPECT_TRUE(query.executed.empty());
+    EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
     EXPECT_TRUE(window.Idle());
 }
 
@@ -229,17 +407,44 @@ TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: " + std::string(kStubNotHere)});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(query.executed, std::vector<int>{1});
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(RepairProcedure, DataFileThatCannotTakeTheStubsPlaceStopsBeforeTheLogRebuild) {
-    files.undeletable.insert(data);
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 数据文件未能放回原位，修复已停止。数据文件现在位于：" + parked});
-    EXPECT_EQ(files.files.at(parked), "real data");
-    EXPECT_EQ(query.executed, std::vector<int>{1});
-    EXPECT_TRUE(window.Idle());
+// The stub's files must both be gone before the log rebuild; the real data file takes the
+// stub's place only when the stub's data file is gone.
+TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
+    struct Case {
+        std::set<std::string> undeletable;
+        std::set<std::string> unmovable;
+        std::vector<std::string> shown;
+        std::string dataFileAt;
+    };
+    const std::string stopped = "info: 服务器创建的文件无法删除，修复已停止：";
+    for (const Case& c : {
+             Case{{data}, {}, {stopped + data, Info(kDataFileNowAt) + parked}, parked},
+             Case{{log}, {}, {stopped + log}, data},
+             Case{{data, log}, {}, {stopped + data, stopped + log, Info(kDataFileNowAt) + parked}, parked},
+             Case{{log}, {parked}, {stopped + log, Info(kDataFileNowAt) + parked}, parked},
+             Case{{}, {parked}, {"info: 数据文件未能放回原位，修复已停止。数据文件现在位于：" + parked}, parked},
+         }) {
+        SetUp();
+        files.undeletable = c.undeletable;
+        files.unmovable.clear();
+        query.executed.clear();
+        window.shown.clear();
+        query.onBatch[1] = [&] {
+            files.files[data] = "stub";
+            files.files[log] = "stub log";
+            files.unmovable = c.unmovable;
+        };
+        Run();
+        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(files.files.at(c.dataFileAt), "real data");
+        EXPECT_EQ(files.files.at(logBackup), "old log");
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
+        EXPECT_TRUE(window.Idle());
+    }
 }
 
 TEST_F(RepairProcedure, NoOldLogAndLeftoverLogBackup) {
@@ -254,7 +459,7 @@ TEST_F(RepairProcedure, NoOldLogAndLeftoverLogBackup) {
     window.shown.clear();
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown.size(), 2u);
 }
 
 TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
@@ -263,8 +468,8 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     query.stubLog = "/data/shop_log.ldf";
     Run();
     EXPECT_EQ(files.files.count("/data/shop_log.ldf_bak"), 1u);
-    EXPECT_EQ(query.Text(), "SELECT status FROM master..sysdatabases WHERE name = 'shop'\r\n"
-                            "SELECT value FROM master..sysconfigures WHERE config = 102\r\n");
+    EXPECT_EQ(query.Text(), "SELECT value FROM master..sysconfigures WHERE config = 102\r\n");
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
 TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
@@ -285,41 +490,147 @@ TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(RepairProcedure, FinalStatusDecidesTheLastMessage) {
+TEST_F(RepairProcedure, EachStatusBitThatMeansNotInServiceBlocksCompletion) {
+    for (const long bit : {32L, 64L, 128L, 256L, 512L, 32768L}) {
+        ASSERT_NE(bit & kStatusNotInService, 0) << bit;
+        SetUp();
+        window.shown.clear();
+        query.reads["status"] = {{std::to_string(bit | 28)}};
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(kRepairIncomplete) + std::to_string(bit | 28)}) << bit;
+    }
+    // Options that leave the database in service.
+    for (const long status : {0L, 28L, 4124L, 1024L | 28L}) {
+        SetUp();
+        window.shown.clear();
+        query.reads["status"] = {{std::to_string(status)}};
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"}) << status;
+    }
+}
+
+// Every final check that fails says so with its own message; "修复完成" only when all hold.
+TEST_F(RepairProcedure, FinalChecksDecideTheLastMessages) {
     struct Case {
-        std::vector<ResultSet> status;
+        std::string what;
+        std::map<std::string, Answer> reads;
         std::vector<std::string> shown;
     };
-    const std::string updates = "info: " + std::string(kUpdatesStillAllowed);
-    const std::vector<Case> cases = {
-        {{{{"status"}, {{"32768"}}}, {{"value"}, {{"1"}}}}, {"info: 修复未完成，数据库状态：32768", updates}},
-        {{{{"status"}, {{"512"}}}, {{"value"}, {{"0"}}}}, {"info: 修复未完成，数据库状态：512"}},
-        {{{{"status"}, {{"28"}}}, {{"value"}, {{"1"}}}}, {"info: 修复完成", updates}},
-        {{{{"status"}, {{"4124"}}}, {{"value"}, {{"0"}}}}, {"info: 修复完成"}},  // single user left on
-        {{{{"status"}, {}}, {{"value"}, {{"0"}}}},
-         {"info: 无法读取数据库状态：master..sysdatabases 中没有数据库 sales"}},
-        {{}, {"info: 无法读取数据库状态：master..sysdatabases 中没有数据库 sales"}},
-    };
-    for (const auto& c : cases) {
+    const std::string done = "info: 修复完成";
+    const std::string updates = Info(kUpdatesStillAllowed);
+    const std::string incomplete = Info(kRepairIncomplete);
+    const std::string unreadable = Info(kStatusUnreadable);
+    const std::string noAccess = Info(kDatabaseUnreadable);
+    const std::string offline = "Database 'sales' cannot be opened because it is offline.";
+    for (const Case& c : std::vector<Case>{
+             {"status column", {{"status", {{"32768"}}}}, {incomplete + "32768"}},
+             {"live state", {{"state", {{"SUSPECT"}}}, {"files", Refused("Database 'sales' is suspect.")}},
+              {incomplete + "SUSPECT", noAccess + "Database 'sales' is suspect."}},
+             {"both", {{"status", {{"512"}}}, {"state", {{"OFFLINE"}}}, {"files", Refused(offline)}},
+              {incomplete + "512，OFFLINE", noAccess + offline}},
+             {"recovering", {{"state", {{"RECOVERING"}}}}, {incomplete + "RECOVERING"}},
+             {"restoring", {{"state", {{"RESTORING"}}}}, {incomplete + "RESTORING"}},
+             {"unknown to the server", {{"state", {{""}}}}, {incomplete + "NULL"}},
+             {"not readable", {{"files", Refused(offline)}}, {noAccess + offline}},
+             {"no status row", {{"status", {}}}, {unreadable + "master..sysdatabases 中没有数据库 sales"}},
+             {"no live state row", {{"state", {}}}, {unreadable + "DATABASEPROPERTYEX 没有给出数据库 sales 的状态"}},
+             {"status read fails", {{"status", Refused("Timeout expired")}}, {unreadable + "Timeout expired"}},
+             {"connection lost",
+              {{"status", Refused("lost")}, {"state", Refused("lost")}, {"files", Refused("lost")}, {"running", Refused("lost")},
+               {"configured", Refused("lost")}},
+              {unreadable + "lost", noAccess + "lost", Info(kUpdatesUnreadable)}},
+             {"running value on", {{"running", {{"1"}}}}, {done, updates}},
+             {"configured value on", {{"configured", {{"1"}}}}, {done, updates}},
+             {"reminder after an unreadable status",
+              {{"status", Refused("lost")}, {"running", {{"1"}}}, {"configured", Refused("lost")}},
+              {unreadable + "lost", updates}},
+             {"neither updates value", {{"running", Refused("denied")}, {"configured", {}}}, {done, Info(kUpdatesUnreadable)}},
+             {"one updates value", {{"running", {{"0"}}}, {"configured", Refused("denied")}}, {done, Info(kUpdatesUnreadable)}},
+         }) {
         SetUp();
-        query.status = c.status;
         window.shown.clear();
+        query.reads = FakeQuery::UsualReads();
+        for (const auto& [label, answer] : c.reads) query.reads[label] = answer;
         Run();
-        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(window.shown, c.shown) << c.what;
         EXPECT_TRUE(window.Idle());
     }
-    SetUp();
-    query.status = {{{"status"}, {{"28"}}}, {{"value"}, {{"0"}}}};
-    query.onBatch[2] = Fails("Cannot create file.");  // no new log, though the status reads 28
-    window.shown.clear();
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复未完成，日志文件未能重建：" + log});
+}
 
-    query.onBatch = {{0, Fails("Connection lost.")}};
+TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset) {
+    query.onBatch[2] = Fails("Cannot create file.");
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(kLogNotRebuilt) + log});
+
+    // Neither is a log that the rebuild left and the status reset wrote over.
     SetUp();
     window.shown.clear();
+    query.onBatch[2] = Fails("Cannot create file.");
+    query.reads["state"] = {{"SUSPECT"}};
+    query.reads["files"] = Refused("Database 'sales' is suspect.");
+    query.reads["running"] = {{"1"}};
     Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 无法读取数据库状态：Connection lost."});
+    EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kLogNotRebuilt) + log, Info(kRepairIncomplete) + "SUSPECT",
+                                                      Info(kDatabaseUnreadable) + "Database 'sales' is suspect.",
+                                                      Info(kUpdatesStillAllowed)}));
+}
+
+// Every text the repair composes is Chinese; ASCII letters only in names, numbers and SQL.
+TEST_F(RepairProcedure, ComposedTextsAreChinese) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> words;
+    };
+    const std::vector<std::string> sql = {"sp_configure 'allow updates', 0 reconfigure with override",
+                                          "sp_configure 'allow updates'", "'allow updates'", "DBCC checkdb",
+                                          "sp_detach_db", "master..sysdatabases", "DATABASEPROPERTYEX", "NULL"};
+    std::vector<Case> cases;
+    for (const std::string_view text :
+         {kIdleCaption, kRunningCaption, kChooseFileFirst, kNameHoldsSeparator, kServerCheckFailed, kVersionUnreadable,
+          kVersionAsRead, kDataFileNotMoved, kFilesPutBack, kDataFilePutBack, kFilesBack, kDataFileBack,
+          kDataFileNowAt, kOldLogNowAt, kStubNotHere, kStubFileNotDeleted, kDataFileNotPutBack, kOtherErrors,
+          kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
+          kUpdatesUnreadable, kRepairDone})
+        cases.push_back({std::string(text), sql});
+    cases.push_back({ServerVersionNotSupported("9.00.5000.00"), {"SQL Server"}});
+    cases.push_back({DatabaseAlreadyExists("Sales"), {"Sales", "sp_detach_db"}});
+    cases.push_back({DatabaseLeftOnServer("Sales"), {"Sales"}});
+    cases.push_back({ServerChangeUnknown("Sales"), {"Sales"}});
+    for (const auto& [server, user, password] : std::vector<std::array<std::string, 3>>{
+             {std::string(1, '\0'), "", ""}, {"", std::string(1, '\0'), ""}, {"", "", std::string(1, '\0')}}) {
+        try {
+            BuildConnectionString(server, user, password);
+            ADD_FAILURE() << "accepted a NUL";
+        } catch (const Exception& e) {
+            cases.push_back({e.what(), {}});
+        }
+    }
+    try {
+        BuildBatch(0, "sales", "", "");
+    } catch (const Exception& e) {
+        cases.push_back({e.what(), {}});
+    }
+    // The details that the end of a run composes.
+    for (const std::string label : {"status", "state"}) {
+        SetUp();
+        window.shown.clear();
+        query.reads = FakeQuery::UsualReads();
+        query.reads[label] = {};
+        Run();
+        std::vector<std::string> words = sql;
+        words.push_back("sales");
+        for (const std::string& shown : window.shown) cases.push_back({shown.substr(6), words});
+    }
+    query.reads = FakeQuery::UsualReads();
+    query.reads["row"] = {};
+    query.reads["version"] = {"?"};
+    SetUp();
+    Run();
+    cases.push_back({window.shown.back().substr(6), {}});
+    for (const Case& c : cases) {
+        EXPECT_EQ(testing::LettersOutside(c.text, c.words), "") << c.text;
+        EXPECT_NE(testing::LettersOutside(c.text, {}).size(), c.text.size()) << c.text;  // some Chinese in it
+    }
 }
 
 TEST(RepairPaths, ParkedPathChangesTheFileNameOnly) {

@@ -63,6 +63,25 @@ TEST(ConnectionString, FiveKeysInOrder) {
               "Data Source=\"h;x\"");
 }
 
+TEST(ConnectionString, NulIsRefusedNamingTheFieldOnly) {
+    const std::string nul("s3\0cr3t", 7);
+    struct Case { std::string server, user, password, message; };
+    for (const auto& c : {
+             Case{nul, "sa", "pw", "服务器名称中含有空字符，无法连接服务器。"},
+             Case{"h", nul, "pw", "登录名中含有空字符，无法连接服务器。"},
+             Case{"h", "sa", nul, "密码中含有空字符，无法连接服务器。"},
+         }) {
+        try {
+            BuildConnectionString(c.server, c.user, c.password);
+            ADD_FAILURE() << "accepted " << c.message;
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+    EXPECT_THROW(QuoteConnectionValue(nul), Exception);
+    EXPECT_THROW(QuoteConnectionValue(std::string(1, '\0')), Exception);
+}
+
 TEST(BuildBatch, PlainName) {
     const std::string data = R"(D:\data\sales_Data.MDF)";
     const std::string log = R"(D:\data\sales_log.ldf)";
@@ -117,10 +136,28 @@ TEST(BuildBatch, OtherNumbersAreRefused) {
     for (int batch : {0, 9, -1}) EXPECT_THROW(BuildBatch(batch, "x", "", ""), Exception);
 }
 
-TEST(BuildStatusCheck, ReadsStatusAndAllowUpdates) {
-    EXPECT_EQ(BuildStatusCheck("o'k"),
-              (Statements{"SELECT status FROM master..sysdatabases WHERE name = 'o''k'",
-                          "SELECT value FROM master..sysconfigures WHERE config = 102"}));
+TEST(BuildBatch, OtherNumbersAreRefusedInChinese) {
+    try {
+        BuildBatch(9, "x", "", "");
+        FAIL() << "built batch 9";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "没有第 9 批修复语句。");
+    }
+}
+
+TEST(ServerReads, EachNamesTheDatabaseOnlyThroughTheQuotingFunctions) {
+    const std::string name = "o'k]x";
+    EXPECT_EQ(BuildServerCheck(name),
+              (Statements{"SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))",
+                          "SELECT name FROM master..sysdatabases WHERE name = N'o''k]x'"}));
+    EXPECT_EQ(BuildServerCheck(name)[1], BuildDatabaseRowRead(name));
+    EXPECT_EQ(BuildStatusRead(name), "SELECT status FROM master..sysdatabases WHERE name = N'o''k]x'");
+    EXPECT_EQ(BuildLiveStateRead(name), "SELECT CAST(DATABASEPROPERTYEX(N'o''k]x', 'Status') AS nvarchar(128))");
+    EXPECT_EQ(BuildFileListRead(name), "SELECT COUNT(*) FROM [o'k]]x]..sysfiles");
+    EXPECT_EQ(BuildRunningUpdatesRead(), "SELECT value FROM master..syscurconfigs WHERE config = 102");
+    EXPECT_EQ(BuildConfiguredUpdatesRead(), "SELECT value FROM master..sysconfigures WHERE config = 102");
+    EXPECT_EQ(BuildStatusCheck(name), (Statements{BuildStatusRead(name), BuildConfiguredUpdatesRead()}));
+    EXPECT_EQ(BuildFileListRead(""), "SELECT COUNT(*) FROM []..sysfiles");
 }
 
 // A small tokenizer of the server's syntax: reads one bracketed identifier or one

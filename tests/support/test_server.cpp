@@ -103,6 +103,7 @@ ServerState ParseServerState(std::string_view json) {
         database.logPath = entry["logPath"].AsString();
         database.attachedContent = entry["attachedContent"].AsString();
         database.digest = entry["digest"].AsString();
+        database.liveState = entry["liveState"].AsString();
         state.databases.push_back(std::move(database));
     }
     state.allowUpdates = static_cast<int>(document["allowUpdates"].AsInteger());
@@ -119,7 +120,7 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
     statePath_ = folder_ + "/state.json";
     logPath_ = folder_ + "/batches.log";
 
-    std::vector<std::string> argv{TestServerProgram(), "--port", "0",       "--login",
+    std::vector<std::string> argv{TestServerProgram(), "--port", std::to_string(options_.port), "--login",
                                   options_.login,      "--state", statePath_, "--log", logPath_};
     if (!options_.digests) argv.emplace_back("--no-digests");
     argv.insert(argv.end(), options_.extraArgs.begin(), options_.extraArgs.end());

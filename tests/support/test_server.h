@@ -14,6 +14,7 @@ struct TestServerOptions {
     std::string password;                // empty: a fresh random one is generated
     std::vector<std::string> extraArgs;  // e.g. fault options: "--fail-statement", "1:5105:ONLINE"
     bool digests = true;
+    int port = 0;  // 0: a free port chosen by the system; a restarted server passes the port the first one got
 };
 
 struct DatabaseState {
@@ -24,6 +25,8 @@ struct DatabaseState {
     std::string attachedContent;  // what the data file held when the server last opened it: "stub" (its own),
                                   // "file" (any other content) or "none" (never opened); kept while offline
     std::string digest;           // SHA-256 of that data file in hex; empty for "none" or with digests off
+    std::string liveState;        // the server's running state, apart from status: "ONLINE", "OFFLINE",
+                                  // "EMERGENCY" (opened in bypass mode) or "SUSPECT"
 };
 
 struct ServerState {
@@ -39,7 +42,7 @@ struct ServerState {
     const DatabaseState* Find(std::string_view name) const;
 };
 
-// Starts quenlor-testserver on port 0 in a temporary folder of its own (state and batch log files live
+// Starts quenlor-testserver on the options' port (0: any free one) in a temporary folder of its own (state and batch log files live
 // there), waits for its "listening on 127.0.0.1:PORT" line, and stops it (SIGTERM, then SIGKILL after a
 // deadline) in the destructor. The password reaches the server through its environment only.
 // The server also ends when the thread that started it ends (so when a test process dies), so start

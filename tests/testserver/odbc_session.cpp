@@ -75,7 +75,7 @@ OdbcOutcome OdbcSession::Execute(const std::string& batch, int timeoutSeconds) {
             SQLCHAR value[4096] = {};
             SQLLEN length = 0;
             SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof value, &length);
-            outcome.values.emplace_back(reinterpret_cast<char*>(value));
+            outcome.values.emplace_back(length == SQL_NULL_DATA ? kNullValue : reinterpret_cast<char*>(value));
         }
         result = SQLMoreResults(statement);
     }

@@ -12,8 +12,10 @@ struct OdbcOutcome {
     bool succeeded = false;           // every result of the batch came back without an error
     std::vector<std::string> states;  // SQLSTATEs of the diagnostics, in order
     std::string messages;             // their texts, one per line
-    std::vector<std::string> values;  // the first column of every row, as text
+    std::vector<std::string> values;  // the first column of every row, as text (kNullValue for NULL)
 };
+
+inline constexpr char kNullValue[] = "<NULL>";
 
 class OdbcSession {
 public:

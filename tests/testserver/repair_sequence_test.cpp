@@ -59,6 +59,15 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The questions a repair asks the server at its end, as one batch.
+std::string FinalChecks(const std::string& name) {
+    return "SELECT status FROM master..sysdatabases WHERE name = " + QuoteText(name, true) +
+           "\r\nSELECT CAST(DATABASEPROPERTYEX(" + QuoteText(name, true) +
+           ", 'Status') AS nvarchar(128))\r\nSELECT COUNT(*) FROM " + DelimitName(name) +
+           "..sysfiles\r\nSELECT value FROM master..syscurconfigs WHERE config = 102\r\n"
+           "SELECT value FROM master..sysconfigures WHERE config = 102\r\n";
+}
+
 class RepairSequence : public ::testing::TestWithParam<SequenceCase> {
 protected:
     // Sends one repair batch the way the client under test does; gives whether it reported an error.
@@ -120,6 +129,7 @@ TEST_P(RepairSequence, EndsWithTheRealDataFileAttachedAndUpdatesForbidden) {
     EXPECT_FALSE(SendBatch(batch(1)));
     EXPECT_EQ(database().name, name);
     EXPECT_EQ(database().status, 16 | 512);
+    EXPECT_EQ(database().liveState, "OFFLINE");
     EXPECT_EQ(database().dataPath, dataPath);
     EXPECT_EQ(database().attachedContent, "stub");
     EXPECT_EQ(ReadFile(dataPath).rfind(testserver::kStubMarker, 0), 0u);
@@ -129,9 +139,11 @@ TEST_P(RepairSequence, EndsWithTheRealDataFileAttachedAndUpdatesForbidden) {
     fs::remove(logPath);
     fs::rename(parkedPath, restoredPath);
 
-    // Going online fails for the missing log (5105), and the rebuild that follows it succeeds.
+    // Going online fails for the missing log (5105, 945) but opens the database in emergency mode,
+    // and the rebuild that follows it succeeds.
     EXPECT_TRUE(SendBatch(batch(2)));
     EXPECT_EQ(database().status, 2048);
+    EXPECT_EQ(database().liveState, "ONLINE");
     EXPECT_EQ(database().logPath, logPath);
     EXPECT_EQ(database().attachedContent, "file");
     EXPECT_EQ(database().digest, realDigest);
@@ -156,12 +168,11 @@ TEST_P(RepairSequence, EndsWithTheRealDataFileAttachedAndUpdatesForbidden) {
     EXPECT_EQ(ReadFile(logBackupPath), "the damaged log");
     EXPECT_FALSE(fs::exists(parkedPath));
 
-    // The status check reads back what the sequence wrote.
+    // The final checks read back what the sequence wrote, and the server's own state.
     if (GetParam().client == Client::Odbc) {
-        const auto check = BuildStatusCheck(name);
-        const OdbcOutcome outcome = session_->Execute(check[0] + "\r\n" + check[1] + "\r\n");
+        const OdbcOutcome outcome = session_->Execute(FinalChecks(name));
         EXPECT_TRUE(outcome.succeeded) << outcome.messages;
-        EXPECT_EQ(outcome.values, (std::vector<std::string>{"28", "0"}));
+        EXPECT_EQ(outcome.values, (std::vector<std::string>{"28", "ONLINE", "2", "0", "0"}));
     }
     EXPECT_THAT(server_.BatchLog(), HasSubstr(batch(7)[1]));
     EXPECT_THAT(server_.BatchLog(), ::testing::Not(HasSubstr(server_.Password())));
@@ -176,6 +187,54 @@ INSTANTIATE_TEST_SUITE_P(PlainAndQuotedNames, RepairSequence,
                                            SequenceCase{Client::Odbc, "o'brien ]x[ y"},
                                            SequenceCase{Client::Odbc, "销售 -- a'']]"}),
                          CaseName);
+
+// The whole sequence through one ODBC connection against a server with a fault of the database: where
+// the log rebuild cannot happen, the database stays in emergency mode, which the final checks show
+// although the stored status reads 28.
+TEST(RepairSequenceWithFaults, TheFinalChecksShowWhetherTheLogWasRebuilt) {
+    struct Case {
+        std::string fault;
+        std::string afterRebuild;  // the live state after batch 2
+        bool serverWroteTheLog;    // a new log at the registered path that the server wrote itself
+        std::string errorOfBatch2;
+        std::vector<std::string> finalAnswers;
+    };
+    for (const Case& c : {
+             Case{"--in-use-elsewhere", "EMERGENCY", false, "could not be exclusively locked",
+                  {"28", "SUSPECT", "2", "0", "0"}},
+             Case{"--cleanly-shut-down", "EMERGENCY", true, "so that a new log file can be created",
+                  {"28", "SUSPECT", "2", "0", "0"}},
+         }) {
+        SCOPED_TRACE(c.fault);
+        TestServerOptions options;
+        options.extraArgs = {c.fault, "sales"};
+        TestServer server(options);
+        OdbcSession session(server.OdbcConnectionString());
+        ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
+        const std::string dataPath = server.Folder() + "/sales_Data.MDF";
+        const std::string parkedPath = server.Folder() + "/sales_Data.mdf1";
+        const std::string logPath = server.Folder() + "/sales_log.ldf";
+        std::ofstream(parkedPath, std::ios::binary) << "the real data";
+        const auto send = [&](int number) {
+            std::string batch;
+            for (const std::string& statement : BuildBatch(number, "sales", dataPath, logPath)) {
+                batch += statement + "\r\n";
+            }
+            return session.Execute(batch);
+        };
+        EXPECT_TRUE(send(1).succeeded);
+        fs::remove(dataPath);
+        fs::remove(logPath);
+        fs::rename(parkedPath, server.Folder() + "/sales_Data.mdf");
+
+        const OdbcOutcome rebuild = send(2);
+        EXPECT_THAT(rebuild.messages, HasSubstr(c.errorOfBatch2));
+        EXPECT_EQ(server.State().Find("sales")->liveState, c.afterRebuild);
+        EXPECT_EQ(fs::exists(logPath), c.serverWroteTheLog);
+        for (int number = 3; number <= 8; ++number) send(number);
+        EXPECT_EQ(session.Execute(FinalChecks("sales")).values, c.finalAnswers);
+    }
+}
 
 }  // namespace
 }  // namespace quenlor::testing

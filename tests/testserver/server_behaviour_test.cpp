@@ -163,6 +163,73 @@ TEST(ServerBehaviour, InjectedFaults) {
     }
 }
 
+TEST(ServerBehaviour, FaultsOfADatabaseReachTheCatalogue) {
+    TestServer server(WithArguments({"--in-use-elsewhere", "busy", "--damaged", "Damaged:2", "--cleanly-shut-down",
+                                     "clean"}));
+    OdbcSession session(server.OdbcConnectionString());
+    ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
+    const OdbcOutcome busy =
+        session.Execute(CreateStatement(server, "busy") + " exec sp_dboption 'busy', 'single user', 'true'");
+    EXPECT_THAT(busy.messages, HasSubstr("other users are using the database 'busy'"));
+
+    session.Execute(CreateStatement(server, "damaged") + " exec sp_dboption 'damaged', 'single user', 'true'");
+    const OdbcOutcome repair = session.Execute("DBCC checkdb('damaged', REPAIR_ALLOW_DATA_LOSS)");
+    EXPECT_FALSE(repair.succeeded);
+    EXPECT_THAT(repair.messages,
+                HasSubstr("CHECKDB fixed 0 allocation errors and 2 consistency errors in database 'damaged'."));
+    EXPECT_TRUE(session.Execute("DBCC checkdb('damaged', REPAIR_ALLOW_DATA_LOSS)").succeeded);
+
+    session.Execute(CreateStatement(server, "clean") + " ALTER DATABASE [clean] SET OFFLINE");
+    fs::remove(server.Folder() + "/clean_log.ldf");
+    EXPECT_TRUE(session.Execute("ALTER DATABASE [clean] SET ONLINE").succeeded);
+    EXPECT_TRUE(fs::is_regular_file(server.Folder() + "/clean_log.ldf"));
+    EXPECT_EQ(server.State().Find("clean")->liveState, "ONLINE");
+}
+
+TEST(ServerBehaviour, AnswersTheVersionAndStateQuestionsOfClients) {
+    TestServer server;
+    OdbcSession session(server.OdbcConnectionString());
+    ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
+    // jTDS's start-up batch.
+    const OdbcOutcome startUp = session.Execute(
+        "SELECT @@MAX_PRECISION\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED\nSET IMPLICIT_TRANSACTIONS OFF\n"
+        "SET QUOTED_IDENTIFIER ON\nSET TEXTSIZE 2147483647");
+    EXPECT_TRUE(startUp.succeeded) << startUp.messages;
+    EXPECT_THAT(startUp.values, ElementsAre("38"));
+
+    const OdbcOutcome checks = session.Execute(
+        "SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))\r\n"
+        "SELECT name FROM master..sysdatabases WHERE name = N'MSDB'\r\n"
+        "SELECT CAST(DATABASEPROPERTYEX(N'msdb', 'Status') AS nvarchar(128))\r\n"
+        "SELECT COUNT(*) FROM [msdb]..sysfiles\r\n"
+        "SELECT value FROM master..syscurconfigs WHERE config = 102\r\n");
+    EXPECT_TRUE(checks.succeeded) << checks.messages;
+    EXPECT_THAT(checks.values, ElementsAre("8.00.2039", "msdb", "ONLINE", "2", "0"));
+
+    const OdbcOutcome unknown = session.Execute("SELECT CAST(DATABASEPROPERTYEX(N'nosuch', 'Status') AS nvarchar(128))"
+                                                " SELECT COUNT(*) FROM nosuch..sysfiles");
+    EXPECT_FALSE(unknown.succeeded);
+    EXPECT_THAT(unknown.values, ElementsAre(kNullValue));
+    EXPECT_THAT(unknown.messages, HasSubstr("Could not locate entry in sysdatabases for database 'nosuch'."));
+
+    TestServer later(WithArguments({"--product-version", "9.00.5000.00"}));
+    OdbcSession laterSession(later.OdbcConnectionString());
+    EXPECT_THAT(laterSession.Execute("SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))").values,
+                ElementsAre("9.00.5000.00"));
+}
+
+TEST(ServerBehaviour, ARestartedServerCanTakeThePortOfTheFirst) {
+    TestServer first;
+    const int port = first.Port();
+    first.Stop();
+    TestServerOptions options;
+    options.port = port;
+    TestServer second(options);
+    EXPECT_EQ(second.Port(), port);
+    OdbcSession session(second.OdbcConnectionString());
+    EXPECT_TRUE(session.Connected()) << session.ConnectMessages();
+}
+
 TEST(ServerBehaviour, DigestsCanBeTurnedOff) {
     TestServerOptions options;
     options.digests = false;
@@ -192,6 +259,8 @@ TEST(ServerBehaviour, NeverTakesAPasswordFromTheCommandLineOrABuiltInOne) {
              Case{{"--password-file", "/nonexistent/file"}, "no login"},
              Case{{"--login", "a", "--password-file", "/nonexistent/file"}, "cannot read"},
              Case{{"--login", "a", "--fail-statement", "x:1:y"}, "--fail-statement"},
+             Case{{"--login", "a", "--damaged", "sales"}, "--damaged"},
+             Case{{"--login", "a", "--damaged", "sales:0"}, "--damaged"},
          }) {
         std::vector<std::string> argv{"env", "-u", "QUENLOR_TESTSERVER_PASSWORD", "-u", "QUENLOR_TESTSERVER_LOGIN",
                                       TestServerProgram()};

@@ -53,7 +53,7 @@ TEST(SqlParser, ReadsTheRepairBatchesStatementByStatement) {
     EXPECT_EQ(rebuild[1].line, 1);
     EXPECT_EQ(As<UpdateStatus>(rebuild[2]).status, 32768);
     EXPECT_EQ(As<UpdateStatus>(rebuild[2]).database, name);
-    EXPECT_FALSE(As<UpdateStatus>(rebuild[2]).table.qualifiedWithMaster);
+    EXPECT_EQ(As<UpdateStatus>(rebuild[2]).table.database, "");
     EXPECT_TRUE(As<AlterDatabaseState>(rebuild[3]).online);
     EXPECT_EQ(As<DbccRebuildLog>(rebuild[4]).logPath, log);
     EXPECT_EQ(rebuild[4].line, 4);
@@ -81,10 +81,32 @@ TEST(SqlParser, ReadsTheRepairBatchesStatementByStatement) {
     EXPECT_TRUE(As<Reconfigure>(reset[2]).withOverride);
 
     const auto check = ParseBatch(JoinLines(BuildStatusCheck(name)));
-    ASSERT_EQ(check.size(), 2u);
+    ASSERT_GE(check.size(), 2u);
     EXPECT_EQ(As<SelectCatalogue>(check[0]).columns, std::vector<std::string>{"STATUS"});
-    EXPECT_TRUE(As<SelectCatalogue>(check[0]).from.qualifiedWithMaster);
-    EXPECT_EQ(As<SelectCatalogue>(check[1]).whereValue, Literal{std::int64_t{102}});
+    EXPECT_EQ(As<SelectCatalogue>(check[0]).from.database, "master");
+}
+
+TEST(SqlParser, ReadsTheChecksBeforeAndAfterARepair) {
+    const auto statements = ParseBatch(
+        "SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))\r\n"
+        "SELECT name FROM master..sysdatabases WHERE name = N'o''brien'\r\n"
+        "SELECT CAST(DATABASEPROPERTYEX(N'o''brien', 'Status') AS nvarchar(128))\r\n"
+        "SELECT COUNT(*) FROM [o'brien]]]..sysfiles\r\n"
+        "SELECT value FROM master..syscurconfigs WHERE config = 102\r\n");
+    ASSERT_EQ(statements.size(), 5u);
+    const ValueExpression& version = As<SelectValues>(statements[0]).values.at(0);
+    EXPECT_EQ(version.kind, ValueExpression::Kind::ServerProperty);
+    EXPECT_EQ(version.name, "ProductVersion");
+    ASSERT_TRUE(version.cast);
+    EXPECT_EQ(version.cast->length, 128);
+    EXPECT_EQ(As<SelectCatalogue>(statements[1]).whereValue, Literal{std::string("o'brien")});
+    const ValueExpression& status = As<SelectValues>(statements[2]).values.at(0);
+    EXPECT_EQ(status.kind, ValueExpression::Kind::DatabaseProperty);
+    EXPECT_EQ(status.database, "o'brien");
+    EXPECT_EQ(As<SelectCatalogue>(statements[3]).from.table, CatalogueTable::Files);
+    EXPECT_EQ(As<SelectCatalogue>(statements[3]).from.database, "o'brien]");
+    EXPECT_EQ(As<SelectCatalogue>(statements[3]).columns, std::vector<std::string>{kCountColumn});
+    EXPECT_EQ(As<SelectCatalogue>(statements[4]).from.table, CatalogueTable::CurrentConfigurations);
 }
 
 TEST(SqlParser, AcceptsTheFormsAServerAccepts) {
@@ -111,6 +133,14 @@ TEST(SqlParser, AcceptsTheFormsAServerAccepts) {
              Case{"alter database x set offline with rollback immediate", 1},
              Case{"dbcc CHECKDB ([x]) WITH NO_INFOMSGS", 1},
              Case{"Update Master..SysDatabases Set Status = -1 Where Name = 'x'", 1},
+             // jTDS's start-up batch
+             Case{"SELECT @@MAX_PRECISION\nSET TRANSACTION ISOLATION LEVEL READ COMMITTED\nSET IMPLICIT_TRANSACTIONS "
+                  "OFF\nSET QUOTED_IDENTIFIER ON\nSET TEXTSIZE 2147483647",
+                  5},
+             Case{"select @@version, @@servername, 1, CAST(N'x' AS sysname), count(*)", 1},
+             Case{"SELECT name, filename FROM sysfiles SELECT COUNT(*) FROM x.dbo.sysfiles", 2},
+             Case{"USE [" + std::string(128, 'n') + "]", 1},
+             Case{"USE [" + std::string(42, 'n') + std::string("😀") + std::string(84, 'n') + "]", 1},
          }) {
         EXPECT_EQ(ParseBatch(c.batch).size(), c.statements) << c.batch;
     }
@@ -140,6 +170,19 @@ TEST(SqlParser, RefusesTheWholeBatchWithTheServersMessage) {
              Case{"\n\nSELECT name FROM sysobjects", 208, 3, "Invalid object name 'sysobjects'."},
              Case{"UPDATE sysdatabases SET mode = 1 WHERE name = 'x'", 207, 1, "Invalid column name 'mode'."},
              Case{"CREATE DATABASE x ON (NAME = x)", 170, 1, "Line 1: Incorrect syntax near ')'."},
+             Case{"CREATE DATABASE [" + std::string(129, 'n') + "]", 103, 1,
+                  "The identifier that starts with '" + std::string(128, 'n') + "' is too long. Maximum length is 128."},
+             Case{"select 1\nUSE " + std::string(127, 'n') + "销售", 103, 2,
+                  "The identifier that starts with '" + std::string(127, 'n') + "销' is too long. Maximum length is 128."},
+             Case{"USE [" + std::string(127, 'n') + "😀]", 103, 1,  // the last character needs two UTF-16 units
+                  "The identifier that starts with '" + std::string(127, 'n') + "' is too long. Maximum length is 128."},
+             Case{"SELECT @@NO_SUCH_THING", 137, 1, "Must declare the variable '@@NO_SUCH_THING'."},
+             Case{"SELECT DB_NAME()", 195, 1, "'DB_NAME' is not a recognized function name."},
+             Case{"SELECT CAST(1 AS money)", 243, 1, "Type money is not a defined system type."},
+             Case{"SELECT CAST(1 AS nvarchar(5000))", 131, 1,
+                  "The size (5000) given to the type 'nvarchar' exceeds the maximum allowed for any data type (4000)."},
+             Case{"SELECT 1 FROM sysdatabases", 170, 1, "Line 1: Incorrect syntax near 'FROM'."},
+             Case{"SELECT status FROM msdb..sysdatabases", 208, 1, "Invalid object name 'msdb..sysdatabases'."},
          }) {
         try {
             ParseBatch(c.batch);

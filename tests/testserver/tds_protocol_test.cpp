@@ -96,5 +96,69 @@ TEST(TdsProtocol, TokensFollowTheNegotiatedLevel) {
     EXPECT_EQ(with.Bytes().size(), without.Bytes().size() + sizeof kCollation);  // collations came with 7.1
 }
 
+TEST(TdsProtocol, EachMessageNumbersItsPacketsFromOne) {
+    struct Case {
+        std::size_t payloadBytes;
+        std::size_t packetSize;
+        std::vector<int> ids;  // of the packets, in order
+    };
+    std::vector<int> wrapping;
+    for (int i = 1; i <= 257; ++i) wrapping.push_back(i % 256);  // after 255 comes 0
+    for (const Case& c : {Case{0, 512, {1}}, Case{504, 512, {1}}, Case{505, 512, {1, 2}},
+                          Case{257 * 504, 512, wrapping}}) {
+        const std::string payload(c.payloadBytes, 'x');
+        const std::string packets = Packets(kTabularResult, payload, c.packetSize, 0x0033);
+        std::vector<int> ids;
+        std::size_t at = 0;
+        std::string carried;
+        while (at < packets.size()) {
+            const std::size_t length = (static_cast<unsigned char>(packets[at + 2]) << 8) |
+                                       static_cast<unsigned char>(packets[at + 3]);
+            ASSERT_LE(length, c.packetSize);
+            EXPECT_EQ(packets[at], kTabularResult);
+            EXPECT_EQ(packets.substr(at + 4, 2), Bytes({0x00, 0x33}));  // SPID
+            ids.push_back(static_cast<unsigned char>(packets[at + 6]));
+            const bool last = at + length == packets.size();
+            EXPECT_EQ(packets[at + 1], last ? kEndOfMessage : 0) << "packet " << ids.size();
+            carried += packets.substr(at + kHeaderSize, length - kHeaderSize);
+            at += length;
+        }
+        EXPECT_EQ(ids, c.ids) << c.payloadBytes << " bytes";
+        EXPECT_EQ(carried, payload);
+    }
+}
+
+TEST(TdsProtocol, ProcedureTokens) {
+    TokenWriter writer(kTds71);
+    writer.ReturnStatus(1);
+    writer.Done(kDoneMore | kDoneError, 0, kTokenDoneProc);
+    EXPECT_EQ(writer.Bytes(), Bytes({0x79, 1, 0, 0, 0, 0xFE, 0x03, 0x00, 0xC1, 0x00, 0, 0, 0, 0}));
+
+    ServerMessage message = MakeMessage(msg::kDbOptionUnknownDatabase, {"x"});
+    TokenWriter named(kTds71);
+    TokenWriter unnamed(kTds71);
+    named.Message(message, "Q", "sp_dboption");
+    unnamed.Message(message, "Q");
+    EXPECT_EQ(named.Bytes().size(), unnamed.Bytes().size() + 2 * std::string("sp_dboption").size());
+    EXPECT_NE(named.Bytes().find(Utf8ToUtf16Le("sp_dboption")), std::string::npos);
+}
+
+TEST(TdsProtocol, The70ClientGetsCharsetAndSortOrderWhereLaterOnesGetTheCollation) {
+    TokenWriter tds70(kTds70);
+    tds70.ServerCollation();
+    std::string expected70;
+    for (const auto& [type, value] : {std::pair{kEnvCharacterSet, std::string("cp936")},
+                                      std::pair{kEnvSortOrder, std::string("2052")}}) {
+        const std::string units = Utf8ToUtf16Le(value);
+        expected70 += Bytes({0xE3, static_cast<int>(3 + units.size()), 0, type, static_cast<int>(units.size() / 2)}) +
+                      units + Bytes({0});
+    }
+    EXPECT_EQ(tds70.Bytes(), expected70);
+
+    TokenWriter tds71(kTds71);
+    tds71.ServerCollation();
+    EXPECT_EQ(tds71.Bytes(), Bytes({0xE3, 8, 0, kEnvCollation, 5, 0x04, 0x08, 0xD0, 0x00, 0x00, 0}));
+}
+
 }  // namespace
 }  // namespace quenlor::testserver::tds

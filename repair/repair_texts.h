@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+// The window's texts of a repair run.
+namespace RepairText {
+inline constexpr std::string_view kIdleCaption = "点击修复";
+inline constexpr std::string_view kRunningCaption = "正在修复中...";
+inline constexpr std::string_view kChooseFileFirst = "请先选择文件";
+inline constexpr std::string_view kNameHoldsSeparator = "数据库名称不能包含路径分隔符";
+
+// Before any file is touched.
+inline constexpr std::string_view kServerCheckFailed = "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：";
+inline constexpr std::string_view kVersionUnreadable = "无法识别此服务器的版本，修复已停止，未做任何修改。";
+inline constexpr std::string_view kVersionAsRead = "服务器给出的版本：";
+inline std::string ServerVersionNotSupported(std::string_view version) {
+    return "此服务器的版本为 " + std::string(version) + "，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。";
+}
+inline std::string DatabaseAlreadyExists(std::string_view name) {
+    return "服务器上已有名为 " + std::string(name) +
+           " 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离"
+           "（sp_detach_db）。";
+}
+inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
+
+// After the stub batch failed or the stub was not made here.
+inline constexpr std::string_view kFilesPutBack = "数据文件和日志文件已放回原处，数据库未作任何修改。";
+inline constexpr std::string_view kDataFilePutBack = "数据文件已放回原处，数据库未作任何修改。";
+inline constexpr std::string_view kFilesBack = "数据文件和日志文件已放回原处。";
+inline constexpr std::string_view kDataFileBack = "数据文件已放回原处。";
+inline constexpr std::string_view kDataFileNowAt = "数据文件现在位于：";
+inline constexpr std::string_view kOldLogNowAt = "原日志文件现在位于：";
+inline std::string DatabaseLeftOnServer(std::string_view name) {
+    return "服务器上现在有名为 " + std::string(name) + " 的数据库（修复开始时还没有），请在服务器上检查。";
+}
+inline std::string ServerChangeUnknown(std::string_view name) {
+    return "无法确认服务器上是否已建立名为 " + std::string(name) + " 的数据库：";
+}
+inline constexpr std::string_view kStubNotHere =
+    "服务器未在本机创建数据文件，修复已停止。请在数据库服务器所在的计算机上运行本工具。";
+
+// Between the stub and the log rebuild.
+inline constexpr std::string_view kStubFileNotDeleted = "服务器创建的文件无法删除，修复已停止：";
+inline constexpr std::string_view kDataFileNotPutBack = "数据文件未能放回原位，修复已停止。数据文件现在位于：";
+
+// The end of a run.
+inline constexpr std::string_view kOtherErrors = "数据库还有其他错误，详情用DBCC checkdb检查";
+inline constexpr std::string_view kStatusUnreadable = "无法读取数据库状态：";
+inline constexpr std::string_view kRepairIncomplete = "修复未完成，数据库状态：";
+inline constexpr std::string_view kLogNotRebuilt = "修复未完成，日志文件未能重建：";
+inline constexpr std::string_view kDatabaseUnreadable = "修复未完成，数据库无法访问：";
+inline constexpr std::string_view kUpdatesStillAllowed =
+    "系统目录仍允许直接更新，请执行：sp_configure 'allow updates', 0 reconfigure with override";
+inline constexpr std::string_view kUpdatesUnreadable =
+    "无法读取 'allow updates' 设置，请在服务器上检查：sp_configure 'allow updates'";
+inline constexpr std::string_view kRepairDone = "修复完成";
+}  // namespace RepairText
+
+}  // namespace quenlor
