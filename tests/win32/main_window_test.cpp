@@ -271,6 +271,22 @@ TEST_F(MainWindowTest, AnUnreachableServerIsShownAndTheButtonComesBack) {
     EXPECT_EQ(GetFocus(), form->Button2);
 }
 
+TEST_F(MainWindowTest, ANameThatNamesNoWindowsFileIsRefusedBeforeAnythingIsTouched) {
+    files_->existing = {R"(D:\data\sales_Data.MDF)"};
+    OpenFileDialog::setNextFileName(R"(D:\data\sales_Data.MDF)");
+    form->Button1Click(form->Button1);
+    for (const char* name : {"a\\b", "a/b", "x:y", "a*", "a?", "say\"hi\"", "<a", "a>", "a|b"}) {
+        InformationDialog::testHook().setAnswering(true);
+        SetControlText(form->db_name, name);
+        form->Button2Click(form->Button2);
+        EXPECT_EQ(InformationDialog::testHook().texts(),
+                  (std::vector<std::string>{"数据库名称不能包含以下字符：\\ / : * ? \" < > |"}))
+            << name;
+        EXPECT_EQ(Text(form->Button2), "点击修复");
+    }
+    EXPECT_EQ(query_->opened, 0);
+}
+
 TEST_F(MainWindowTest, TheWindowFollowsTheScreensResolution) {
     const HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
