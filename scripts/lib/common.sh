@@ -10,6 +10,9 @@ QUENLOR_PACKAGES=(
   tshark
   libssl-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
+  # The Windows build: MinGW-w64 of the posix thread model, GoogleTest's source, Wine, a Chinese locale.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  googletest wine64 locales zip
 )
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
 command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
@@ -33,5 +36,13 @@ quenlor_install_missing() {
 quenlor_build() {
   local dir="$1"; shift
   cmake -S "$QUENLOR_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+# Configures and builds the Windows program for ARCH (x86_64 or i686) into the given folder with
+# Debian's MinGW-w64; further arguments go to cmake.
+quenlor_build_windows() {
+  local arch="$1" dir="$2"; shift 2
+  cmake -S "$QUENLOR_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$QUENLOR_ROOT/cmake/mingw-w64-$arch.cmake" "$@" >/dev/null
   cmake --build "$dir" -j"$(nproc)"
 }

@@ -1,6 +1,6 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
-#include "app/click_button.h"
+#include "app/qt/click_button.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/handler_boundary.h"
