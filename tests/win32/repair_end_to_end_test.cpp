@@ -213,17 +213,19 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
     EXPECT_TRUE(Button2Idle());
 }
 
-// Wine's ODBC32 passes the batch to unixODBC, which ends a batch at its first failed statement: the
-// status reset's catalogue lock is left undone, and the final check says so.
-TEST_F(WindowsRepairEndToEnd, TheFinalCheckCatchesWhatTheDriverManagerLeftUndone) {
-    StartServer({"--fail-statement", "1:259:set status = 28"});
-    PrepareSales();
+// Wine's ODBC32 passes each batch to unixODBC, which ends a batch's results at its first failed
+// statement: whatever that leaves undone, the final check finds and reports.
+TEST_F(WindowsRepairEndToEnd, AnUnfinishedRepairIsNotReportedAsDone) {
+    // The log is not rebuilt, and the status reset and the end of catalogue updates are refused.
+    StartServer({"--fail-statement", "1:5105:rebuild_log", "--fail-statement", "1:259:set status = 28",
+                 "--fail-statement", "1:15123:EXECUTE sp_configure"});
+    Write(data + "sales_Data.mdf", dataContent);
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    const auto shown = Information();
-    EXPECT_THAT(shown, ::testing::Not(ElementsAre("修复完成")));
-    EXPECT_THAT(shown, ::testing::Contains(std::string(kUpdatesStillAllowed)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + data + "sales_log.ldf",
+                                           HasSubstr(std::string(kRepairIncomplete) + "32768"),
+                                           std::string(kUpdatesStillAllowed)));
     EXPECT_EQ(server->State().allowUpdates, 1);
     EXPECT_TRUE(Button2Idle());
 }
