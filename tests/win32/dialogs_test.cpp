@@ -131,11 +131,23 @@ protected:
     static Seen ShowAndClose(Show&& show) {
         Seen seen;
         std::atomic<bool> found{false};
+        const DWORD showing = GetCurrentThreadId();
         std::thread answer([&] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (std::chrono::steady_clock::now() < deadline) {
-                const HWND box = FindWindowW(L"#32770", nullptr);
-                if (box != nullptr && IsWindowVisible(box) && GetWindowThreadProcessId(box, nullptr) != GetCurrentThreadId()) {
+                // The box of this test's own thread: other test programs may show boxes meanwhile.
+                HWND box = nullptr;
+                EnumThreadWindows(
+                    showing,
+                    [](HWND window, LPARAM data) -> BOOL {
+                        wchar_t kind[16] = {};
+                        GetClassNameW(window, kind, 16);
+                        if (std::wstring(kind) != L"#32770" || !IsWindowVisible(window)) return TRUE;
+                        *reinterpret_cast<HWND*>(data) = window;
+                        return FALSE;
+                    },
+                    reinterpret_cast<LPARAM>(&box));
+                if (box != nullptr) {
                     wchar_t buffer[1024] = {};
                     GetWindowTextW(box, buffer, 1024);
                     seen.caption = buffer;
