@@ -1,10 +1,12 @@
 #include "app/win32/main_window.h"
 #include "app/win32/start_up.h"
 #include "platform/errors.h"
+#include "platform/odbc/odbc_query.h"
 #include "platform/win32/win32_window_services.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -310,6 +312,21 @@ TEST(StartUp, AMissingDatabaseClientStopsTheProgramBeforeTheWindow) {
                         "later) have been properly installed."),
               std::string::npos);
     EXPECT_EQ(Form1, nullptr);
+    ApplicationErrorTestHook().setAnswering(false);
+}
+
+TEST(StartUp, WithoutASqlServerDriverTheRealClientStopsTheProgramWithMicrosoftsText) {
+    ApplicationErrorTestHook().setAnswering(true);
+    const int exitCode = RunMainWindow([] {
+        FormParts parts;
+        parts.query = std::make_unique<OdbcQuery>("Quenlor Missing Driver");
+        return std::make_unique<TForm1>(std::move(parts));
+    });
+    EXPECT_EQ(exitCode, 1);
+    ASSERT_EQ(ApplicationErrorTestHook().texts().size(), 1u);
+    EXPECT_THAT(ApplicationErrorTestHook().texts().front(),
+                ::testing::EndsWith("\nError creating object.  Please verify that the Microsoft Data Access Components "
+                                    "2.1 (or later) have been properly installed."));
     ApplicationErrorTestHook().setAnswering(false);
 }
 
