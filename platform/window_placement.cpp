@@ -18,4 +18,8 @@ ScreenPoint PlaceOnScreen(ScreenPoint wanted, int width, int height, const Scree
             PlaceAlong(wanted.y, height, available.top, available.height)};
 }
 
+ScreenPoint PlaceDialog(int width, int height, const ScreenArea& available) {
+    return {available.left + (available.width - width) / 2, available.top + (available.height - height) / 3};
+}
+
 }  // namespace quenlor

@@ -20,4 +20,8 @@ struct ScreenArea {
 // larger than the area keeps its top-left corner on it, so the first controls stay reachable.
 ScreenPoint PlaceOnScreen(ScreenPoint wanted, int width, int height, const ScreenArea& available);
 
+// Where the open-file dialog of the given outer size opens: centred horizontally on the screen's
+// available area, with one third of the free height above it and two thirds below.
+ScreenPoint PlaceDialog(int width, int height, const ScreenArea& available);
+
 }  // namespace quenlor

@@ -13,6 +13,14 @@ inline constexpr char kPathSeparator = '\\';
 inline constexpr char kPathSeparator = '/';
 #endif
 
+// The characters that a database name may not hold: each would take the log's path out of the
+// data file's folder or, on Windows, name no file ("x:y" + "_log.ldf" names an NTFS stream).
+#ifdef _WIN32
+inline constexpr std::string_view kNameForbiddenCharacters = "\\/:*?\"<>|";
+#else
+inline constexpr std::string_view kNameForbiddenCharacters = "/";
+#endif
+
 // First position of needle in text; 0 when there is none, when the needle is longer
 // than the text, or when either is empty.
 int FirstPosition(std::string_view needle, std::string_view text);

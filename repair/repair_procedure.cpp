@@ -116,7 +116,7 @@ public:
             return;
         }
         // A name with a separator would move the log paths out of the data file's folder.
-        if (window_.DatabaseName().find(kPathSeparator) != std::string::npos) {
+        if (window_.DatabaseName().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
             window_.ShowInformation(std::string(kNameHoldsSeparator));
             return;
         }

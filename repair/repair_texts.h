@@ -11,7 +11,11 @@ namespace RepairText {
 inline constexpr std::string_view kIdleCaption = "点击修复";
 inline constexpr std::string_view kRunningCaption = "正在修复中...";
 inline constexpr std::string_view kChooseFileFirst = "请先选择文件";
+#ifdef _WIN32
+inline constexpr std::string_view kNameHoldsSeparator = "数据库名称不能包含以下字符：\\ / : * ? \" < > |";
+#else
 inline constexpr std::string_view kNameHoldsSeparator = "数据库名称不能包含路径分隔符";
+#endif
 
 // Before any file is touched.
 inline constexpr std::string_view kServerCheckFailed = "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：";

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 
 #include <nlohmann/json.hpp>
 
@@ -148,7 +149,15 @@ Database* Catalogue::Find(std::string_view name) {
 }
 
 std::string Catalogue::OnDisk(const std::string& path) const {
-    return options_.fileRoot + path;
+    if (!IsDrivePath(path)) return options_.fileRoot + path;
+    const auto drive = options_.drives.find(static_cast<char>(std::toupper(static_cast<unsigned char>(path[0]))));
+    // A drive that is not mapped holds nothing: the path names no file here.
+    if (drive == options_.drives.end()) return {};
+    std::string rest = path.substr(3);
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    std::string folder = drive->second;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return options_.fileRoot + folder + rest;
 }
 
 void Catalogue::Attach(Database& database) {

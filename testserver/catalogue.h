@@ -82,6 +82,9 @@ struct CatalogueOptions {
     std::set<std::string> inUse;                // another connection uses the database all along
     std::map<std::string, int> damaged;         // consistency errors in the data file, until a repair
     std::set<std::string> cleanlyShutDown;      // the data file was shut down cleanly: no log needed
+    // Windows drive letters (upper case) and the host folders they stand for, as Wine maps Z:\ to /:
+    // a path "Z:\a\b" given by a client under Wine is the file FOLDER/a/b here.
+    std::map<char, std::string> drives{};
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.

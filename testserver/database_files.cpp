@@ -1,5 +1,7 @@
 #include "testserver/database_files.h"
 
+#include <cctype>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <openssl/evp.h>
@@ -125,8 +127,14 @@ std::string Sha256OfFile(const std::string& path) {
     return hex;
 }
 
+bool IsDrivePath(std::string_view path) {
+    return path.size() >= 3 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
+           (path[2] == '\\' || path[2] == '/');
+}
+
 std::string FolderOf(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
+    // A Windows path's folder ends at its last backslash (or slash), like the real server's.
+    const std::size_t slash = IsDrivePath(path) ? path.find_last_of("\\/") : path.rfind('/');
     return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 

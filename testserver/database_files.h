@@ -38,6 +38,9 @@ std::string Sha256OfFile(const std::string& path);
 // The folder part of a path, up to and including its last '/' (empty without one).
 std::string FolderOf(std::string_view path);
 
+// A Windows path on a drive: a letter, ":" and "\" or "/" ("Z:\data\x.mdf").
+bool IsDrivePath(std::string_view path);
+
 // The number and text Windows gives for an errno when it cannot create a file.
 std::pair<int, std::string> WindowsFileError(int error);
 

@@ -1,5 +1,7 @@
 #include "testserver/server_options.h"
 
+#include <cctype>
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,12 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.logPath = takeValue();
         } else if (option == "--file-root") {
             options.fileRoot = takeValue();
+        } else if (option == "--drive") {
+            const std::string mapping = takeValue();
+            if (mapping.size() < 4 || !std::isalpha(static_cast<unsigned char>(mapping[0])) ||
+                mapping.compare(1, 2, ":=") != 0)
+                throw UsageError(option + ": give LETTER:=FOLDER");
+            options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])))] = mapping.substr(3);
         } else if (option == "--product-version") {
             options.productVersion = takeValue();
             if (options.productVersion.empty()) throw UsageError(option + ": the version is empty");
@@ -139,6 +147,8 @@ QUENLOR_TESTSERVER_PASSWORD or --password-file (never from the command line).
   --password-file FILE        read its password from FILE (one trailing line break is dropped)
   --state FILE                write a JSON snapshot to FILE after every batch and login
   --log FILE                  append every batch received, with its connection number
+  --drive LETTER:=DIR         a Windows path on drive LETTER (LETTER:\\a\\b) is the file DIR/a/b here, as
+                              Wine maps Z:\\ to /; paths are reported as the client wrote them
   --file-root DIR             keep the server's files under DIR: a server on another machine that is
                               given the same paths as the client but does not share its files
   --no-digests                do not compute SHA-256 digests of attached data files

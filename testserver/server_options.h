@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@ struct ServerOptions {
     std::string logPath;
     bool digests = true;
     std::string fileRoot;  // every path the server is given lies under this folder
+    std::map<char, std::string> drives;  // Windows drive letters (upper case) and the host folders they map to
     std::string productVersion = "8.00.2039";
     FaultOptions faults;
     Credentials credentials;

@@ -5,9 +5,10 @@
 
 namespace quenlor {
 
-// A diagnostic's text without the component prefixes that unixODBC and FreeTDS put
-// before it ("[unixODBC][Driver Manager]", "[FreeTDS][SQL Server]"), so that a server
-// message reads as the server wrote it.
+// A diagnostic's text without the component prefixes that the driver managers and drivers
+// put before it ("[unixODBC][Driver Manager]", "[FreeTDS][SQL Server]",
+// "[Microsoft][ODBC SQL Server Driver][SQL Server]"), so that a server message reads as the
+// server wrote it.
 std::string StripDriverPrefixes(std::string_view text);
 
 }  // namespace quenlor

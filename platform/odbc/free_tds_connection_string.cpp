@@ -59,6 +59,7 @@ SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString) {
     if (!SameConnectionStringKey(*provider, "SQLOLEDB") && !SameConnectionStringKey(*provider, "SQLOLEDB.1"))
         throw Exception("不支持提供程序“" + *provider + "”，请使用 SQLOLEDB.1。");
     login.server = FreeTdsServerName(dataSource);
+    login.dataSource = dataSource;
     return login;
 }
 

@@ -10,6 +10,7 @@ struct SqlServerLogin {
     std::string server;  // "host", "host,port" or "host\instance"; the local forms become 127.0.0.1
     std::string user;
     std::string password;
+    std::string dataSource{};  // the Data Source as written, for a driver that reads the OLE DB forms itself
 };
 
 // Reads an OLE DB connection string for the SQL Server provider (Provider SQLOLEDB or

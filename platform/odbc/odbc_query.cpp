@@ -3,9 +3,13 @@
 #include "platform/errors.h"
 #include "platform/odbc/driver_messages.h"
 #include "platform/odbc/free_tds_connection_string.h"
+#include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/statement_functions.h"
 #include "platform/odbc/utf16.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <sql.h>
 #include <sqlext.h>
 
@@ -21,8 +25,15 @@ namespace quenlor {
 
 namespace {
 
+#ifdef _WIN32
+// What the OLE DB components of Windows say when the database client is missing.
+constexpr const char* kCreationError =
+    "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 (or later) have been "
+    "properly installed";
+#else
 constexpr const char* kCreationError =
     "创建对象出错。请确认已正确安装 unixODBC 和 FreeTDS ODBC 驱动程序（Debian 软件包 unixodbc 和 tdsodbc）。";
+#endif
 constexpr const char* kConnectionLost = "与服务器的连接已断开。";
 constexpr const char* kNoConnectionString = "没有可用的连接字符串，无法连接服务器。";
 constexpr const char* kNoCommand = "无法在连接上执行命令。";
@@ -207,10 +218,9 @@ struct OdbcQuery::Handles {
     }
 };
 
-OdbcQuery::OdbcQuery() : OdbcQuery(kFreeTdsDriver) {}
+OdbcQuery::OdbcQuery() : OdbcQuery(std::string()) {}
 
 OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<Handles>()) {
-    handles_->driverName = driverName;
     std::random_device random;
     for (int i = 0; i < 16; ++i) salt_.push_back(static_cast<char>(random()));
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->env)) ||
@@ -218,23 +228,21 @@ OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<
                                      reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0)))
         throw Exception(kCreationError);
 
-    bool registered = false;
+    std::vector<std::string> installed;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
-    SQLCHAR description[256];
-    SQLCHAR attributes[1024];
+    SQLWCHAR description[256];
+    SQLWCHAR attributes[1024];
     SQLSMALLINT descriptionLength = 0;
     SQLSMALLINT attributesLength = 0;
-    while (!registered && SQL_SUCCEEDED(SQLDrivers(handles_->env, direction, description, sizeof(description),
-                                                   &descriptionLength, attributes, sizeof(attributes),
-                                                   &attributesLength))) {
+    while (SQL_SUCCEEDED(SQLDriversW(handles_->env, direction, description, 256, &descriptionLength, attributes, 1024,
+                                     &attributesLength))) {
         direction = SQL_FETCH_NEXT;
-        const std::string name(reinterpret_cast<const char*>(description));
-        registered = name.size() == driverName.size() &&
-                     std::equal(name.begin(), name.end(), driverName.begin(), [](char a, char b) {
-                         return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-                     });
+        installed.push_back(Utf16ToUtf8(FromWide(description, std::clamp<SQLSMALLINT>(descriptionLength, 0, 255))));
     }
-    if (!registered) throw Exception(kCreationError);
+    const std::optional<std::string> chosen =
+        driverName.empty() ? ChooseSqlServerDriver(installed) : ChooseSqlServerDriver(installed, {driverName});
+    if (!chosen) throw Exception(kCreationError);
+    handles_->driverName = *chosen;
 }
 
 OdbcQuery::~OdbcQuery() {
@@ -317,7 +325,9 @@ void OdbcQuery::Connect() {
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
-    std::string odbcString = BuildFreeTdsConnectionString(login, handles_->driverName);
+    std::string odbcString = IsFreeTdsDriver(handles_->driverName)
+                                 ? BuildFreeTdsConnectionString(login, handles_->driverName)
+                                 : BuildMicrosoftConnectionString(login, handles_->driverName);
     Wipe(login.password);
     std::u16string wide = Utf8ToUtf16(odbcString);
     Wipe(odbcString);

@@ -11,7 +11,8 @@
 
 namespace quenlor {
 
-// The query component over unixODBC and the FreeTDS ODBC driver. It maps the OLE DB
+// The query component over an ODBC driver manager (unixODBC on Linux, ODBC32 on Windows) and
+// a SQL Server driver: FreeTDS, or on Windows one of Microsoft's. It maps the OLE DB
 // connection string that the repair builds to the driver at each login.
 // One connection: opened by Open() or the next execution, kept while the string stays
 // the same, closed when it changes or the component ends. A connection that the server or
@@ -26,8 +27,9 @@ public:
     static constexpr std::chrono::seconds kDefaultConnectionTimeout{15};
     static constexpr std::chrono::seconds kDefaultCommandTimeout{30};
 
-    // Prepares the ODBC environment and checks that the driver is registered with
-    // unixODBC; throws Exception ("创建对象出错。...") when it is not.
+    // Prepares the ODBC environment and takes the first installed of SqlServerDrivers()
+    // (sql_server_drivers.h), or the named driver; throws Exception when none is installed
+    // ("创建对象出错。..." on Linux, Microsoft's "Error creating object. ..." on Windows).
     OdbcQuery();
     explicit OdbcQuery(const std::string& driverName);
     ~OdbcQuery() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/qt/shown_texts.h"
+#include "platform/shown_texts.h"
 
 #include <QString>
 

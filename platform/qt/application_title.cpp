@@ -1,14 +1,17 @@
 #include "platform/qt/application_title.h"
 
+#include "platform/application_title.h"
+
 #include <QCoreApplication>
 
 namespace quenlor {
 
 QString ApplicationTitleFromPath(const QString& programPath, QChar separator) {
-    QString title = programPath.mid(programPath.lastIndexOf(separator) + 1);
-    if (const qsizetype dot = title.indexOf(QChar('.')); dot >= 0) title.truncate(dot);
-    if (title.isEmpty()) return title;
-    return title.left(1) + title.mid(1).toLower();
+    const auto toLower = [](std::string_view text) {
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toLower().toStdString();
+    };
+    return QString::fromStdString(
+        quenlor::ApplicationTitleFromPath(programPath.toStdString(), static_cast<char>(separator.unicode()), toLower));
 }
 
 QString ApplicationTitle() {

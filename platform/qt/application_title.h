@@ -4,7 +4,7 @@
 
 namespace quenlor {
 
-// The application title, taken from the program file's path: the part after the last
+// The application title by the shared rule (platform/application_title.h): the part after the last
 // separator, cut before its first full stop, every character after the first in lower case.
 // It captions the information dialog and the default error display.
 QString ApplicationTitleFromPath(const QString& programPath, QChar separator = QChar('/'));

@@ -7,14 +7,6 @@
 
 namespace quenlor {
 
-std::string WithFullStop(std::string_view message) {
-    std::string shown(message);
-    if (!shown.empty() && static_cast<unsigned char>(shown.back()) > static_cast<unsigned char>('.')) {
-        shown += '.';
-    }
-    return shown;
-}
-
 std::unique_ptr<QMessageBox> ErrorDisplay::Create(const QString& text, const QString& title) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);

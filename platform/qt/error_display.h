@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/qt/shown_texts.h"
+#include "platform/error_message.h"
+#include "platform/shown_texts.h"
 
 #include <QString>
 
@@ -11,11 +12,6 @@
 class QMessageBox;
 
 namespace quenlor {
-
-// An error's message as the error display shows it: a full stop is appended when the text
-// is not empty and its last byte compares greater than the full stop. In UTF-8 the last
-// byte of a multi-byte character always does.
-std::string WithFullStop(std::string_view message);
 
 // The default error display for an error that leaves a click handler: the standard message
 // box with the stop icon, the application title as caption and one OK button, modal to the

@@ -1,6 +1,7 @@
 #include "platform/qt/open_file_dialog.h"
 
 #include "platform/qt/active_screen.h"
+#include "platform/window_placement.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,8 +11,9 @@
 namespace quenlor {
 
 QPoint OpenFileDialog::PlacementFor(const QRect& screenArea, const QSize& size) {
-    return {screenArea.x() + (screenArea.width() - size.width()) / 2,
-            screenArea.y() + (screenArea.height() - size.height()) / 3};
+    const ScreenPoint place = PlaceDialog(size.width(), size.height(),
+                                          {screenArea.x(), screenArea.y(), screenArea.width(), screenArea.height()});
+    return {place.x, place.y};
 }
 
 std::unique_ptr<QFileDialog> OpenFileDialog::Create() const {

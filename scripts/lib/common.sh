@@ -11,6 +11,9 @@ QUENLOR_PACKAGES=(
   dpkg-dev file desktop-file-utils
   libssl-dev nlohmann-json3-dev
   xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
+  # The Windows build: MinGW-w64 of the posix thread model, GoogleTest's source, Wine, a Chinese locale.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  googletest wine64 locales zip
 )
 # Only the safety copy's benchmark (bench/copy) needs these, for its reflink file system.
 QUENLOR_BENCH_PACKAGES=(xfsprogs)
@@ -54,4 +57,13 @@ quenlor_build() {
   local targets=()
   for target in ${QUENLOR_TARGETS:-}; do targets+=(--target "$target"); done
   cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+}
+
+# Configures and builds the Windows program for ARCH (x86_64 or i686) into the given folder with
+# Debian's MinGW-w64; further arguments go to cmake.
+quenlor_build_windows() {
+  local arch="$1" dir="$2"; shift 2
+  quenlor_say "Building the Windows program ($arch) in $dir"
+  cmake -S "$QUENLOR_ROOT" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$QUENLOR_ROOT/cmake/mingw-w64-$arch.cmake" "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
 }

@@ -1,5 +1,5 @@
-#include "app/click_button.h"
-#include "app/main_window.h"
+#include "app/qt/click_button.h"
+#include "app/qt/main_window.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/qt/error_display.h"

@@ -1,9 +1,9 @@
 // The main window: its start state, layout, focus and keys, and the two click handlers.
 
-#include "app/click_button.h"
-#include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/qt/click_button.h"
+#include "app/qt/command_line.h"
+#include "app/qt/main_window.h"
+#include "app/qt/start_up.h"
 #include "platform/errors.h"
 #include "platform/qt/application_error_box.h"
 #include "platform/qt/question_dialog.h"

@@ -104,6 +104,27 @@ TEST_F(CatalogueTest, CreateDatabasePutsTheLogBesideTheDataFileAndAttachesTheStu
     EXPECT_EQ(database.digest.size(), 64u);
 }
 
+TEST_F(CatalogueTest, AMappedDriveLetterNamesHostFilesAndPathsStayAsWritten) {
+    CatalogueOptions options = options_;
+    options.drives = {{'Z', folder_}};
+    Catalogue windows(options);
+    const auto run = [&](const std::string& batch) {
+        return windows.Execute(ParseBatch(batch).at(0), session_);
+    };
+    EXPECT_FALSE(run("CREATE DATABASE [sales] ON (NAME = sales, FILENAME = N'z:\\Sales_Data.MDF')").failed);
+    EXPECT_TRUE(fs::is_regular_file(Path("Sales_Data.MDF")));
+    EXPECT_TRUE(fs::is_regular_file(Path("sales_log.ldf")));
+    const auto state = testing::ParseServerState(windows.StateJson());
+    ASSERT_NE(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.Find("sales")->dataPath, "z:\\Sales_Data.MDF");
+    EXPECT_EQ(state.Find("sales")->logPath, "z:\\sales_log.ldf");
+    EXPECT_EQ(state.Find("sales")->attachedContent, "stub");
+
+    // A drive without a mapping holds no folder to create the file in.
+    EXPECT_TRUE(run("CREATE DATABASE [hr] ON (NAME = hr, FILENAME = N'Q:\\hr_Data.mdf')").failed);
+    EXPECT_FALSE(fs::exists(Path("hr_log.ldf")));
+}
+
 TEST_F(CatalogueTest, ARefusedCreateLeavesNoFileBehind) {
     struct Case {
         std::string existing;  // a file present before the CREATE

@@ -1,4 +1,4 @@
-#include "app/start_up.h"
+#include "app/qt/start_up.h"
 
 #include "platform/qt/application_error_box.h"
 #include "platform/qt/application_title.h"
@@ -14,7 +14,7 @@
 
 #include <exception>
 
-#include "app/quenlor_icon.xpm"
+#include "app/qt/quenlor_icon.xpm"
 
 namespace quenlor {
 

@@ -1,9 +1,9 @@
-#include "app/main_window.h"
+#include "app/qt/main_window.h"
 
-#include "app/click_button.h"
+#include "app/qt/click_button.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
-#include "platform/qt/handler_boundary.h"
+#include "platform/handler_boundary.h"
 #include "platform/qt/responsive_file_system.h"
 #include "platform/qt/responsive_query.h"
 #include "platform/window_placement.h"

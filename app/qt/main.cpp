@@ -1,6 +1,6 @@
-#include "app/command_line.h"
-#include "app/main_window.h"
-#include "app/start_up.h"
+#include "app/qt/command_line.h"
+#include "app/qt/main_window.h"
+#include "app/qt/start_up.h"
 #include "platform/qt/termination_signals.h"
 
 #include <QApplication>

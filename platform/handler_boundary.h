@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/errors.h"
-#include "platform/qt/error_display.h"
 
 #include <exception>
 #include <utility>
 
 namespace quenlor {
 
-// Runs a click handler's work so that no exception reaches Qt's event loop: an error that
-// leaves it is shown by the default error display, and the program goes on.
-template <typename Work>
+// Runs a click handler's work so that no exception reaches the window system's event loop: an
+// error that leaves it is shown by the default error display (anything with Show(std::string)),
+// and the program goes on.
+template <typename ErrorDisplay, typename Work>
 void RunAtHandlerBoundary(ErrorDisplay& errors, Work&& work) noexcept {
     try {
         try {

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+// An error's message as the default error display shows it: a full stop is appended when the
+// text is not empty and its last byte compares greater than the full stop. In UTF-8 the last
+// byte of a multi-byte character always does.
+std::string WithFullStop(std::string_view message);
+
+}  // namespace quenlor

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/file_system.h"
+
+namespace quenlor {
+
+// The file operations on Windows' own file functions, by full UTF-8 path (UTF-16 at the call).
+// A rename is MoveFileExW without MOVEFILE_REPLACE_EXISTING: it never replaces an existing file.
+class Win32FileSystem : public FileSystem {
+public:
+    bool Exists(const std::string& path) const override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Delete(const std::string& path) override;
+};
+
+}  // namespace quenlor

@@ -1,0 +1,234 @@
+// Whole repairs under Wine: the native TForm1, Windows' ODBC32 (Wine's, over unixODBC and FreeTDS),
+// MoveFileExW and DeleteFileW on Z:\ paths, against a stand-in that maps Z:\ to / as Wine does.
+
+#include "app/win32/main_window.h"
+#include "platform/odbc/odbc_query.h"
+#include "platform/win32/responsive_query.h"
+#include "platform/win32/wide_text.h"
+#include "platform/win32/win32_window_services.h"
+#include "repair/repair_texts.h"
+#include "tests/win32/stand_in.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+
+namespace quenlor {
+namespace {
+
+using namespace RepairText;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::StandIn;
+
+void Write(const std::string& path, const std::string& content) {
+    std::ofstream(Widen(path).c_str(), std::ios::binary) << content;
+}
+
+std::string Read(const std::string& path) {
+    std::ifstream in(Widen(path).c_str(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+bool Exists(const std::string& path) {
+    return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void MakeFolders(const std::string& path) {
+    for (std::size_t at = path.find('\\', 3); at != std::string::npos; at = path.find('\\', at + 1))
+        CreateDirectoryW(Widen(path.substr(0, at)).c_str(), nullptr);
+}
+
+class WindowsRepairEndToEnd : public ::testing::Test {
+protected:
+    const std::string dataContent = std::string("real data file\0\x01\x02", 17) + std::string(4096, 'd');
+
+    void SetUp() override {
+        InformationDialog::testHook().setAnswering(true);
+        ErrorDisplay::testHook().setAnswering(true);
+        OpenFileDialog::testHook() = {};
+    }
+    void TearDown() override {
+        form.reset();
+        InformationDialog::testHook().setAnswering(false);
+        ErrorDisplay::testHook().setAnswering(false);
+    }
+
+    // A stand-in, and the folder of the data files on Z:, inside the server's own folder.
+    void StartServer(const std::vector<std::string>& extraArgs = {}) {
+        server = std::make_unique<StandIn>(extraArgs);
+        data = server->Folder() + "data\\";
+        MakeFolders(data);
+    }
+
+    void OpenWindow() {
+        auto odbc = std::make_unique<OdbcQuery>();
+        odbc->SetConnectionTimeout(std::chrono::seconds(5));
+        FormParts parts;
+        parts.query = std::make_unique<ResponsiveQuery>(std::move(odbc));
+        form = std::make_unique<TForm1>(std::move(parts));
+        form->Show();
+    }
+
+    // Chooses the file through Button1 and fills in the connection fields.
+    void Choose(const std::string& path) {
+        OpenFileDialog::setNextFileName(path);
+        SendMessageW(form->Button1, BM_CLICK, 0, 0);
+        SetControlText(form->sv_name, server->Address());
+        SetControlText(form->db_user, server->Login());
+        SetControlText(form->db_pwd, server->Password());
+    }
+
+    void Repair() { SendMessageW(form->Button2, BM_CLICK, 0, 0); }
+
+    std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
+    std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
+    bool Button2Idle() const {
+        return IsWindowEnabled(form->Button2) && ControlText(form->Button2) == "点击修复";
+    }
+    void ExpectFilesUntouched() const {
+        EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+        EXPECT_EQ(Read(data + "sales_log.ldf"), "damaged log");
+        EXPECT_FALSE(Exists(data + "sales_Data.mdf1"));
+        EXPECT_FALSE(Exists(data + "sales_log.ldf_bak"));
+    }
+    void PrepareSales() {
+        Write(data + "sales_Data.mdf", dataContent);
+        Write(data + "sales_log.ldf", "damaged log");
+    }
+
+    std::unique_ptr<StandIn> server;
+    std::string data;
+    std::unique_ptr<TForm1> form;
+};
+
+TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
+    StartServer();
+    const std::string dataFile = data + "sales_Data.MDF";
+    Write(dataFile, dataContent);
+    Write(data + "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(dataFile);
+    ASSERT_EQ(ControlText(form->db_name), "sales");
+
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(dataFile), dataContent);
+    EXPECT_FALSE(Exists(data + "sales_Data.mdf1"));
+    EXPECT_EQ(Read(data + "sales_log.ldf_bak"), "damaged log");
+    ASSERT_TRUE(Exists(data + "sales_log.ldf"));
+    EXPECT_NE(Read(data + "sales_log.ldf"), "damaged log");
+
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->status, 28);
+    EXPECT_EQ(sales->attachedContent, "file");
+    EXPECT_EQ(sales->dataPath, dataFile);  // as the client wrote it, backslashes and all
+    EXPECT_EQ(sales->logPath, data + "sales_log.ldf");
+    EXPECT_EQ(state.allowUpdates, 0);
+    EXPECT_EQ(state.logins, 1);
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(WindowsRepairEndToEnd, AWrongPasswordTouchesNoFile) {
+    StartServer();
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    SetControlText(form->db_pwd, "wrong password");
+    Repair();
+    EXPECT_THAT(Errors(), ElementsAre("Login failed for user 'quenlor'."));
+    EXPECT_THAT(Information(), ElementsAre());
+    ExpectFilesUntouched();
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(WindowsRepairEndToEnd, ARefusedStubPutsEverythingBack) {
+    StartServer({"--fail-statement", "1:1802:CREATE DATABASE"});
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors()[0], HasSubstr("CREATE DATABASE failed"));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack)));
+    ExpectFilesUntouched();
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(WindowsRepairEndToEnd, AStubMadeElsewhereStopsTheRun) {
+    // The server's Z: is another folder: it makes its stub there, not where the tool looks.
+    const StandIn scratch;
+    StartServer({"--drive", "Z:=" + scratch.HostFolder() + "/elsewhere"});
+    MakeFolders(testing::WindowsPathOf(scratch.HostFolder() + "/elsewhere" + server->HostFolder() + "/data/"));
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere)));
+    ExpectFilesUntouched();
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(WindowsRepairEndToEnd, AnErrorOfTheSecondCheckIsReportedAndTheRunFinishes) {
+    StartServer({"--fail-statement", "2:8928:checkdb"});
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    Write(data + "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    ASSERT_THAT(Information(), ElementsAre("修复完成"));
+
+    const std::string other = server->Folder() + "other\\";
+    MakeFolders(other);
+    Write(other + "sales_Data.mdf", "other copy");
+    Write(other + "sales_log.ldf", "log");
+    Choose(other + "sales_Data.mdf");
+    SetControlText(form->db_name, "SALES");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成", DatabaseAlreadyExists("SALES")));
+    EXPECT_EQ(Read(other + "sales_Data.mdf"), "other copy");
+    EXPECT_EQ(Read(other + "sales_log.ldf"), "log");
+    EXPECT_FALSE(Exists(other + "sales_Data.mdf1"));
+    const std::string log = server->BatchLog();
+    EXPECT_EQ(log.find("CREATE DATABASE"), log.rfind("CREATE DATABASE"));
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Wine's ODBC32 passes each batch to unixODBC, which ends a batch's results at its first failed
+// statement: whatever that leaves undone, the final check finds and reports.
+TEST_F(WindowsRepairEndToEnd, AnUnfinishedRepairIsNotReportedAsDone) {
+    // The log is not rebuilt, and the status reset and the end of catalogue updates are refused.
+    StartServer({"--fail-statement", "1:5105:rebuild_log", "--fail-statement", "1:259:set status = 28",
+                 "--fail-statement", "1:15123:EXECUTE sp_configure"});
+    Write(data + "sales_Data.mdf", dataContent);
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + data + "sales_log.ldf",
+                                           HasSubstr(std::string(kRepairIncomplete) + "32768"),
+                                           std::string(kUpdatesStillAllowed)));
+    EXPECT_EQ(server->State().allowUpdates, 1);
+    EXPECT_TRUE(Button2Idle());
+}
+
+}  // namespace
+}  // namespace quenlor

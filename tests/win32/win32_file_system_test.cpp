@@ -1,0 +1,102 @@
+#include "platform/win32/win32_file_system.h"
+#include "platform/win32/wide_text.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace quenlor {
+namespace {
+
+// A folder of its own under the Windows temporary folder, with Windows paths (backslashes).
+class Win32FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        dir = Narrow(temp) + "quenlor-fs-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+              std::to_string(GetCurrentProcessId()) + "\\";
+        ASSERT_TRUE(CreateDirectoryW(Widen(dir).c_str(), nullptr));
+    }
+    void TearDown() override {
+        WIN32_FIND_DATAW found;
+        const HANDLE search = FindFirstFileW(Widen(dir + "*").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring path = Widen(dir) + found.cFileName;
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveDirectoryW(path.c_str());
+                else DeleteFileW(path.c_str());
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        RemoveDirectoryW(Widen(dir).c_str());
+    }
+
+    std::string Write(const std::string& name, const std::string& content) {
+        const std::string path = dir + name;
+        std::ofstream(Widen(path).c_str(), std::ios::binary) << content;
+        return path;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(Widen(path).c_str(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    std::string dir;
+    Win32FileSystem files;
+};
+
+TEST_F(Win32FileSystemTest, ExistsOnlyForFiles) {
+    const std::string file = Write("a.mdf", "data");
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir + "folder.mdf").c_str(), nullptr));
+    EXPECT_TRUE(files.Exists(file));
+    EXPECT_TRUE(files.Exists(Write("销售_Data.MDF", "data")));
+    EXPECT_FALSE(files.Exists(dir + "folder.mdf"));
+    EXPECT_FALSE(files.Exists(dir + "missing.mdf"));
+    EXPECT_FALSE(files.Exists(dir));
+    EXPECT_FALSE(files.Exists(""));
+}
+
+TEST_F(Win32FileSystemTest, RenameNeverOverwrites) {
+    const std::string from = Write("a.mdf", "real data");
+    const std::string taken = Write("taken.mdf1", "leftover");
+    const std::string to = dir + "a.mdf1";
+
+    EXPECT_FALSE(files.Rename(from, taken));
+    EXPECT_EQ(Read(from), "real data");
+    EXPECT_EQ(Read(taken), "leftover");
+
+    EXPECT_TRUE(files.Rename(from, to));
+    EXPECT_FALSE(files.Exists(from));
+    EXPECT_EQ(Read(to), "real data");
+
+    EXPECT_FALSE(files.Rename(from, dir + "b.mdf"));  // source missing
+    EXPECT_FALSE(files.Rename(to, dir + "no-such-folder\\a.mdf"));
+    EXPECT_FALSE(files.Rename("", to));
+    EXPECT_FALSE(files.Rename(to, ""));
+    EXPECT_EQ(Read(to), "real data");
+}
+
+TEST_F(Win32FileSystemTest, RenameTakesChineseNames) {
+    const std::string from = Write("销售_Data.MDF", "real data");
+    EXPECT_TRUE(files.Rename(from, dir + "销售_Data.mdf1"));
+    EXPECT_EQ(Read(dir + "销售_Data.mdf1"), "real data");
+}
+
+TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWent) {
+    const std::string file = Write("stub.mdf", "stub");
+    EXPECT_TRUE(files.Delete(file));
+    EXPECT_FALSE(files.Exists(file));
+    EXPECT_FALSE(files.Delete(file));
+    EXPECT_FALSE(files.Delete(""));
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir + "folder").c_str(), nullptr));
+    EXPECT_FALSE(files.Delete(dir + "folder"));
+    EXPECT_NE(GetFileAttributesW(Widen(dir + "folder").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace quenlor
