@@ -585,8 +585,11 @@ std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName
 std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files) {
     for (int number = 1; number <= 999; ++number) {
         std::string path(base);
-        if (number > 1) path += "-" + std::to_string(number);
-        path += suffix;
+        if (number > 1) {
+            path.push_back('-');
+            path.append(std::to_string(number));
+        }
+        path.append(suffix);
         if (!files.Exists(path)) return path;
     }
     return {};

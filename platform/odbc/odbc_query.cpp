@@ -211,7 +211,7 @@ struct OdbcQuery::Handles {
     // The statement that runs now, for a cancel from another thread.
     std::mutex runningMutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
-    SQLRETURN (*cancel)(SQLHSTMT) = nullptr;
+    SQLRETURN(SQL_API* cancel)(SQLHSTMT) = nullptr;
 
     ~Handles() {
         if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);

@@ -98,4 +98,8 @@ const std::vector<ResultSet>& ResponsiveQuery::ResultSets() const {
     return inner_->ResultSets();
 }
 
+void ResponsiveQuery::Cancel() {
+    inner_->Cancel();
+}
+
 }  // namespace quenlor

@@ -24,6 +24,7 @@ public:
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
     const std::vector<ServerMessage>& Messages() const override;
     const std::vector<ResultSet>& ResultSets() const override;
+    void Cancel() override;
 
     Query& Inner() { return *inner_; }
 

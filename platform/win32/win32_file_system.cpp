@@ -21,4 +21,58 @@ bool Win32FileSystem::Delete(const std::string& path) {
     return !path.empty() && DeleteFileW(Widen(path).c_str()) != 0;
 }
 
+std::optional<std::uint64_t> Win32FileSystem::FileSize(const std::string& path) const {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExW(Widen(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::optional<std::uint64_t> Win32FileSystem::FreeSpace(const std::string& folder) const {
+    ULARGE_INTEGER freeToCaller;
+    if (folder.empty() || !GetDiskFreeSpaceExW(Widen(folder).c_str(), &freeToCaller, nullptr, nullptr))
+        return std::nullopt;
+    return freeToCaller.QuadPart;
+}
+
+namespace {
+
+using Progress = std::function<void(std::uint64_t copied, std::uint64_t total)>;
+
+DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER, DWORD,
+                                  DWORD, HANDLE, HANDLE, LPVOID progress) {
+    const auto& report = *static_cast<const Progress*>(progress);
+    if (report) report(static_cast<std::uint64_t>(copied.QuadPart), static_cast<std::uint64_t>(total.QuadPart));
+    return PROGRESS_CONTINUE;
+}
+
+}  // namespace
+
+bool Win32FileSystem::CopyToNew(const std::string& from, const std::string& to, const Progress& progress) {
+    const std::optional<std::uint64_t> size = FileSize(from);
+    if (!size || to.empty() || GetFileAttributesW(Widen(to).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    Progress report = progress;
+    const bool copied = CopyFileExW(Widen(from).c_str(), Widen(to).c_str(), ReportCopyProgress, &report, nullptr,
+                                    COPY_FILE_FAIL_IF_EXISTS) != 0;
+    // The target did not exist before: whatever stands there after a failed copy is this copy's.
+    if (copied && FileSize(to) == size) return true;
+    Delete(to);
+    return false;
+}
+
+bool Win32FileSystem::WriteNew(const std::string& path, const std::string& content) {
+    if (path.empty()) return false;
+    const HANDLE file =
+        CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = content.size() <= MAXDWORD &&
+                       WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+                       written == content.size();
+    CloseHandle(file);
+    if (!whole) Delete(path);
+    return whole;
+}
+
 }  // namespace quenlor

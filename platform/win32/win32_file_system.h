@@ -11,6 +11,12 @@ public:
     bool Exists(const std::string& path) const override;
     bool Rename(const std::string& from, const std::string& to) override;
     bool Delete(const std::string& path) override;
+    std::optional<std::uint64_t> FileSize(const std::string& path) const override;
+    std::optional<std::uint64_t> FreeSpace(const std::string& folder) const override;
+    // CopyFileExW, which refuses an existing target; its progress routine reports the copy.
+    bool CopyToNew(const std::string& from, const std::string& to,
+                   const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) override;
+    bool WriteNew(const std::string& path, const std::string& content) override;
 };
 
 }  // namespace quenlor

@@ -35,4 +35,8 @@ std::string Win32WindowServices::OpenDialogFileName() const { return controls_.O
 void Win32WindowServices::ShowInformation(const std::string& text) { controls_.information->Show(text); }
 void Win32WindowServices::ShowError(const std::string& message) { controls_.errors->Show(message); }
 
+void Win32WindowServices::ShowResult(const std::string& text, const std::string& note, const std::string&) {
+    controls_.information->Show(note.empty() ? text : text + "\n\n" + note);
+}
+
 }  // namespace quenlor

@@ -49,6 +49,14 @@ public:
     void ShowInformation(const std::string& text) override;
     void ShowError(const std::string& message) override;
 
+    // The Windows window has no safety-copy check box, status line, progress bar or stop button
+    // yet: the copy is always made, and the result names the report file that holds the details.
+    bool SafetyCopyWanted() const override { return true; }
+    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
+    void ShowProgress(std::optional<int>) override {}
+    void OfferStop(const std::string&, std::function<void()>) override {}
+    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override;
+
 private:
     WindowControls controls_;
 };

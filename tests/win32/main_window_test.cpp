@@ -34,6 +34,7 @@ public:
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Open(); }
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return sets_; }
+    void Cancel() override {}
 
 private:
     std::vector<ServerMessage> messages_;
@@ -49,6 +50,13 @@ public:
     }
     bool Rename(const std::string&, const std::string&) override { return false; }
     bool Delete(const std::string&) override { return false; }
+    std::optional<std::uint64_t> FileSize(const std::string&) const override { return std::nullopt; }
+    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return std::nullopt; }
+    bool CopyToNew(const std::string&, const std::string&,
+                   const std::function<void(std::uint64_t, std::uint64_t)>&) override {
+        return false;
+    }
+    bool WriteNew(const std::string&, const std::string&) override { return false; }
 };
 
 class MainWindowTest : public ::testing::Test {

@@ -36,6 +36,8 @@ public:
     }
     const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return sets_; }
+    void Cancel() override { ++cancels; }
+    int cancels = 0;
 
 private:
     std::vector<ServerMessage> messages_;
@@ -134,6 +136,8 @@ TEST(ResponsiveQuery, PassesEverythingElseThrough) {
     EXPECT_EQ(query.Text(), "use master");
     EXPECT_EQ(inner.lastTimeout, std::chrono::milliseconds(1500));
     EXPECT_EQ(&query.Inner(), &inner);
+    query.Cancel();
+    EXPECT_EQ(inner.cancels, 1);
 }
 
 }  // namespace

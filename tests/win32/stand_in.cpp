@@ -1,10 +1,11 @@
 #include "tests/win32/stand_in.h"
 
 #include "platform/win32/wide_text.h"
-#include "tests/support/json_value.h"
 
 #include <winsock2.h>
 #include <windows.h>
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <iterator>
@@ -94,20 +95,20 @@ std::string StandIn::Folder() const {
 }
 
 StandInState StandIn::State() const {
-    const JsonValue document = ParseJson(ReadFile(Folder() + "state.json"));
+    const nlohmann::json document = nlohmann::json::parse(ReadFile(Folder() + "state.json"));
     StandInState state;
-    for (const JsonValue& entry : document["databases"].AsArray()) {
+    for (const nlohmann::json& entry : document.at("databases")) {
         StandInDatabase database;
-        database.name = entry["name"].AsString();
-        database.status = static_cast<int>(entry["status"].AsInteger());
-        database.dataPath = entry["dataPath"].AsString();
-        database.logPath = entry["logPath"].AsString();
-        database.attachedContent = entry["attachedContent"].AsString();
-        database.liveState = entry["liveState"].AsString();
+        database.name = entry.at("name").get<std::string>();
+        database.status = entry.at("status").get<int>();
+        database.dataPath = entry.at("dataPath").get<std::string>();
+        database.logPath = entry.at("logPath").get<std::string>();
+        database.attachedContent = entry.at("attachedContent").get<std::string>();
+        database.liveState = entry.at("liveState").get<std::string>();
         state.databases.push_back(std::move(database));
     }
-    state.allowUpdates = static_cast<int>(document["allowUpdates"].AsInteger());
-    state.logins = static_cast<int>(document["logins"].AsInteger());
+    state.allowUpdates = document.at("allowUpdates").get<int>();
+    state.logins = document.at("logins").get<int>();
     return state;
 }
 

@@ -98,5 +98,39 @@ TEST_F(Win32FileSystemTest, DeleteReportsWhetherAFileWent) {
     EXPECT_NE(GetFileAttributesW(Widen(dir + "folder").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The safety copy's file functions: a byte-identical copy that never replaces a file, sizes,
+// free space, and a new file that is never written over an old one.
+TEST_F(Win32FileSystemTest, CopiesWritesAndMeasuresWithoutOverwriting) {
+    const std::string content = std::string("data\0\x01", 6) + std::string(3 * 1024 * 1024, 'd');
+    const std::string source = Write("销售_Data.mdf", content);
+    std::uint64_t lastCopied = 0;
+    std::uint64_t lastTotal = 0;
+    const auto progress = [&](std::uint64_t copied, std::uint64_t total) {
+        EXPECT_GE(copied, lastCopied);
+        lastCopied = copied;
+        lastTotal = total;
+    };
+    EXPECT_TRUE(files.CopyToNew(source, dir + "销售_Data.mdf.before-repair", progress));
+    EXPECT_EQ(Read(dir + "销售_Data.mdf.before-repair"), content);
+    EXPECT_EQ(lastCopied, content.size());
+    EXPECT_EQ(lastTotal, content.size());
+
+    const std::string taken = Write("taken", "keep me");
+    EXPECT_FALSE(files.CopyToNew(source, taken, progress));
+    EXPECT_EQ(Read(taken), "keep me");
+    EXPECT_FALSE(files.CopyToNew(dir + "missing.mdf", dir + "copy", progress));
+    EXPECT_FALSE(files.Exists(dir + "copy"));
+
+    EXPECT_EQ(files.FileSize(source), content.size());
+    EXPECT_EQ(files.FileSize(dir + "missing.mdf"), std::nullopt);
+    ASSERT_TRUE(files.FreeSpace(dir).has_value());
+    EXPECT_GT(*files.FreeSpace(dir), 0u);
+
+    EXPECT_TRUE(files.WriteNew(dir + "report.txt", "报告"));
+    EXPECT_EQ(Read(dir + "report.txt"), "报告");
+    EXPECT_FALSE(files.WriteNew(taken, "over it"));
+    EXPECT_EQ(Read(taken), "keep me");
+}
+
 }  // namespace
 }  // namespace quenlor
