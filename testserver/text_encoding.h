@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/ascii_case.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,8 +16,7 @@ std::string Utf8ToUtf16Le(std::string_view text);
 // The number of UTF-16 code units the text needs.
 std::size_t Utf16Length(std::string_view text);
 
-// ASCII letters upper-cased, every other byte unchanged: the server's case-insensitive comparisons.
-std::string UpperAscii(std::string_view text);
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
+// The server's case-insensitive comparisons fold ASCII letters only: UpperAscii and
+// EqualIgnoringCase of platform/text/ascii_case.h.
 
 }  // namespace quenlor::testserver

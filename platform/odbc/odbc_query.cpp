@@ -5,7 +5,8 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/statement_functions.h"
-#include "platform/odbc/utf16.h"
+#include "platform/text/secret_wipe.h"
+#include "platform/text/utf16.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -59,12 +60,6 @@ std::u16string_view FromWide(const SQLWCHAR* text, size_t length) {
     return {reinterpret_cast<const char16_t*>(text), length};
 }
 
-template <class Text>
-void Wipe(Text& text) {
-    volatile auto* p = text.data();
-    for (size_t i = 0; i < text.size(); ++i) p[i] = 0;
-    text.clear();
-}
 
 // One diagnostic record: a server message, or an error of the driver or the driver manager.
 struct Diagnostic {
@@ -211,6 +206,7 @@ struct OdbcQuery::Handles {
     // The statement that runs now, for a cancel from another thread.
     std::mutex runningMutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
+    SQLHSTMT cancelled = SQL_NULL_HSTMT;  // the running statement once it has been cancelled
     SQLRETURN(SQL_API* cancel)(SQLHSTMT) = nullptr;
 
     ~Handles() {
@@ -307,7 +303,10 @@ void OdbcQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds> time
 
 void OdbcQuery::Cancel() {
     const std::lock_guard lock(handles_->runningMutex);
-    if (handles_->running != SQL_NULL_HSTMT) handles_->cancel(handles_->running);
+    // A statement is cancelled once, however often the caller asks.
+    if (handles_->running == SQL_NULL_HSTMT || handles_->running == handles_->cancelled) return;
+    handles_->cancel(handles_->running);
+    handles_->cancelled = handles_->running;
 }
 
 const std::vector<ServerMessage>& OdbcQuery::Messages() const {
@@ -328,20 +327,20 @@ void OdbcQuery::Connect() {
     std::string odbcString = IsFreeTdsDriver(handles_->driverName)
                                  ? BuildFreeTdsConnectionString(login, handles_->driverName)
                                  : BuildMicrosoftConnectionString(login, handles_->driverName);
-    Wipe(login.password);
+    WipeSecret(login.password);
     std::u16string wide = Utf8ToUtf16(odbcString);
-    Wipe(odbcString);
+    WipeSecret(odbcString);
 
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles_->env, &dbc))) {
-        Wipe(wide);
+        WipeSecret(wide);
         throw DatabaseError(kNoConnectionPrepared);
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(connectionTimeout_.count())), 0);
     const SQLRETURN rc = SQLDriverConnectW(dbc, nullptr, Wide(wide), static_cast<SQLSMALLINT>(wide.size()), nullptr,
                                           0, nullptr, SQL_DRIVER_NOPROMPT);
-    Wipe(wide);
+    WipeSecret(wide);
     if (!SQL_SUCCEEDED(rc)) {
         const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
         SQLFreeHandle(SQL_HANDLE_DBC, dbc);
@@ -381,7 +380,7 @@ bool OdbcQuery::Answers() {
 }
 
 void OdbcQuery::ForgetConnectionString() {
-    if (heldConnectionString_) Wipe(*heldConnectionString_);
+    if (heldConnectionString_) WipeSecret(*heldConnectionString_);
     heldConnectionString_.reset();
 }
 
@@ -415,6 +414,7 @@ void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
             Running(Handles& h, const BoundStatement& s) : handles(h) {
                 const std::lock_guard lock(handles.runningMutex);
                 handles.running = s.handle;
+                handles.cancelled = SQL_NULL_HSTMT;
                 handles.cancel = s.functions.cancel;
             }
             ~Running() {

@@ -1,6 +1,7 @@
 #include "platform/odbc/ole_db_connection_string.h"
 
 #include "platform/errors.h"
+#include "platform/text/ascii_case.h"
 
 #include <algorithm>
 
@@ -10,10 +11,6 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -116,8 +113,7 @@ std::vector<ConnectionStringPair> ParseOleDbConnectionString(std::string_view te
 }
 
 bool SameConnectionStringKey(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
+    return EqualIgnoringCase(a, b);
 }
 
 }  // namespace quenlor

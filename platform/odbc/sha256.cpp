@@ -1,5 +1,7 @@
 #include "platform/odbc/sha256.h"
 
+#include "platform/text/secret_wipe.h"
+
 namespace quenlor {
 
 namespace {
@@ -26,8 +28,7 @@ Sha256::Sha256()
 
 Sha256::~Sha256() {
     // The block may hold part of a secret.
-    volatile std::uint8_t* p = block_.data();
-    for (std::size_t i = 0; i < block_.size(); ++i) p[i] = 0;
+    WipeBytes(block_.data(), block_.size());
 }
 
 void Sha256::Add(std::string_view bytes) {

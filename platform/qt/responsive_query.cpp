@@ -38,6 +38,7 @@ void ResponsiveQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds
 }
 
 void ResponsiveQuery::Cancel() {
+    if (waiting_) cancelWanted_ = true;
     inner_->Cancel();
 }
 
@@ -50,7 +51,16 @@ const std::vector<ResultSet>& ResponsiveQuery::ResultSets() const {
 }
 
 void ResponsiveQuery::RunWhileWindowWaits(const std::function<void()>& work) {
-    quenlor::RunWhileWindowWaits(work, *policy_);
+    struct Waiting {
+        ResponsiveQuery& query;
+        explicit Waiting(ResponsiveQuery& q) : query(q) { query.waiting_ = true; }
+        ~Waiting() { query.waiting_ = query.cancelWanted_ = false; }
+    } waiting(*this);
+    // A cancel may come before the worker has started the execution: it is asked again until
+    // the work ends.
+    quenlor::RunWhileWindowWaits(work, *policy_, [this] {
+        if (cancelWanted_) inner_->Cancel();
+    });
 }
 
 }  // namespace quenlor

@@ -12,7 +12,9 @@ namespace quenlor {
 // the user-interface thread waits in a local event loop: the window keeps painting, and input
 // to the application meanwhile is discarded (not queued) but for what the wait policy allows, a
 // close request ignored. The calls still return only when the work is done, and an error of the
-// work is raised on the caller's thread. Cancel goes straight to the other component.
+// work is raised on the caller's thread. A cancel during a wait is passed on, and passed on again
+// about every 100 ms until the work ends, so that it reaches an execution that the worker had not
+// yet started when the user asked.
 class ResponsiveQuery : public Query {
 public:
     explicit ResponsiveQuery(std::unique_ptr<Query> inner,
@@ -37,6 +39,8 @@ private:
 
     std::unique_ptr<Query> inner_;
     std::shared_ptr<const WaitPolicy> policy_;
+    bool waiting_ = false;
+    bool cancelWanted_ = false;
 };
 
 }  // namespace quenlor

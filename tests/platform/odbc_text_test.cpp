@@ -1,6 +1,6 @@
 #include "platform/odbc/driver_messages.h"
 #include "platform/odbc/sha256.h"
-#include "platform/odbc/utf16.h"
+#include "platform/text/utf16.h"
 
 #include <gtest/gtest.h>
 

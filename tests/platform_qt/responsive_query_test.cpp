@@ -199,6 +199,39 @@ private slots:
             QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Operation canceled"));
         }
     }
+
+    // The user's cancel may come before the worker has started the execution, when the other
+    // component has nothing yet to stop: it is asked again until it takes.
+    void aCancelBeforeTheExecutionStartsStillReachesIt() {
+        auto inner = std::make_unique<ScriptedQuery>();
+        ScriptedQuery& scripted = *inner;
+        std::atomic<bool> started = false;
+        std::atomic<int> cancelsBeforeStart = 0;
+        std::atomic<bool> cancelled = false;
+        scripted.cancel = [&] {
+            if (started) {
+                cancelled = true;
+            } else {
+                ++cancelsBeforeStart;
+            }
+        };
+        scripted.work = [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (cancelsBeforeStart == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            started = true;
+            while (!cancelled && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            if (cancelled) throw DatabaseError("Operation canceled");
+        };
+        ResponsiveQuery query(std::move(inner));
+        QTimer::singleShot(0, [&] { query.Cancel(); });
+        try {
+            query.ExecuteWithTimeout(std::nullopt);
+            QFAIL("no error raised");
+        } catch (const DatabaseError& error) {
+            QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("Operation canceled"));
+        }
+        QCOMPARE(cancelsBeforeStart.load(), 1);
+    }
 };
 
 }  // namespace
