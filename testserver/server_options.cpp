@@ -1,7 +1,8 @@
 #include "testserver/server_options.h"
 
-#include <cctype>
+#include <getopt.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -46,82 +47,162 @@ std::string ReadPasswordFile(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+// The long options, each with the value getopt_long returns for it.
+enum Option : int {
+    kPort = 1000,
+    kLogin,
+    kPasswordFile,
+    kPassword,
+    kState,
+    kLog,
+    kFileRoot,
+    kDrive,
+    kProductVersion,
+    kNoDigests,
+    kRefuseLogins,
+    kFailStatement,
+    kDelayStatement,
+    kCloseAfterBatches,
+    kUnrepairable,
+    kInUseElsewhere,
+    kDamaged,
+    kCleanlyShutDown,
+};
+
+constexpr option kOptions[] = {
+    {"port", required_argument, nullptr, kPort},
+    {"login", required_argument, nullptr, kLogin},
+    {"password-file", required_argument, nullptr, kPasswordFile},
+    {"password", optional_argument, nullptr, kPassword},
+    {"state", required_argument, nullptr, kState},
+    {"log", required_argument, nullptr, kLog},
+    {"file-root", required_argument, nullptr, kFileRoot},
+    {"drive", required_argument, nullptr, kDrive},
+    {"product-version", required_argument, nullptr, kProductVersion},
+    {"no-digests", no_argument, nullptr, kNoDigests},
+    {"refuse-logins", no_argument, nullptr, kRefuseLogins},
+    {"fail-statement", required_argument, nullptr, kFailStatement},
+    {"delay-statement", required_argument, nullptr, kDelayStatement},
+    {"close-after-batches", required_argument, nullptr, kCloseAfterBatches},
+    {"unrepairable", required_argument, nullptr, kUnrepairable},
+    {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
+    {"damaged", required_argument, nullptr, kDamaged},
+    {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::string NameOf(int option) {
+    for (const auto& known : kOptions) {
+        if (known.val == option) return std::string("--") + known.name;
+    }
+    return "option";
+}
+
+}  // namespace
+
 ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     ServerOptions options;
     std::string login;
     std::string passwordFile;
     if (const char* value = std::getenv("QUENLOR_TESTSERVER_LOGIN")) login = value;
 
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i];
-        std::string value;
-        bool hasValue = false;
-        if (const std::size_t equals = option.find('='); option.starts_with("--") && equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-            hasValue = true;
-        }
-        const auto takeValue = [&] {
-            if (hasValue) return value;
-            if (i + 1 >= arguments.size()) throw UsageError(option + " needs a value");
-            return arguments[++i];
-        };
-        if (option == "--port") {
-            options.port = ParseCount(option, takeValue(), 0);
+    std::vector<std::string> texts{"quenlor-testserver"};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(texts.size());
+
+    // getopt_long keeps its place in globals: start afresh, print nothing, stop at the first
+    // argument that is not an option.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int parsed = getopt_long(argc, argv.data(), "+:", kOptions, nullptr);
+        if (parsed == -1) break;
+        const std::string value = optarg != nullptr ? optarg : "";
+        const std::string option = NameOf(parsed);
+        switch (parsed) {
+        case kPort:
+            options.port = ParseCount(option, value, 0);
             if (options.port > 65535) throw UsageError("--port: no such port");
-        } else if (option == "--login") {
-            login = takeValue();
-        } else if (option == "--password-file") {
-            passwordFile = takeValue();
-        } else if (option == "--state") {
-            options.statePath = takeValue();
-        } else if (option == "--log") {
-            options.logPath = takeValue();
-        } else if (option == "--file-root") {
-            options.fileRoot = takeValue();
-        } else if (option == "--drive") {
-            const std::string mapping = takeValue();
-            if (mapping.size() < 4 || !std::isalpha(static_cast<unsigned char>(mapping[0])) ||
-                mapping.compare(1, 2, ":=") != 0)
+            break;
+        case kLogin:
+            login = value;
+            break;
+        case kPasswordFile:
+            passwordFile = value;
+            break;
+        case kPassword:
+            throw UsageError("a password is never taken on the command line: use QUENLOR_TESTSERVER_PASSWORD or "
+                             "--password-file");
+        case kState:
+            options.statePath = value;
+            break;
+        case kLog:
+            options.logPath = value;
+            break;
+        case kFileRoot:
+            options.fileRoot = value;
+            break;
+        case kDrive:
+            if (value.size() < 4 || !std::isalpha(static_cast<unsigned char>(value[0])) ||
+                value.compare(1, 2, ":=") != 0)
                 throw UsageError(option + ": give LETTER:=FOLDER");
-            options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(mapping[0])))] = mapping.substr(3);
-        } else if (option == "--product-version") {
-            options.productVersion = takeValue();
-            if (options.productVersion.empty()) throw UsageError(option + ": the version is empty");
-        } else if (option == "--no-digests") {
+            options.drives[static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])))] = value.substr(3);
+            break;
+        case kProductVersion:
+            if (value.empty()) throw UsageError(option + ": the version is empty");
+            options.productVersion = value;
+            break;
+        case kNoDigests:
             options.digests = false;
-        } else if (option == "--refuse-logins") {
+            break;
+        case kRefuseLogins:
             options.faults.refuseLogins = true;
-        } else if (option == "--fail-statement") {
-            const auto [occurrence, rest] = SplitAtColon(option, takeValue());
+            break;
+        case kFailStatement: {
+            const auto [occurrence, rest] = SplitAtColon(option, value);
             const auto [error, pattern] = SplitAtColon(option, rest);
             if (pattern.empty()) throw UsageError(option + ": the pattern is empty");
             options.faults.failures.push_back(
                 {ParseCount(option, occurrence, 0), ParseCount(option, error, 1), pattern});
-        } else if (option == "--delay-statement") {
-            const auto [milliseconds, pattern] = SplitAtColon(option, takeValue());
+            break;
+        }
+        case kDelayStatement: {
+            const auto [milliseconds, pattern] = SplitAtColon(option, value);
             if (pattern.empty()) throw UsageError(option + ": the pattern is empty");
             options.faults.delays.push_back({std::chrono::milliseconds(ParseCount(option, milliseconds, 0)), pattern});
-        } else if (option == "--close-after-batches") {
-            options.faults.closeAfterBatches = ParseCount(option, takeValue(), 1);
-        } else if (option == "--unrepairable") {
-            options.faults.unrepairable.insert(UpperAscii(takeValue()));
-        } else if (option == "--in-use-elsewhere") {
-            options.faults.inUse.insert(UpperAscii(takeValue()));
-        } else if (option == "--damaged") {
-            const std::string text = takeValue();
-            const std::size_t colon = text.rfind(':');
-            if (colon == std::string::npos || colon == 0) throw UsageError(option + ": expected NAME:ERRORS in '" + text + "'");
-            options.faults.damaged[UpperAscii(text.substr(0, colon))] = ParseCount(option, text.substr(colon + 1), 1);
-        } else if (option == "--cleanly-shut-down") {
-            options.faults.cleanlyShutDown.insert(UpperAscii(takeValue()));
-        } else if (option == "--password") {
-            throw UsageError("a password is never taken on the command line: use QUENLOR_TESTSERVER_PASSWORD or "
-                             "--password-file");
-        } else {
-            throw UsageError("unknown option '" + option + "'");
+            break;
+        }
+        case kCloseAfterBatches:
+            options.faults.closeAfterBatches = ParseCount(option, value, 1);
+            break;
+        case kUnrepairable:
+            options.faults.unrepairable.insert(UpperAscii(value));
+            break;
+        case kInUseElsewhere:
+            options.faults.inUse.insert(UpperAscii(value));
+            break;
+        case kDamaged: {
+            const std::size_t colon = value.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                throw UsageError(option + ": expected NAME:ERRORS in '" + value + "'");
+            options.faults.damaged[UpperAscii(value.substr(0, colon))] = ParseCount(option, value.substr(colon + 1), 1);
+            break;
+        }
+        case kCleanlyShutDown:
+            options.faults.cleanlyShutDown.insert(UpperAscii(value));
+            break;
+        case ':':
+            throw UsageError(std::string(argv[static_cast<std::size_t>(optind) - 1]) + " needs a value");
+        default:
+            throw UsageError("unknown option '" + std::string(argv[static_cast<std::size_t>(optind) - 1]) + "'");
         }
     }
+    if (optind < argc) throw UsageError("unknown option '" + std::string(argv[static_cast<std::size_t>(optind)]) + "'");
 
     if (login.empty()) throw UsageError("no login: set QUENLOR_TESTSERVER_LOGIN or use --login");
     options.credentials.login = login;

@@ -1,0 +1,78 @@
+// The stand-in's command line: the forms it takes and the ones it refuses, with what it says.
+
+#include "testserver/server_options.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace quenlor::testserver {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ServerOptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("QUENLOR_TESTSERVER_LOGIN", "quenlor", 1);
+        ::setenv("QUENLOR_TESTSERVER_PASSWORD", "secret in the environment", 1);
+    }
+    void TearDown() override {
+        ::unsetenv("QUENLOR_TESTSERVER_LOGIN");
+        ::unsetenv("QUENLOR_TESTSERVER_PASSWORD");
+    }
+};
+
+TEST_F(ServerOptionsTest, TakesEachOptionInBothForms) {
+    const ServerOptions options = ParseServerOptions(
+        {"--port", "1433", "--state=/tmp/s.json", "--drive", "z:=/", "--product-version", "9.00.5000.00",
+         "--fail-statement", "2:5808:RECONFIGURE", "--delay-statement=250:checkdb", "--damaged", "sales:3",
+         "--in-use-elsewhere", "shop", "--no-digests"});
+    EXPECT_EQ(options.port, 1433);
+    EXPECT_EQ(options.statePath, "/tmp/s.json");
+    EXPECT_EQ(options.drives.at('Z'), "/");
+    EXPECT_EQ(options.productVersion, "9.00.5000.00");
+    ASSERT_EQ(options.faults.failures.size(), 1u);
+    EXPECT_EQ(options.faults.failures[0].occurrence, 2);
+    EXPECT_EQ(options.faults.failures[0].errorNumber, 5808);
+    EXPECT_EQ(options.faults.failures[0].pattern, "RECONFIGURE");
+    ASSERT_EQ(options.faults.delays.size(), 1u);
+    EXPECT_EQ(options.faults.delays[0].delay.count(), 250);
+    EXPECT_EQ(options.faults.damaged.at("SALES"), 3);
+    EXPECT_TRUE(options.faults.inUse.contains("SHOP"));
+    EXPECT_FALSE(options.digests);
+    EXPECT_EQ(options.credentials.login, "quenlor");
+    EXPECT_EQ(options.credentials.password, "secret in the environment");
+}
+
+TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string says;
+    } cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--port"}, "--port needs a value"},
+        {{"--port", "x"}, "--port: 'x' is not a whole number"},
+        {{"--port", "70000"}, "no such port"},
+        {{"--password", "hunter2"}, "never taken on the command line"},
+        {{"--password=hunter2"}, "never taken on the command line"},
+        {{"--drive", "zz"}, "give LETTER:=FOLDER"},
+        {{"--fail-statement", "1:5808"}, "expected a ':'"},
+        {{"stray"}, "unknown option 'stray'"},
+        {{"--port", "1", "stray"}, "unknown option 'stray'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        try {
+            ParseServerOptions(c.arguments);
+            ADD_FAILURE() << "accepted";
+        } catch (const UsageError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(c.says));
+            EXPECT_THAT(error.what(), ::testing::Not(HasSubstr("hunter2")));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quenlor::testserver
