@@ -52,11 +52,19 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LAR
 bool Win32FileSystem::CopyToNew(const std::string& from, const std::string& to, const Progress& progress) {
     const std::optional<std::uint64_t> size = FileSize(from);
     if (!size || to.empty() || GetFileAttributesW(Widen(to).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    Progress report = progress;
-    const bool copied = CopyFileExW(Widen(from).c_str(), Widen(to).c_str(), ReportCopyProgress, &report, nullptr,
-                                    COPY_FILE_FAIL_IF_EXISTS) != 0;
+    std::uint64_t reported = 0;
+    Progress report = [&](std::uint64_t copied, std::uint64_t total) {
+        reported = copied;
+        if (progress) progress(copied, total);
+    };
+    const bool copied = CopyFileExW(Widen(from).c_str(), Widen(to).c_str(), ReportCopyProgress,
+                                    &report, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
     // The target did not exist before: whatever stands there after a failed copy is this copy's.
-    if (copied && FileSize(to) == size) return true;
+    if (copied && FileSize(to) == size) {
+        // Some implementations call the progress routine rarely or never: the end is always reported.
+        if (reported < *size && progress) progress(*size, *size);
+        return true;
+    }
     Delete(to);
     return false;
 }

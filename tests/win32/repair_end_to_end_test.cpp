@@ -25,7 +25,13 @@ namespace {
 using namespace RepairText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::StartsWith;
 using testing::StandIn;
+
+// The end of a whole run: "修复完成", and under it where the run's report was written.
+std::string Done() {
+    return "修复完成\n\n" + std::string(kReportSaved);
+}
 
 void Write(const std::string& path, const std::string& content) {
     std::ofstream(Widen(path).c_str(), std::ios::binary) << content;
@@ -119,7 +125,7 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
 
     Repair();
 
-    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Information(), ElementsAre(StartsWith(Done())));
     EXPECT_THAT(Errors(), ElementsAre());
     EXPECT_EQ(Read(dataFile), dataContent);
     EXPECT_FALSE(Exists(data + "sales_Data.mdf1"));
@@ -160,7 +166,7 @@ TEST_F(WindowsRepairEndToEnd, ARefusedStubPutsEverythingBack) {
     Repair();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("CREATE DATABASE failed"));
-    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack), StartsWith(std::string(kCopyKeptAt))));
     ExpectFilesUntouched();
     EXPECT_TRUE(Button2Idle());
 }
@@ -174,7 +180,7 @@ TEST_F(WindowsRepairEndToEnd, AStubMadeElsewhereStopsTheRun) {
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), StartsWith(std::string(kCopyKeptAt))));
     ExpectFilesUntouched();
     EXPECT_TRUE(Button2Idle());
 }
@@ -185,7 +191,7 @@ TEST_F(WindowsRepairEndToEnd, AnErrorOfTheSecondCheckIsReportedAndTheRunFinishes
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), StartsWith(Done())));
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -195,7 +201,7 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    ASSERT_THAT(Information(), ElementsAre("修复完成"));
+    ASSERT_THAT(Information(), ElementsAre(StartsWith(Done())));
 
     const std::string other = server->Folder() + "other\\";
     MakeFolders(other);
@@ -204,7 +210,7 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
     Choose(other + "sales_Data.mdf");
     SetControlText(form->db_name, "SALES");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre("修复完成", DatabaseAlreadyExists("SALES")));
+    EXPECT_THAT(Information(), ElementsAre(StartsWith(Done()), DatabaseAlreadyExists("SALES")));
     EXPECT_EQ(Read(other + "sales_Data.mdf"), "other copy");
     EXPECT_EQ(Read(other + "sales_log.ldf"), "log");
     EXPECT_FALSE(Exists(other + "sales_Data.mdf1"));
@@ -225,7 +231,7 @@ TEST_F(WindowsRepairEndToEnd, AnUnfinishedRepairIsNotReportedAsDone) {
     Repair();
     EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + data + "sales_log.ldf",
                                            HasSubstr(std::string(kRepairIncomplete) + "32768"),
-                                           std::string(kUpdatesStillAllowed)));
+                                           StartsWith(std::string(kUpdatesStillAllowed))));
     EXPECT_EQ(server->State().allowUpdates, 1);
     EXPECT_TRUE(Button2Idle());
 }
