@@ -284,7 +284,7 @@ private slots:
         QuestionDialog::testHook() = {};
     }
 
-    // The window asks for 806,295 with an outer size of 589 x 376 at 96 dots per inch.
+    // The window asks for 806,295 with an outer size of 589 x 404 at 96 dots per inch.
     void placementOnScreens_data() {
         QTest::addColumn<QRect>("available");
         QTest::addColumn<double>("scale");
@@ -292,10 +292,10 @@ private slots:
         QTest::newRow("1920x1080: fits") << QRect(0, 0, 1920, 1040) << 1.0 << QPoint(806, 295);
         QTest::newRow("1920x1080 at 150 %: fits") << QRect(0, 0, 1920, 1040) << 1.5 << QPoint(806, 295);
         QTest::newRow("1280x800: moved left") << QRect(0, 0, 1280, 770) << 1.0 << QPoint(691, 295);
-        QTest::newRow("1600x900 at 150 %: moved left") << QRect(0, 0, 1600, 860) << 1.5 << QPoint(716, 295);
-        QTest::newRow("1024x600: moved left and up") << QRect(0, 0, 1024, 570) << 1.0 << QPoint(435, 194);
-        QTest::newRow("1920x1080 at 150 %, Qt's scaling: moved left")
-            << QRect(0, 0, 1280, 693) << 1.0 << QPoint(691, 295);
+        QTest::newRow("1600x900 at 150 %: moved left and up") << QRect(0, 0, 1600, 860) << 1.5 << QPoint(716, 254);
+        QTest::newRow("1024x600: moved left and up") << QRect(0, 0, 1024, 570) << 1.0 << QPoint(435, 166);
+        QTest::newRow("1920x1080 at 150 %, Qt's scaling: moved left and up")
+            << QRect(0, 0, 1280, 693) << 1.0 << QPoint(691, 289);
         QTest::newRow("area not at the origin") << QRect(1920, 40, 1280, 984) << 1.0 << QPoint(1920, 295);
         QTest::newRow("smaller than the window: top-left kept on it") << QRect(0, 0, 500, 300) << 1.0 << QPoint(0, 0);
     }
@@ -304,7 +304,7 @@ private slots:
         QFETCH(QRect, available);
         QFETCH(double, scale);
         QFETCH(QPoint, placed);
-        const ScreenPoint place = PlaceOnScreen({806, 295}, qRound(589 * scale), qRound(376 * scale),
+        const ScreenPoint place = PlaceOnScreen({806, 295}, qRound(589 * scale), qRound(404 * scale),
                                                 {available.x(), available.y(), available.width(), available.height()});
         QCOMPARE(QPoint(place.x, place.y), placed);
     }
