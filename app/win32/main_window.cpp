@@ -3,16 +3,19 @@
 #include "app/win32/resource.h"
 #include "platform/handler_boundary.h"
 #include "platform/odbc/odbc_query.h"
+#include "platform/win32/responsive_file_system.h"
 #include "platform/win32/responsive_query.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_procedure.h"
+#include "repair/repair_texts.h"
 
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -26,14 +29,28 @@ constexpr const wchar_t* kWindowClass = L"TForm1";
 
 // The window at 96 dots per inch.
 constexpr POINT kWindowPosition{806, 295};
-constexpr SIZE kOuterSize{589, 376};
-constexpr SIZE kControlsExtent{561, 325};
+// One row more than the original window's, for the safety copy and the status line.
+constexpr int kAddedRow = 28;
+constexpr SIZE kOuterSize{589, 376 + kAddedRow};
+constexpr SIZE kControlsExtent{561, 325 + kAddedRow};
+constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
 
 constexpr int kWindowFontPixels = 11;
 constexpr int kNoteFontPixels = 13;
 constexpr int kLargeFontPixels = 16;
 
-enum ControlId : int { kButton1 = 101, kButton2, kEdit1, kSvName, kDbName, kDbUser, kDbPwd };
+enum ControlId : int {
+    kButton1 = 101,
+    kButton2,
+    kEdit1,
+    kSvName,
+    kDbName,
+    kDbUser,
+    kDbPwd,
+    kCheckBox1,
+    kStatusLine,
+    kProgressBar1
+};
 
 const char* const kCreditLine = "Quenlor: 从主数据文件恢复丢失日志的 SQL Server 数据库";
 
@@ -122,7 +139,7 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
 
     // In creation order: a later control lies on top of an earlier one, and the tab order follows it.
-    Label5 = CreateLabel(kCreditLine, Handle, 24, 312, noteFont_);
+    Label5 = CreateLabel(kCreditLine, Handle, 24, 312 + kAddedRow, noteFont_);
     Button1 = CreateControl(L"BUTTON", "打开MDF文件", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton1, 440, 14, 113, 25,
                             noteFont_);
     Edit1 = CreateField(Handle, kEdit1, 16, 16, 409, 21, ES_READONLY);
@@ -140,8 +157,19 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     db_user = CreateField(GroupBox1, kDbUser, 112, 64, 137, 21);
     sv_name = CreateField(GroupBox1, kSvName, 112, 32, 137, 21);
     db_pwd = CreateField(GroupBox1, kDbPwd, 368, 64, 137, 21, ES_PASSWORD);
-    GroupBox2 = CreateControl(L"BUTTON", "软件说明", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 200, 537, 105,
-                              noteFont_);
+    CheckBox1 = CreateControl(L"BUTTON", "修复前复制数据文件（推荐）", BS_AUTOCHECKBOX | WS_TABSTOP, 0, Handle,
+                              kCheckBox1, 24, 200, 200, 21, noteFont_);
+    SendMessageW(CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
+    StatusLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kStatusLine, 232, 200, 329, 21,
+                               noteFont_);
+    ShowWindow(StatusLine, SW_HIDE);
+    const INITCOMMONCONTROLSEX progressClass{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&progressClass);
+    ProgressBar1 = CreateControl(PROGRESS_CLASSW, "", 0, 0, Handle, kProgressBar1, 385, 170, 168, 14, windowFont_);
+    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
+    ShowWindow(ProgressBar1, SW_HIDE);
+    GroupBox2 = CreateControl(L"BUTTON", "软件说明", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 200 + kAddedRow,
+                              537, 105, noteFont_);
     PaintOwnBackground(GroupBox2);
     Label6 = CreateLabel("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。", GroupBox2, 8, 24,
                          noteFont_);
@@ -158,8 +186,16 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
         extent_.cy = std::max<LONG>(extent_.cy, r.bottom);
     }
 
-    services_ = std::make_unique<Win32WindowServices>(WindowControls{
-        Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(), errors_.get()});
+    // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
+    // offers the stop, and say why a close request goes unanswered.
+    waitPolicy_ = std::make_shared<WaitPolicy>();
+    waitPolicy_->closeRefused = [this] { CloseRefused(); };
+    if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
+    fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
+
+    services_ = std::make_unique<Win32WindowServices>(
+        WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
+                       errors_.get(), Handle, CheckBox1, StatusLine, ProgressBar1, waitPolicy_});
     UpdateScrollBars();
 }
 
@@ -183,11 +219,20 @@ void TForm1::Button1Click(HWND) {
 }
 
 void TForm1::Button2Click(HWND) {
+    // During a run, Button2 is clickable only while it offers to stop the repair checks.
+    if (repairRunning_) {
+        HandleClick([this] { services_->RequestStop(); });
+        return;
+    }
     repairRunning_ = true;
     HandleClick([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
     repairRunning_ = false;
     // Disabling the button took the keyboard from it: the focus goes back to it.
     SetFocus(Button2);
+}
+
+void TForm1::CloseRefused() {
+    services_->ShowNotice(std::string(RepairText::kStatusCloseRefused), kCloseNoticeTime);
 }
 
 template <typename Work>
@@ -339,8 +384,18 @@ LRESULT TForm1::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         Scroll(SB_VERT, LOWORD(wParam));
         return 0;
     case WM_CLOSE:
-        // A running repair ends first; its pump discards the request.
-        if (repairRunning_) return 0;
+        // A running repair ends first; its pump discards the request, and one sent past it is
+        // refused here.
+        if (repairRunning_) {
+            CloseRefused();
+            return 0;
+        }
+        break;
+    case WM_TIMER:
+        if (wParam == kStatusTimer && services_) {
+            services_->RefreshStatus();
+            return 0;
+        }
         break;
     case WM_DESTROY:
         PostQuitMessage(0);

@@ -26,9 +26,9 @@ struct FormParts {
 void CompleteWithDefaults(FormParts& parts);
 
 // The one window of the program as a native Win32 window: the data file field, the parameter
-// fields, the notes and the two buttons, laid out at fixed places for 96 dots per inch and
-// scaled to the screen's logical resolution (scroll bars appear when the window is smaller
-// than its controls). Created hidden; its controls are public for the tests.
+// fields, the two buttons, the safety-copy check box and the status line with its progress bar,
+// the notes, laid out at fixed places for 96 dots per inch and scaled to the screen's logical
+// resolution (scroll bars appear when the window is smaller than its controls). Created hidden; its controls are public for the tests.
 class TForm1 {
 public:
     explicit TForm1(FormParts parts = {});
@@ -56,9 +56,15 @@ public:
     HWND Label6 = nullptr;
     HWND Label7 = nullptr;
     HWND Label8 = nullptr;
+    HWND CheckBox1 = nullptr;     // "修复前复制数据文件（推荐）"
+    HWND StatusLine = nullptr;    // the current step of a run
+    HWND ProgressBar1 = nullptr;  // the safety copy's progress
 
     void Button1Click(HWND Sender);
     void Button2Click(HWND Sender);
+
+    // A close request that a running repair discarded: the status line says so for a while.
+    void CloseRefused();
 
     // Shows the window with the focus on Button1.
     void Show();
@@ -109,6 +115,7 @@ private:
     std::unique_ptr<InformationDialog> information_;
     std::unique_ptr<ErrorDisplay> errors_;
     std::unique_ptr<FileSystem> fileSystem_;
+    std::shared_ptr<WaitPolicy> waitPolicy_;
     std::unique_ptr<Win32WindowServices> services_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/error_message.h"
 #include "platform/win32/application_title.h"
+#include "platform/win32/result_dialog.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -35,8 +36,30 @@ void InformationDialog::Show(const std::string& text) {
     MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(ApplicationTitle()).c_str(), MB_OK);
 }
 
+void InformationDialog::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
+    if (testHook().answering()) {
+        testHook().record(ShownTexts::Result{text, note, details});
+        return;
+    }
+    ResultDialog::Run(GetActiveWindow(), text, note, details);
+}
+
 ShownTexts& InformationDialog::testHook() {
     static ShownTexts hook;
+    return hook;
+}
+
+bool QuestionDialog::Ask(const std::string& question) {
+    if (testHook().answering) {
+        testHook().asked.push_back(question);
+        return testHook().answer;
+    }
+    return MessageBoxW(GetActiveWindow(), Widen(question).c_str(), Widen(ApplicationTitle()).c_str(),
+                       MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+}
+
+QuestionDialog::TestHook& QuestionDialog::testHook() {
+    static TestHook hook;
     return hook;
 }
 

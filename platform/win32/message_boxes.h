@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 namespace quenlor {
 
@@ -15,9 +16,28 @@ public:
 
     // Returns when the user has closed the dialog, whichever way.
     virtual void Show(const std::string& text);
+    // The dialog of a run's end (ResultDialog): the text, the note under it, and a button that
+    // opens the details, read-only, to select and copy.
+    virtual void ShowResult(const std::string& text, const std::string& note, const std::string& details);
 
     // Test hook: while answering, Show records its text and returns at once.
     static ShownTexts& testHook();
+};
+
+// A modal yes-or-no question: the system's message box with the application title as caption,
+// the question icon, Yes and No with No the default, so that Enter alone never says yes.
+class QuestionDialog {
+public:
+    // True when the user answered yes.
+    static bool Ask(const std::string& question);
+
+    // Test hook: while answering, Ask records the question and gives the answer set here.
+    struct TestHook {
+        bool answering = false;
+        bool answer = false;
+        std::vector<std::string> asked;
+    };
+    static TestHook& testHook();
 };
 
 // The default error display for an error that leaves a click handler: the system's message box

@@ -1,19 +1,23 @@
 #pragma once
 
 #include "platform/query.h"
+#include "platform/win32/window_wait.h"
 
-#include <functional>
 #include <memory>
 
 namespace quenlor {
 
 // Runs the opening and each execution of another query component on a Win32 worker thread
 // while the user-interface thread pumps its messages: the windows keep painting, and input and
-// close requests meanwhile are discarded (not queued). The calls still return only when the
-// work is done, and an error of the work is raised on the caller's thread.
+// close requests meanwhile are discarded (not queued) but for what the wait policy lets through.
+// The calls still return only when the work is done, and an error of the work is raised on the
+// caller's thread.
 class ResponsiveQuery : public Query {
 public:
     explicit ResponsiveQuery(std::unique_ptr<Query> inner);
+
+    // What the waits let through; none set: nothing.
+    void SetWaitPolicy(std::shared_ptr<const WaitPolicy> policy);
 
     void SetConnectionString(const std::string& connectionString) override;
     void Open() override;
@@ -30,10 +34,7 @@ public:
 
 private:
     std::unique_ptr<Query> inner_;
+    std::shared_ptr<const WaitPolicy> policy_;
 };
-
-// Runs work on a worker thread and pumps the calling thread's messages until it ends, dropping
-// input and close requests; rethrows the work's error.
-void RunWhileWindowWaits(const std::function<void()>& work);
 
 }  // namespace quenlor

@@ -40,10 +40,23 @@ namespace {
 
 using Progress = std::function<void(std::uint64_t copied, std::uint64_t total)>;
 
+// The caller's progress and what it last heard.
+struct CopyProgress {
+    const Progress& report;
+    std::uint64_t lastCopied = 0;
+    std::uint64_t lastTotal = 0;
+
+    void operator()(std::uint64_t copied, std::uint64_t total) {
+        lastCopied = copied;
+        lastTotal = total;
+        if (report) report(copied, total);
+    }
+};
+
 DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LARGE_INTEGER, LARGE_INTEGER, DWORD,
                                   DWORD, HANDLE, HANDLE, LPVOID progress) {
-    const auto& report = *static_cast<const Progress*>(progress);
-    if (report) report(static_cast<std::uint64_t>(copied.QuadPart), static_cast<std::uint64_t>(total.QuadPart));
+    (*static_cast<CopyProgress*>(progress))(static_cast<std::uint64_t>(copied.QuadPart),
+                                            static_cast<std::uint64_t>(total.QuadPart));
     return PROGRESS_CONTINUE;
 }
 
@@ -52,19 +65,15 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LAR
 bool Win32FileSystem::CopyToNew(const std::string& from, const std::string& to, const Progress& progress) {
     const std::optional<std::uint64_t> size = FileSize(from);
     if (!size || to.empty() || GetFileAttributesW(Widen(to).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    std::uint64_t reported = 0;
-    Progress report = [&](std::uint64_t copied, std::uint64_t total) {
-        reported = copied;
-        if (progress) progress(copied, total);
-    };
-    const bool copied = CopyFileExW(Widen(from).c_str(), Widen(to).c_str(), ReportCopyProgress,
-                                    &report, nullptr, COPY_FILE_FAIL_IF_EXISTS) != 0;
-    // The target did not exist before: whatever stands there after a failed copy is this copy's.
+    CopyProgress report{progress};
+    const bool copied = CopyFileExW(Widen(from).c_str(), Widen(to).c_str(), ReportCopyProgress, &report, nullptr,
+                                    COPY_FILE_FAIL_IF_EXISTS) != 0;
     if (copied && FileSize(to) == size) {
-        // Some implementations call the progress routine rarely or never: the end is always reported.
-        if (reported < *size && progress) progress(*size, *size);
+        // Not every CopyFileExW calls the progress routine (Wine's does not): the end is always told.
+        if (report.lastCopied != *size || report.lastTotal != *size) report(*size, *size);
         return true;
     }
+    // The target did not exist before: whatever stands there after a failed copy is this copy's.
     Delete(to);
     return false;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platform/win32/window_wait.h"
 #include "platform/window_services.h"
 
 #include <windows.h>
+
+#include <chrono>
+#include <memory>
 
 namespace quenlor {
 
@@ -21,7 +25,15 @@ struct WindowControls {
     OpenFileDialog* OpenDialogFile = nullptr;
     InformationDialog* information = nullptr;
     ErrorDisplay* errors = nullptr;
+    HWND window = nullptr;      // the main window, which serves the status line's timer
+    HWND safetyCopy = nullptr;  // the check box "修复前复制数据文件（推荐）"
+    HWND status = nullptr;
+    HWND progress = nullptr;
+    std::shared_ptr<WaitPolicy> wait;  // lets clicks reach Button2 while a stop is offered
 };
+
+// The timer of the main window that refreshes the status line (WM_TIMER, this identifier).
+inline constexpr UINT_PTR kStatusTimer = 1;
 
 // The text of a control (UTF-8), exactly as it holds it.
 std::string ControlText(HWND control);
@@ -31,6 +43,7 @@ void SetControlText(HWND control, const std::string& text);
 class Win32WindowServices : public WindowServices {
 public:
     explicit Win32WindowServices(const WindowControls& controls) : controls_(controls) {}
+    ~Win32WindowServices() override;
 
     std::string ServerName() const override;
     std::string UserName() const override;
@@ -49,16 +62,31 @@ public:
     void ShowInformation(const std::string& text) override;
     void ShowError(const std::string& message) override;
 
-    // The Windows window has no safety-copy check box, status line, progress bar or stop button
-    // yet: the copy is always made, and the result names the report file that holds the details.
-    bool SafetyCopyWanted() const override { return true; }
-    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
-    void ShowProgress(std::optional<int>) override {}
-    void OfferStop(const std::string&, std::function<void()>) override {}
+    bool SafetyCopyWanted() const override;
+    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override;
+    void ShowProgress(std::optional<int> percent) override;
+    void OfferStop(const std::string& question, std::function<void()> stop) override;
     void ShowResult(const std::string& text, const std::string& note, const std::string& details) override;
 
+    // A click on Button2 while a stop is offered: asks, and stops on yes. False when no stop
+    // is offered.
+    bool RequestStop();
+    // Shows the notice in the status line for the given time; the status comes back after it.
+    void ShowNotice(const std::string& notice, std::chrono::milliseconds duration);
+    // The status line's text for the time now (the status timer's tick).
+    void RefreshStatus();
+
 private:
+    void SetStatusText(const std::string& text);
+    void StartTimer();
+    void StopTimer();
+
     WindowControls controls_;
+    std::function<std::string(std::chrono::seconds)> status_;
+    std::chrono::steady_clock::time_point statusSince_;
+    std::chrono::steady_clock::time_point noticeUntil_;
+    std::string stopQuestion_;
+    std::function<void()> stop_;
 };
 
 }  // namespace quenlor

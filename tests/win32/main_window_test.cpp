@@ -2,16 +2,22 @@
 #include "app/win32/start_up.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
+#include "platform/win32/responsive_query.h"
 #include "platform/win32/win32_window_services.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
+#include "repair/repair_texts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +46,52 @@ private:
     std::vector<ServerMessage> messages_;
     std::vector<ResultSet> sets_;
 };
+
+// A query component whose opening runs a given function on the worker thread and then fails,
+// which ends the run.
+class ScriptedQuery : public UnreachableQuery {
+public:
+    explicit ScriptedQuery(std::function<void()> onOpen) : onOpen_(std::move(onOpen)) {}
+    void Open() override {
+        onOpen_();
+        UnreachableQuery::Open();
+    }
+
+private:
+    std::function<void()> onOpen_;
+};
+
+std::atomic<bool> sentinelSeen{false};
+
+LRESULT CALLBACK NoteSentinel(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) sentinelSeen = true;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Waits, on any thread, until the condition holds or a generous deadline passes.
+bool WaitFor(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// Serves this thread's messages until the condition holds or a generous deadline passes.
+bool PumpUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
 
 // Files that exist only by name.
 class NamedFiles : public FileSystem {
@@ -80,6 +132,22 @@ protected:
         form.reset();
         InformationDialog::testHook().setAnswering(false);
         ErrorDisplay::testHook().setAnswering(false);
+        QuestionDialog::testHook() = {};
+    }
+
+    // A new window whose run waits, in the responsive runner, for the given work on the worker
+    // thread, with a data file chosen.
+    void OpenWindowWaitingFor(std::function<void()> work) {
+        form.reset();
+        FormParts parts;
+        parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<ScriptedQuery>(std::move(work)));
+        auto files = std::make_unique<NamedFiles>();
+        files->existing = {R"(D:\data\sales_Data.MDF)"};
+        parts.fileSystem = std::move(files);
+        form = std::make_unique<TForm1>(std::move(parts));
+        form->Show();
+        OpenFileDialog::setNextFileName(R"(D:\data\sales_Data.MDF)");
+        form->Button1Click(form->Button1);
     }
 
     static std::string Text(HWND control) { return ControlText(control); }
@@ -136,7 +204,11 @@ TEST_F(MainWindowTest, ControlsSitAtTheirScaledPlacesWithTheirTexts) {
         {form->db_user, 112, 64, 137, 21, ""},
         {form->sv_name, 112, 32, 137, 21, ""},
         {form->db_pwd, 368, 64, 137, 21, ""},
-        {form->GroupBox2, 24, 200, 537, 105, "软件说明"},
+        {form->CheckBox1, 24, 200, 200, 21, "修复前复制数据文件（推荐）"},
+        {form->StatusLine, 232, 200, 329, 21, ""},
+        {form->ProgressBar1, 385, 170, 168, 14, ""},
+        // One row further down than in the original window, for the safety copy and the status line.
+        {form->GroupBox2, 24, 228, 537, 105, "软件说明"},
     };
     for (const Row& row : rows) {
         const RECT r = Place(row.control);
@@ -160,14 +232,15 @@ TEST_F(MainWindowTest, ControlsSitAtTheirScaledPlacesWithTheirTexts) {
     EXPECT_EQ(GetParent(form->db_pwd), form->GroupBox1);
     EXPECT_EQ(GetParent(form->Label8), form->GroupBox2);
     EXPECT_EQ(Place(form->Label3).left, form->scaled(272));
-    EXPECT_EQ(Place(form->Label5).top, form->scaled(312));
+    EXPECT_EQ(Place(form->Label5).top, form->scaled(340));
+    EXPECT_EQ(form->controlsExtent().cy, std::max<LONG>(form->scaled(353), Place(form->Label5).bottom));
 }
 
 TEST_F(MainWindowTest, OpensWithItsOuterSizeAtItsPlaceWhenItFits) {
     RECT outer{};
     GetWindowRect(form->Handle, &outer);
     EXPECT_EQ(outer.right - outer.left, form->scaled(589));
-    EXPECT_EQ(outer.bottom - outer.top, form->scaled(376));
+    EXPECT_EQ(outer.bottom - outer.top, form->scaled(404));
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const ScreenPoint expected = PlaceOnScreen({806, 295}, outer.right - outer.left, outer.bottom - outer.top,
@@ -188,6 +261,7 @@ TEST_F(MainWindowTest, UsesTheThreeFonts) {
         {form->Edit1, L"MS Sans Serif", 11}, {form->GroupBox1, L"MS Sans Serif", 11}, {form->db_pwd, L"MS Sans Serif", 11},
         {form->Button1, L"宋体", 13},        {form->Label1, L"宋体", 13},             {form->GroupBox2, L"宋体", 13},
         {form->Label8, L"宋体", 13},         {form->Label5, L"宋体", 13},             {form->Button2, L"宋体", 16},
+        {form->CheckBox1, L"宋体", 13},      {form->StatusLine, L"宋体", 13},
     };
     for (const auto& row : rows) {
         const LOGFONTW font = FontOf(row.control);
@@ -211,8 +285,8 @@ TEST_F(MainWindowTest, Edit1IsDisabledAndReadOnlyAndThePasswordIsMasked) {
 
 TEST_F(MainWindowTest, TabVisitsTheButtonsThenTheFieldsAndSkipsADisabledButton2) {
     form->Show();
-    const std::vector<HWND> order = {form->Button1, form->Button2, form->db_name, form->db_user,
-                                     form->sv_name, form->db_pwd,  form->Button1};
+    const std::vector<HWND> order = {form->Button1, form->Button2, form->db_name,   form->db_user,
+                                     form->sv_name, form->db_pwd,  form->CheckBox1, form->Button1};
     for (std::size_t i = 0; i + 1 < order.size(); ++i) {
         EXPECT_EQ(GetNextDlgTabItem(form->Handle, order[i], FALSE), order[i + 1]) << i;
         EXPECT_EQ(GetNextDlgTabItem(form->Handle, order[i + 1], TRUE), order[i]) << i;
@@ -295,6 +369,114 @@ TEST_F(MainWindowTest, ANameThatNamesNoWindowsFileIsRefusedBeforeAnythingIsTouch
         EXPECT_EQ(Text(form->Button2), "点击修复");
     }
     EXPECT_EQ(query_->opened, 0);
+}
+
+TEST_F(MainWindowTest, TheSafetyCopyIsWantedUntilTheBoxIsUnchecked) {
+    EXPECT_EQ(GetWindowLongW(form->CheckBox1, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
+    EXPECT_TRUE(GetWindowLongW(form->CheckBox1, GWL_STYLE) & WS_TABSTOP);
+    EXPECT_EQ(SendMessageW(form->CheckBox1, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(form->services().SafetyCopyWanted());
+    SendMessageW(form->CheckBox1, BM_CLICK, 0, 0);
+    EXPECT_FALSE(form->services().SafetyCopyWanted());
+    SendMessageW(form->CheckBox1, BM_CLICK, 0, 0);
+    EXPECT_TRUE(form->services().SafetyCopyWanted());
+}
+
+TEST_F(MainWindowTest, TheStatusLineShowsItsTextWithTheTimeRefreshedAndHidesWhenEmpty) {
+    form->Show();
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
+    std::vector<std::chrono::seconds> asked;
+    form->services().ShowStatus([&](std::chrono::seconds elapsed) {
+        asked.push_back(elapsed);
+        return "正在重建日志… 已用时 " + std::to_string(elapsed.count());
+    });
+    EXPECT_TRUE(IsWindowVisible(form->StatusLine));
+    EXPECT_EQ(Text(form->StatusLine), "正在重建日志… 已用时 0");
+    // The window's timer asks again for the text while the status stands.
+    const std::size_t shown = asked.size();
+    EXPECT_TRUE(PumpUntil([&] { return asked.size() > shown + 1; }));
+
+    form->services().ShowStatus([](std::chrono::seconds) { return std::string(); });
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
+    EXPECT_EQ(Text(form->StatusLine), "");
+}
+
+TEST_F(MainWindowTest, TheProgressBarShowsThePercentageAndHidesWithoutOne) {
+    form->Show();
+    EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
+    form->services().ShowProgress(40);
+    EXPECT_TRUE(IsWindowVisible(form->ProgressBar1));
+    EXPECT_EQ(SendMessageW(form->ProgressBar1, PBM_GETPOS, 0, 0), 40);
+    form->services().ShowProgress(std::nullopt);
+    EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
+}
+
+TEST_F(MainWindowTest, ACloseRequestDuringARunIsRefusedAndTheStatusLineSaysSo) {
+    std::string shown;
+    OpenWindowWaitingFor([&] {
+        PostMessageW(form->Handle, WM_CLOSE, 0, 0);
+        WaitFor([&] { return ControlText(form->StatusLine) == RepairText::kStatusCloseRefused; });
+        shown = ControlText(form->StatusLine);
+    });
+    form->Button2Click(form->Button2);
+    EXPECT_EQ(shown, RepairText::kStatusCloseRefused);
+    EXPECT_TRUE(IsWindow(form->Handle));
+    EXPECT_EQ(ErrorDisplay::testHook().texts().size(), 1u);
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));  // the notice ends with the run
+}
+
+TEST_F(MainWindowTest, WhileAStopIsOfferedAClickOnButton2DuringAWaitAsksAndStopsOnYes) {
+    WNDCLASSW sentinelClass{};
+    sentinelClass.lpfnWndProc = NoteSentinel;
+    sentinelClass.hInstance = GetModuleHandleW(nullptr);
+    sentinelClass.lpszClassName = L"QuenlorSentinel";
+    RegisterClassW(&sentinelClass);
+    const HWND sentinel = CreateWindowW(L"QuenlorSentinel", L"", 0, 0, 0, 1, 1, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(sentinel, nullptr);
+
+    const struct {
+        bool offered;
+        bool answer;
+        bool asked;
+        bool stopped;
+    } cases[] = {{false, true, false, false}, {true, false, true, false}, {true, true, true, true}};
+    for (const auto& c : cases) {
+        QuestionDialog::testHook() = {};
+        QuestionDialog::testHook().answering = true;
+        QuestionDialog::testHook().answer = c.answer;
+        ErrorDisplay::testHook().setAnswering(true);
+        bool stopped = false;
+        sentinelSeen = false;
+        OpenWindowWaitingFor([&] {
+            // The run disabled Button2; it offers the stop with the button enabled.
+            EnableWindow(form->Button2, TRUE);
+            PostMessageW(form->Button2, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+            PostMessageW(form->Button2, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+            // Served in order: once the sentinel is seen, so were the clicks.
+            PostMessageW(sentinel, WM_APP, 0, 0);
+            WaitFor([] { return sentinelSeen.load(); });
+        });
+        if (c.offered) form->services().OfferStop(std::string(RepairText::kConfirmStop), [&] { stopped = true; });
+        form->Button2Click(form->Button2);
+
+        EXPECT_TRUE(sentinelSeen);
+        EXPECT_EQ(QuestionDialog::testHook().asked,
+                  c.asked ? std::vector<std::string>{std::string(RepairText::kConfirmStop)} : std::vector<std::string>{})
+            << c.offered << c.answer;
+        EXPECT_EQ(stopped, c.stopped) << c.offered << c.answer;
+        EXPECT_EQ(ErrorDisplay::testHook().texts().size(), 1u) << "the run ended as its query failed";
+    }
+    DestroyWindow(sentinel);
+}
+
+TEST_F(MainWindowTest, TheResultShowsTheTextTheNoteAndTheDetails) {
+    form->services().ShowResult("修复完成", "报告已保存：D:\\data\\sales_repair.txt", "步骤\n消息");
+    const auto& results = InformationDialog::testHook().results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].text, "修复完成");
+    EXPECT_EQ(results[0].note, "报告已保存：D:\\data\\sales_repair.txt");
+    EXPECT_EQ(results[0].details, "步骤\n消息");
 }
 
 TEST_F(MainWindowTest, TheWindowFollowsTheScreensResolution) {

@@ -25,13 +25,7 @@ namespace {
 using namespace RepairText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 using testing::StandIn;
-
-// The end of a whole run: "修复完成", and under it where the run's report was written.
-std::string Done() {
-    return "修复完成\n\n" + std::string(kReportSaved);
-}
 
 void Write(const std::string& path, const std::string& content) {
     std::ofstream(Widen(path).c_str(), std::ios::binary) << content;
@@ -104,6 +98,8 @@ protected:
         EXPECT_FALSE(Exists(data + "sales_Data.mdf1"));
         EXPECT_FALSE(Exists(data + "sales_log.ldf_bak"));
     }
+    // The last word of a run that stopped after the safety copy: where the copy is.
+    std::string SafetyCopyKept() const { return std::string(kCopyKeptAt) + data + "sales_Data.mdf.before-repair"; }
     void PrepareSales() {
         Write(data + "sales_Data.mdf", dataContent);
         Write(data + "sales_log.ldf", "damaged log");
@@ -125,7 +121,7 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
 
     Repair();
 
-    EXPECT_THAT(Information(), ElementsAre(StartsWith(Done())));
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
     EXPECT_THAT(Errors(), ElementsAre());
     EXPECT_EQ(Read(dataFile), dataContent);
     EXPECT_FALSE(Exists(data + "sales_Data.mdf1"));
@@ -143,6 +139,26 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
     EXPECT_EQ(state.allowUpdates, 0);
     EXPECT_EQ(state.logins, 1);
     EXPECT_TRUE(Button2Idle());
+
+    // The safety copy is kept beside the data file; the result's details name it.
+    EXPECT_EQ(Read(dataFile + ".before-repair"), dataContent);
+    const auto& results = InformationDialog::testHook().results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_THAT(results[0].details, HasSubstr(dataFile + ".before-repair"));
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
+    EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
+}
+
+TEST_F(WindowsRepairEndToEnd, WithTheSafetyCopyUncheckedNoCopyIsMade) {
+    StartServer();
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    SendMessageW(form->CheckBox1, BM_CLICK, 0, 0);
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+    EXPECT_FALSE(Exists(data + "sales_Data.mdf.before-repair"));
 }
 
 TEST_F(WindowsRepairEndToEnd, AWrongPasswordTouchesNoFile) {
@@ -166,8 +182,9 @@ TEST_F(WindowsRepairEndToEnd, ARefusedStubPutsEverythingBack) {
     Repair();
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("CREATE DATABASE failed"));
-    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack), StartsWith(std::string(kCopyKeptAt))));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack), SafetyCopyKept()));
     ExpectFilesUntouched();
+    EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -180,8 +197,9 @@ TEST_F(WindowsRepairEndToEnd, AStubMadeElsewhereStopsTheRun) {
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), StartsWith(std::string(kCopyKeptAt))));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), SafetyCopyKept()));
     ExpectFilesUntouched();
+    EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -191,7 +209,7 @@ TEST_F(WindowsRepairEndToEnd, AnErrorOfTheSecondCheckIsReportedAndTheRunFinishes
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), StartsWith(Done())));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -201,7 +219,7 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    ASSERT_THAT(Information(), ElementsAre(StartsWith(Done())));
+    ASSERT_THAT(Information(), ElementsAre("修复完成"));
 
     const std::string other = server->Folder() + "other\\";
     MakeFolders(other);
@@ -210,7 +228,7 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
     Choose(other + "sales_Data.mdf");
     SetControlText(form->db_name, "SALES");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(StartsWith(Done()), DatabaseAlreadyExists("SALES")));
+    EXPECT_THAT(Information(), ElementsAre("修复完成", DatabaseAlreadyExists("SALES")));
     EXPECT_EQ(Read(other + "sales_Data.mdf"), "other copy");
     EXPECT_EQ(Read(other + "sales_log.ldf"), "log");
     EXPECT_FALSE(Exists(other + "sales_Data.mdf1"));
@@ -231,8 +249,49 @@ TEST_F(WindowsRepairEndToEnd, AnUnfinishedRepairIsNotReportedAsDone) {
     Repair();
     EXPECT_THAT(Information(), ElementsAre(std::string(kLogNotRebuilt) + data + "sales_log.ldf",
                                            HasSubstr(std::string(kRepairIncomplete) + "32768"),
-                                           StartsWith(std::string(kUpdatesStillAllowed))));
+                                           std::string(kUpdatesStillAllowed)));
     EXPECT_EQ(server->State().allowUpdates, 1);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Clicks Button2 as soon as it offers to stop the checks, from a thread timer that the run's wait
+// serves; once only.
+HWND stopButton = nullptr;
+bool stopClicked = false;
+
+void CALLBACK ClickStopWhenOffered(HWND, UINT, UINT_PTR, DWORD) {
+    if (stopClicked || !IsWindowEnabled(stopButton) || ControlText(stopButton) != kStopCaption) return;
+    stopClicked = true;
+    PostMessageW(stopButton, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(stopButton, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+}
+
+// A click on "停止检查" during a check that would run for long, confirmed, cancels it through
+// Windows' ODBC; the status reset and single user off still run.
+TEST_F(WindowsRepairEndToEnd, StoppingADelayedCheckRunsTheResetsAndSaysSo) {
+    StartServer({"--delay-statement", "30000:checkdb"});
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    QuestionDialog::testHook() = {};
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    stopButton = form->Button2;
+    stopClicked = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, &ClickStopWhenOffered);
+    const auto started = std::chrono::steady_clock::now();
+    Repair();
+    KillTimer(nullptr, timer);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25));
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(std::string(kConfirmStop)));
+    QuestionDialog::testHook() = {};
+    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped), "修复完成"));
+    const std::string log = server->BatchLog();
+    EXPECT_EQ(log.find("checkdb"), log.rfind("checkdb"));  // the second check never ran
+    EXPECT_THAT(log, HasSubstr("set status = 28"));
+    const auto state = server->State();
+    EXPECT_EQ(state.Find("sales")->status, 28);
+    EXPECT_EQ(state.allowUpdates, 0);
     EXPECT_TRUE(Button2Idle());
 }
 

@@ -1,4 +1,5 @@
 #include "platform/errors.h"
+#include "platform/win32/responsive_file_system.h"
 #include "platform/win32/responsive_query.h"
 
 #include <gtest/gtest.h>
@@ -45,10 +46,12 @@ private:
 };
 
 std::vector<UINT> received;
+std::vector<HWND> receivedBy;
 std::atomic<bool> pinged{false};
 
 LRESULT CALLBACK Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     received.push_back(message);
+    receivedBy.push_back(window);
     if (message == kPing) pinged = true;
     return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -66,6 +69,7 @@ protected:
                                nullptr, GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(window, nullptr);
         received.clear();
+        receivedBy.clear();
         pinged = false;
     }
     void TearDown() override { DestroyWindow(window); }
@@ -99,6 +103,107 @@ TEST_F(RecordingWindowTest, TheWindowIsServedWhileInputAndCloseRequestsAreDroppe
     MSG left;
     EXPECT_FALSE(PeekMessageW(&left, window, 0, 0, PM_REMOVE)) << "dropped, not queued: " << left.message;
     EXPECT_TRUE(IsWindow(window));
+}
+
+// Waits on the worker until the ping has been served, and with it everything posted before it.
+void PingAndWait(HWND window) {
+    PostMessageW(window, kPing, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!pinged && std::chrono::steady_clock::now() < deadline) Sleep(5);
+}
+
+TEST_F(RecordingWindowTest, ThePolicyLetsInputToOneWindowThroughAndHearsOfEachRefusedClose) {
+    const HWND other = CreateWindowW(L"QuenlorRecording", L"other", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                                     nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    received.clear();
+    receivedBy.clear();
+    WaitPolicy policy;
+    policy.inputAllowedTo = window;
+    int refused = 0;
+    policy.closeRefused = [&] { ++refused; };
+    RunWhileWindowWaits(
+        [&] {
+            PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            PostMessageW(window, WM_KEYDOWN, VK_SPACE, 0);
+            PostMessageW(other, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            PostMessageW(other, WM_SYSCOMMAND, SC_CLOSE, 0);
+            PostMessageW(other, WM_NCLBUTTONDOWN, HTCLOSE, 0);
+            PingAndWait(window);
+        },
+        policy);
+
+    const auto got = [](HWND target, UINT message) {
+        for (std::size_t i = 0; i < received.size(); ++i)
+            if (receivedBy[i] == target && received[i] == message) return true;
+        return false;
+    };
+    EXPECT_TRUE(got(window, WM_LBUTTONDOWN));
+    EXPECT_TRUE(got(window, WM_KEYDOWN));
+    EXPECT_FALSE(got(other, WM_LBUTTONDOWN));
+    EXPECT_FALSE(Received(WM_CLOSE));
+    EXPECT_FALSE(Received(WM_SYSCOMMAND));
+    EXPECT_EQ(refused, 3);
+    EXPECT_TRUE(IsWindow(window) && IsWindow(other));
+    DestroyWindow(other);
+}
+
+TEST(WindowWait, TheTickRunsOnTheWaitingThreadWhileTheWorkRuns) {
+    const DWORD waiting = GetCurrentThreadId();
+    std::atomic<int> ticks{0};
+    std::atomic<bool> elsewhere{false};
+    RunWhileWindowWaits(
+        [&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (ticks < 3 && std::chrono::steady_clock::now() < deadline) Sleep(5);
+        },
+        {},
+        [&] {
+            if (GetCurrentThreadId() != waiting) elsewhere = true;
+            ++ticks;
+        });
+    EXPECT_GE(ticks, 3);
+    EXPECT_FALSE(elsewhere);
+}
+
+// Files whose copy reports its progress in steps, on whatever thread runs it.
+class SteppedCopy : public FileSystem {
+public:
+    DWORD copiedOn = 0;
+    bool Exists(const std::string&) const override { return false; }
+    bool Rename(const std::string&, const std::string&) override { return false; }
+    bool Delete(const std::string&) override { return false; }
+    std::optional<std::uint64_t> FileSize(const std::string&) const override { return 300; }
+    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return 1000; }
+    bool CopyToNew(const std::string&, const std::string&,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+        copiedOn = GetCurrentThreadId();
+        for (std::uint64_t done = 100; done <= 300; done += 100) progress(done, 300);
+        return true;
+    }
+    bool WriteNew(const std::string&, const std::string&) override { return false; }
+};
+
+TEST(ResponsiveFileSystem, CopiesOnAWorkerAndReportsTheProgressOnTheCallersThread) {
+    auto owned = std::make_unique<SteppedCopy>();
+    SteppedCopy& inner = *owned;
+    ResponsiveFileSystem files(std::move(owned), std::make_shared<WaitPolicy>());
+    std::vector<std::uint64_t> reported;
+    const DWORD caller = GetCurrentThreadId();
+    bool elsewhere = false;
+    EXPECT_TRUE(files.CopyToNew("Z:\\a", "Z:\\b", [&](std::uint64_t done, std::uint64_t total) {
+        if (GetCurrentThreadId() != caller) elsewhere = true;
+        EXPECT_EQ(total, 300u);
+        reported.push_back(done);
+    }));
+    EXPECT_NE(inner.copiedOn, GetCurrentThreadId());
+    ASSERT_FALSE(reported.empty());
+    EXPECT_EQ(reported.back(), 300u);
+    EXPECT_FALSE(elsewhere);
+    EXPECT_EQ(files.FileSize("Z:\\a"), 300u);
+    EXPECT_EQ(files.FreeSpace("Z:\\"), 1000u);
+    EXPECT_EQ(&files.Inner(), &inner);
 }
 
 TEST_F(RecordingWindowTest, AQuitRequestedMeanwhileIsKeptForTheLoop) {

@@ -1,0 +1,52 @@
+#include "platform/win32/responsive_file_system.h"
+
+#include <atomic>
+
+namespace quenlor {
+
+ResponsiveFileSystem::ResponsiveFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<const WaitPolicy> policy)
+    : inner_(std::move(inner)), policy_(policy ? std::move(policy) : std::make_shared<const WaitPolicy>()) {}
+
+bool ResponsiveFileSystem::Exists(const std::string& path) const { return inner_->Exists(path); }
+
+bool ResponsiveFileSystem::Rename(const std::string& from, const std::string& to) { return inner_->Rename(from, to); }
+
+bool ResponsiveFileSystem::Delete(const std::string& path) { return inner_->Delete(path); }
+
+std::optional<std::uint64_t> ResponsiveFileSystem::FileSize(const std::string& path) const {
+    return inner_->FileSize(path);
+}
+
+std::optional<std::uint64_t> ResponsiveFileSystem::FreeSpace(const std::string& folder) const {
+    return inner_->FreeSpace(folder);
+}
+
+bool ResponsiveFileSystem::CopyToNew(const std::string& from, const std::string& to,
+                                     const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+    std::atomic<std::uint64_t> copied{0};
+    std::atomic<std::uint64_t> total{0};
+    std::uint64_t reported = 0;
+    const auto report = [&] {
+        const std::uint64_t now = copied.load();
+        if (now == reported) return;
+        reported = now;
+        progress(now, total.load());
+    };
+    bool done = false;
+    RunWhileWindowWaits(
+        [&] {
+            done = inner_->CopyToNew(from, to, [&](std::uint64_t c, std::uint64_t t) {
+                total.store(t);
+                copied.store(c);
+            });
+        },
+        *policy_, report);
+    report();
+    return done;
+}
+
+bool ResponsiveFileSystem::WriteNew(const std::string& path, const std::string& content) {
+    return inner_->WriteNew(path, content);
+}
+
+}  // namespace quenlor

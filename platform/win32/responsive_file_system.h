@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/file_system.h"
+#include "platform/win32/window_wait.h"
+
+#include <memory>
+
+namespace quenlor {
+
+// Another file system whose copy runs on a worker thread while the window waits, as
+// ResponsiveQuery does for executions; its progress reaches the caller on the window's thread.
+// The other operations are quick and run directly.
+class ResponsiveFileSystem : public FileSystem {
+public:
+    ResponsiveFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<const WaitPolicy> policy);
+
+    bool Exists(const std::string& path) const override;
+    bool Rename(const std::string& from, const std::string& to) override;
+    bool Delete(const std::string& path) override;
+    std::optional<std::uint64_t> FileSize(const std::string& path) const override;
+    std::optional<std::uint64_t> FreeSpace(const std::string& folder) const override;
+    bool CopyToNew(const std::string& from, const std::string& to,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
+    bool WriteNew(const std::string& path, const std::string& content) override;
+
+    FileSystem& Inner() { return *inner_; }
+
+private:
+    std::unique_ptr<FileSystem> inner_;
+    std::shared_ptr<const WaitPolicy> policy_;
+};
+
+}  // namespace quenlor
