@@ -4,7 +4,7 @@
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/handler_boundary.h"
-#include "platform/qt/responsive_file_system.h"
+#include "platform/responsive_file_system.h"
 #include "platform/qt/responsive_query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"

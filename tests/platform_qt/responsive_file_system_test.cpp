@@ -1,4 +1,4 @@
-#include "platform/qt/responsive_file_system.h"
+#include "platform/responsive_file_system.h"
 
 #include <QApplication>
 #include <QTest>

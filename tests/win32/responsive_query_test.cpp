@@ -1,5 +1,5 @@
 #include "platform/errors.h"
-#include "platform/win32/responsive_file_system.h"
+#include "platform/responsive_file_system.h"
 #include "platform/win32/responsive_query.h"
 
 #include <gtest/gtest.h>

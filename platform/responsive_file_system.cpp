@@ -1,11 +1,11 @@
-#include "platform/qt/responsive_file_system.h"
+#include "platform/responsive_file_system.h"
 
 #include <atomic>
 
 namespace quenlor {
 
 ResponsiveFileSystem::ResponsiveFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<const WaitPolicy> policy)
-    : inner_(std::move(inner)), policy_(std::move(policy)) {}
+    : inner_(std::move(inner)), policy_(policy ? std::move(policy) : std::make_shared<const WaitPolicy>()) {}
 
 bool ResponsiveFileSystem::Exists(const std::string& path) const { return inner_->Exists(path); }
 

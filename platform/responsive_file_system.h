@@ -1,7 +1,12 @@
 #pragma once
 
 #include "platform/file_system.h"
+// The window's wait of the build's window system: both offer WaitPolicy and RunWhileWindowWaits.
+#ifdef _WIN32
 #include "platform/win32/window_wait.h"
+#else
+#include "platform/qt/window_wait.h"
+#endif
 
 #include <memory>
 
