@@ -61,16 +61,7 @@ int TextBytes(const std::string& text) {
 // DATABASEPROPERTYEX(name, 'Status'). A database opened in bypass (emergency) mode has not been
 // recovered; this generation has no EMERGENCY value, and the stand-in answers SUSPECT for it.
 std::string_view StatusPropertyName(LiveState state) {
-    switch (state) {
-    case LiveState::Online:
-        return "ONLINE";
-    case LiveState::Offline:
-        return "OFFLINE";
-    case LiveState::Emergency:
-    case LiveState::Suspect:
-        break;
-    }
-    return "SUSPECT";
+    return state == LiveState::Emergency ? "SUSPECT" : LiveStateName(state);
 }
 
 // The system tables a check reports on before its summary, with their rows and pages.

@@ -5,7 +5,7 @@
 #include "platform/posix/posix_file_system.h"
 #include "platform/handler_boundary.h"
 #include "platform/responsive_file_system.h"
-#include "platform/qt/responsive_query.h"
+#include "platform/responsive_query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_procedure.h"

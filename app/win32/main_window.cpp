@@ -4,7 +4,7 @@
 #include "platform/handler_boundary.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/responsive_file_system.h"
-#include "platform/win32/responsive_query.h"
+#include "platform/responsive_query.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/window_placement.h"

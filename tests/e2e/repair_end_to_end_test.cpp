@@ -6,7 +6,7 @@
 #include "platform/qt/information_dialog.h"
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/question_dialog.h"
-#include "platform/qt/responsive_query.h"
+#include "platform/responsive_query.h"
 #include "repair/repair_procedure.h"
 #include "repair/status_texts.h"
 #include "tests/support/test_server.h"

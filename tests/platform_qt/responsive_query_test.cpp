@@ -1,4 +1,4 @@
-#include "platform/qt/responsive_query.h"
+#include "platform/responsive_query.h"
 
 #include "platform/errors.h"
 

@@ -2,7 +2,7 @@
 #include "app/win32/start_up.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
-#include "platform/win32/responsive_query.h"
+#include "platform/responsive_query.h"
 #include "platform/win32/win32_window_services.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"

@@ -3,7 +3,7 @@
 
 #include "app/win32/main_window.h"
 #include "platform/odbc/odbc_query.h"
-#include "platform/win32/responsive_query.h"
+#include "platform/responsive_query.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window_services.h"
 #include "repair/repair_texts.h"

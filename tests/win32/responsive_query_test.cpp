@@ -1,6 +1,6 @@
 #include "platform/errors.h"
 #include "platform/responsive_file_system.h"
-#include "platform/win32/responsive_query.h"
+#include "platform/responsive_query.h"
 
 #include <gtest/gtest.h>
 

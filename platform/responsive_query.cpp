@@ -1,12 +1,12 @@
-#include "platform/qt/responsive_query.h"
+#include "platform/responsive_query.h"
 
 namespace quenlor {
 
 ResponsiveQuery::ResponsiveQuery(std::unique_ptr<Query> inner, std::shared_ptr<const WaitPolicy> policy)
-    : inner_(std::move(inner)), policy_(std::move(policy)) {}
+    : inner_(std::move(inner)), policy_(policy ? std::move(policy) : std::make_shared<const WaitPolicy>()) {}
 
 void ResponsiveQuery::SetWaitPolicy(std::shared_ptr<const WaitPolicy> policy) {
-    policy_ = std::move(policy);
+    policy_ = policy ? std::move(policy) : std::make_shared<const WaitPolicy>();
 }
 
 void ResponsiveQuery::SetConnectionString(const std::string& connectionString) {

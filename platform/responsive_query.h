@@ -1,7 +1,12 @@
 #pragma once
 
-#include "platform/qt/window_wait.h"
 #include "platform/query.h"
+// The window's wait of the build's window system: both offer WaitPolicy and RunWhileWindowWaits.
+#ifdef _WIN32
+#include "platform/win32/window_wait.h"
+#else
+#include "platform/qt/window_wait.h"
+#endif
 
 #include <functional>
 #include <memory>
@@ -9,16 +14,17 @@
 namespace quenlor {
 
 // Runs the opening and each execution of another query component on a worker thread while
-// the user-interface thread waits in a local event loop: the window keeps painting, and input
-// to the application meanwhile is discarded (not queued) but for what the wait policy allows, a
-// close request ignored. The calls still return only when the work is done, and an error of the
-// work is raised on the caller's thread. A cancel during a wait is passed on, and passed on again
-// about every 100 ms until the work ends, so that it reaches an execution that the worker had not
-// yet started when the user asked.
+// the user-interface thread waits (Qt: a local event loop; Win32: a message pump): the window
+// keeps painting, and input meanwhile is discarded (not queued) but for what the wait policy
+// allows, a close request ignored. The calls still return only when the work is done, and an
+// error of the work is raised on the caller's thread. A cancel during a wait is passed on, and
+// passed on again about every 100 ms until the work ends, so that it reaches an execution that
+// the worker had not yet started when the user asked.
 class ResponsiveQuery : public Query {
 public:
     explicit ResponsiveQuery(std::unique_ptr<Query> inner,
                              std::shared_ptr<const WaitPolicy> policy = std::make_shared<WaitPolicy>());
+    // What the waits let through; none set: nothing.
     void SetWaitPolicy(std::shared_ptr<const WaitPolicy> policy);
 
     void SetConnectionString(const std::string& connectionString) override;
