@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_report.h"
+#include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 
@@ -13,31 +14,11 @@
 
 namespace quenlor {
 
-namespace {
+namespace repair_run {
 
 using namespace RepairText;
 
-std::string Join(std::string_view a, std::string_view b) {
-    std::string result(a);
-    result.append(b);
-    return result;
-}
-
-void LoadBatch(Query& query, const std::vector<std::string>& statements) {
-    query.ClearLines();
-    for (const auto& statement : statements) query.AddLine(statement);
-}
-
-void ExecuteBatch(Query& query, const std::vector<std::string>& statements) {
-    LoadBatch(query, statements);
-    query.Execute();
-}
-
-// The repair checks run for many minutes on a real database: no command time-out.
-void ExecuteRepairCheck(Query& query, const std::vector<std::string>& statements) {
-    LoadBatch(query, statements);
-    query.ExecuteWithTimeout(std::nullopt);
-}
+namespace {
 
 std::optional<long> Number(std::string_view text) {
     long value = 0;
@@ -58,18 +39,39 @@ std::optional<long> MajorVersion(std::string_view version) {
     return Number(version.substr(0, dot == std::string_view::npos ? version.size() : dot));
 }
 
-// The first major version whose server has no writable catalogue and no log rebuild.
-constexpr long kFirstUnsupportedMajorVersion = 9;
+// The last major version of the 2000 generation and of the servers the later procedure knows.
+constexpr long kLastServer2000MajorVersion = 8;
+constexpr long kLastLaterServerMajorVersion = 16;
 
 // The one live state in which a database is in service.
 constexpr std::string_view kOnline = "ONLINE";
 
-// What one read of one value gave: its text (a NULL reads as the empty text), or why there
-// is none.
-struct ReadValue {
-    std::optional<std::string> value;
-    std::string problem;
-};
+// The folder part of a path, its last separator included.
+std::string_view FolderOf(std::string_view path) {
+    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
+    return path.substr(0, static_cast<std::size_t>(lastSeparator));
+}
+
+std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index) {
+    if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
+    return sets[index].rows.front().front();
+}
+
+// The names of the steps in the report.
+constexpr std::string_view kStepServerCheck = "检查服务器";
+constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
+constexpr std::string_view kStepCopy = "复制数据文件";
+constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
+constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
+constexpr std::string_view kStepFinalChecks = "检查修复结果";
+
+}  // namespace
+
+std::string Join(std::string_view a, std::string_view b) {
+    std::string result(a);
+    result.append(b);
+    return result;
+}
 
 void AddDistinct(std::vector<std::string>& texts, const std::string& text) {
     if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
@@ -84,489 +86,500 @@ std::string JoinAll(const std::vector<std::string>& texts, std::string_view sepa
     return joined;
 }
 
-// The folder part of a path, its last separator included.
-std::string_view FolderOf(std::string_view path) {
-    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
-    return path.substr(0, static_cast<std::size_t>(lastSeparator));
-}
-
 std::function<std::string(std::chrono::seconds)> Fixed(std::string_view text) {
     return [text = std::string(text)](std::chrono::seconds) { return text; };
 }
 
-// The names of the steps in the report.
-constexpr std::string_view kStepServerCheck = "检查服务器";
-constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
-constexpr std::string_view kStepCopy = "复制数据文件";
-constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
-constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
-constexpr std::string_view kStepFinalChecks = "检查修复结果";
+RepairRun::RepairRun(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+                     const RunClock& clock)
+    : window_(window), query_(query), files_(files), sourceDir_(sourceDir), clock_(clock) {}
 
-class RepairRun {
-public:
-    RepairRun(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
-              const RunClock& clock)
-        : window_(window), query_(query), files_(files), sourceDir_(sourceDir), clock_(clock) {}
+void RepairRun::Run() {
+    // Nothing chosen yet, or the file is gone: say so and change nothing.
+    dataFilePath_ = window_.OpenDialogFileName();
+    if (!files_.Exists(dataFilePath_)) {
+        window_.ShowInformation(std::string(kChooseFileFirst));
+        return;
+    }
+    // A name with a separator would move the log paths out of the data file's folder.
+    if (window_.DatabaseName().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
+        window_.ShowInformation(std::string(kNameHoldsSeparator));
+        return;
+    }
 
-    void Run() {
-        // Nothing chosen yet, or the file is gone: say so and change nothing.
-        dataFilePath_ = window_.OpenDialogFileName();
-        if (!files_.Exists(dataFilePath_)) {
-            window_.ShowInformation(std::string(kChooseFileFirst));
-            return;
+    window_.SetButton2Enabled(false);
+    window_.SetButton2Caption(std::string(kRunningCaption));
+    runStart_ = clock_.Now();
+    report_.started = clock_.LocalNow();
+    report_.databaseName = window_.DatabaseName();
+    report_.dataFilePath = dataFilePath_;
+    report_.serverName = window_.ServerName();
+    report_.userName = window_.UserName();
+    if (CheckServer()) {
+        if (procedure_ == Procedure::LaterServer) {
+            RunOnLaterServer();
+        } else {
+            RunOnServer2000();
         }
-        // A name with a separator would move the log paths out of the data file's folder.
-        if (window_.DatabaseName().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
-            window_.ShowInformation(std::string(kNameHoldsSeparator));
-            return;
-        }
+    }
+    SetIdle();
+}
 
-        window_.SetButton2Enabled(false);
-        window_.SetButton2Caption(std::string(kRunningCaption));
-        runStart_ = clock_.Now();
-        report_.started = clock_.LocalNow();
-        report_.databaseName = window_.DatabaseName();
-        report_.dataFilePath = dataFilePath_;
-        report_.serverName = window_.ServerName();
-        report_.userName = window_.UserName();
-        window_.ShowStatus(Fixed(kStatusServerCheck));
-        StartStep(kStepServerCheck);
+// A wrong password, an unreachable server or a server the repair does not fit is found
+// before any file is touched.
+bool RepairRun::CheckServer() {
+    window_.ShowStatus(Fixed(kStatusServerCheck));
+    StartStep(kStepServerCheck);
+    try {
+        query_.SetConnectionString(BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
+        query_.Open();
+    } catch (const Exception& error) {
+        window_.ShowError(error.what());
+        return false;
+    }
+    if (!ServerAllowsTheRepair()) return false;
+    EndStep();
+    return true;
+}
 
-        // A wrong password or an unreachable server is found before any file is touched.
-        try {
-            query_.SetConnectionString(
-                BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
-            query_.Open();
-        } catch (const Exception& error) {
-            window_.ShowError(error.what());
-            SetIdle();
-            return;
-        }
-        if (!ServerAllowsTheRepair()) {
-            SetIdle();
-            return;
-        }
+void RepairRun::RunOnServer2000() {
+    // The old log and the real data file move aside.
+    StartStep(kStepMoves);
+    MoveOldLogAside();
+    if (!ParkDataFile()) return;
+    EndStep();
+
+    // The safety copy is made while the server has not opened the data file.
+    if (window_.SafetyCopyWanted() && !MakeSafetyCopy(parkedPath_)) {
+        PutFilesBack();
+        ReportFilesNotBack();
+        return;
+    }
+
+    // Batch 1: the server creates an empty stub of the database on the data file's path.
+    if (!CreateStub(Batch(1))) return;
+
+    // The stub's files go, and the real data file takes the stub's place once the stub's data
+    // file is gone.
+    StartStep(kStepSwap);
+    if (!RemoveStubFiles()) {
+        ReportCopyKept();
+        return;
+    }
+    EndStep();
+
+    // Log rebuild, options, the two repair checks, status reset. The log counts as this run's
+    // only if its path was free before the rebuild.
+    const bool logPathFreeBefore = !files_.Exists(LogPath());
+    window_.ShowStatus(Fixed(kStatusLogRebuild));
+    RunReportedBatch(2);
+    newLog_ = logPathFreeBefore && files_.Exists(LogPath());
+    window_.ShowStatus(Fixed(kStatusOptions));
+    RunReportedBatch(3);
+    RunReportedBatch(4);
+    std::vector<StoppableCheck> checks;
+    for (int check = 1; check <= 2; ++check) {
+        checks.push_back({BatchStepName(4 + check), Batch(4 + check),
+                          [check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); }});
+    }
+    RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check) {
+        if (check == 1) window_.ShowInformation(std::string(kOtherErrors));
+    });
+    window_.ShowStatus(Fixed(kStatusReset));
+    RunReportedBatch(7);
+    RunReportedBatch(8);
+
+    window_.ShowStatus(Fixed(kStatusFinalChecks));
+    StartStep(kStepFinalChecks);
+    ReportOutcome2000();
+}
+
+void RepairRun::StartStep(std::string_view name) {
+    stepName_ = name;
+    stepStart_ = clock_.Now();
+}
+
+// Records the step begun last with its outcome and time.
+void RepairRun::EndStep(ReportStep::Outcome outcome, std::string problem) {
+    report_.steps.push_back({stepName_, outcome, std::move(problem),
+                             std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - stepStart_)});
+}
+
+void RepairRun::KeepMessages() {
+    report_.messages.push_back({stepName_, query_.Messages()});
+}
+
+void RepairRun::Execute(const std::vector<std::string>& statements) {
+    query_.ClearLines();
+    for (const auto& statement : statements) query_.AddLine(statement);
+    query_.Execute();
+}
+
+// The repair checks run for many minutes on a real database: no command time-out.
+void RepairRun::ExecuteWithoutTimeout(const std::vector<std::string>& statements) {
+    query_.ClearLines();
+    for (const auto& statement : statements) query_.AddLine(statement);
+    query_.ExecuteWithTimeout(std::nullopt);
+}
+
+// Batches 2 to 4, 7 and 8: errors are expected on the way (the database cannot go online
+// while it has no log); the status read at the end tells whether the repair succeeded.
+void RepairRun::RunReportedBatch(int number) {
+    StartStep(BatchStepName(number));
+    try {
+        Execute(Batch(number));
+        KeepMessages();
         EndStep();
+    } catch (const Exception& error) {
+        KeepMessages();
+        EndStep(ReportStep::Outcome::Failed, error.what());
+    }
+}
 
-        // The old log and the real data file move aside.
-        StartStep(kStepMoves);
-        logPath_ = LogPath();
-        logBackupPath_ = logPath_ + "_bak";
-        logMoved_ = files_.Rename(logPath_, logBackupPath_);
-        logWasMoved_ = logMoved_;
-        parkedPath_ = ParkedPathFor(dataFilePath_);
-        if (!files_.Rename(dataFilePath_, parkedPath_)) {
-            PutOldLogBack();
-            window_.ShowInformation(Join(kDataFileNotMoved, dataFilePath_));
-            SetIdle();
-            return;
+void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
+                                   const std::function<void(std::size_t)>& onFailure) {
+    window_.SetButton2Caption(std::string(kStopCaption));
+    window_.SetButton2Enabled(true);
+    window_.OfferStop(std::string(question), [this] {
+        if (report_.checksStopped) return;
+        report_.checksStopped = true;
+        window_.ShowStatus(Fixed(kStatusStopping));
+        query_.Cancel();
+    });
+    for (std::size_t index = 0; index < checks.size(); ++index) {
+        const StoppableCheck& check = checks[index];
+        StartStep(check.stepName);
+        if (report_.checksStopped) {
+            EndStep(ReportStep::Outcome::Skipped);
+            continue;
         }
-        EndStep();
-        if (logMoved_) report_.oldLogPath = logBackupPath_;
-
-        // The safety copy is made while the server has not opened the data file.
-        if (window_.SafetyCopyWanted()) {
-            StartStep(kStepCopy);
-            if (!MakeSafetyCopy()) {
-                PutFilesBack();
-                ReportFilesNotBack();
-                SetIdle();
-                return;
-            }
-            EndStep();
-        }
-
-        // Batch 1: the server creates an empty stub of the database on the data file's path.
-        window_.ShowStatus(Fixed(kStatusStub));
-        StartStep(kStepStub);
+        window_.ShowStatus(check.status);
+        report_.repairCheckRan = true;
+        std::optional<std::string> problem;
         try {
-            ExecuteBatch(query_, Batch(1));
-        } catch (const Exception& error) {
-            PutFilesBack();
-            window_.ShowError(error.what());
-            ReportAfterFailedStub();
-            ReportCopyKept();
-            SetIdle();
-            return;
-        }
-        if (!files_.Exists(dataFilePath_)) {
-            PutFilesBack();
-            window_.ShowInformation(std::string(kStubNotHere));
-            ReportFilesNotBack();
-            ReportCopyKept();
-            SetIdle();
-            return;
-        }
-
-        EndStep();
-
-        // The stub's files go, and the real data file takes the stub's place once the
-        // stub's data file is gone.
-        StartStep(kStepSwap);
-        if (!RemoveStubFiles()) {
-            ReportCopyKept();
-            SetIdle();
-            return;
-        }
-        EndStep();
-
-        // Log rebuild, options, the two repair checks, status reset. The log counts as this
-        // run's only if its path was free before the rebuild.
-        const bool logPathFreeBefore = !files_.Exists(LogPath());
-        window_.ShowStatus(Fixed(kStatusLogRebuild));
-        RunReportedBatch(2);
-        newLog_ = logPathFreeBefore && files_.Exists(LogPath());
-        window_.ShowStatus(Fixed(kStatusOptions));
-        RunReportedBatch(3);
-        RunReportedBatch(4);
-        RunRepairChecks();
-        window_.ShowStatus(Fixed(kStatusReset));
-        RunReportedBatch(7);
-        RunReportedBatch(8);
-
-        window_.ShowStatus(Fixed(kStatusFinalChecks));
-        StartStep(kStepFinalChecks);
-        ReportOutcome();
-        SetIdle();
-    }
-
-private:
-    void StartStep(std::string_view name) {
-        stepName_ = name;
-        stepStart_ = clock_.Now();
-    }
-
-    // Records the step begun last with its outcome and time.
-    void EndStep(ReportStep::Outcome outcome = ReportStep::Outcome::Done, std::string problem = {}) {
-        report_.steps.push_back({stepName_, outcome, std::move(problem),
-                                 std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - stepStart_)});
-    }
-
-    void KeepMessages() { report_.messages.push_back({stepName_, query_.Messages()}); }
-
-    // Batches 2 to 4, 7 and 8: errors are expected on the way (the database cannot go online
-    // while it has no log); the status read at the end tells whether the repair succeeded.
-    void RunReportedBatch(int number) {
-        StartStep(BatchStepName(number));
-        try {
-            ExecuteBatch(query_, Batch(number));
-            KeepMessages();
-            EndStep();
-        } catch (const Exception& error) {
-            KeepMessages();
-            EndStep(ReportStep::Outcome::Failed, error.what());
-        }
-    }
-
-    // Batches 5 and 6, which the user may stop: a stop cancels the running check and skips the
-    // other; the run then goes on with the status reset.
-    void RunRepairChecks() {
-        window_.SetButton2Caption(std::string(kStopCaption));
-        window_.SetButton2Enabled(true);
-        window_.OfferStop(std::string(kConfirmStop), [this] {
-            if (report_.checksStopped) return;
-            report_.checksStopped = true;
-            window_.ShowStatus(Fixed(kStatusStopping));
-            query_.Cancel();
-        });
-        for (int check = 1; check <= 2; ++check) {
-            const int number = 4 + check;
-            StartStep(BatchStepName(number));
-            if (report_.checksStopped) {
-                EndStep(ReportStep::Outcome::Skipped);
-                continue;
-            }
-            window_.ShowStatus([check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); });
-            report_.repairCheckRan = true;
-            std::optional<std::string> problem;
-            try {
-                ExecuteRepairCheck(query_, Batch(number));
-            } catch (const Exception& error) {
-                problem = error.what();
-            }
-            KeepMessages();
-            if (report_.checksStopped) {
-                EndStep(ReportStep::Outcome::Stopped, problem.value_or(""));
-            } else if (problem) {
-                EndStep(ReportStep::Outcome::Failed, *problem);
-                if (check == 2) window_.ShowInformation(std::string(kOtherErrors));
-            } else {
-                EndStep();
-            }
-        }
-        window_.OfferStop({}, {});
-        window_.SetButton2Enabled(false);
-        window_.SetButton2Caption(std::string(kRunningCaption));
-    }
-
-    // Copies the parked data file beside it, after checking the folder's free space. On a stop
-    // it says why; the caller puts the files back.
-    bool MakeSafetyCopy() {
-        const std::optional<std::uint64_t> size = files_.FileSize(parkedPath_);
-        const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
-        if (!size || copyPath.empty()) {
-            window_.ShowInformation(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
-            return false;
-        }
-        const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath_)));
-        if (free && *free < *size) {
-            window_.ShowInformation(NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
-            return false;
-        }
-        const auto copyStart = clock_.Now();
-        window_.ShowStatus(Fixed(CopyStatus(0, *size, std::nullopt)));
-        window_.ShowProgress(0);
-        const bool copied = files_.CopyToNew(parkedPath_, copyPath, [&](std::uint64_t done, std::uint64_t total) {
-            const std::chrono::duration<double> seconds = clock_.Now() - copyStart;
-            const std::optional<double> rate =
-                seconds.count() > 0 ? std::optional<double>(static_cast<double>(done) / seconds.count()) : std::nullopt;
-            window_.ShowStatus(Fixed(CopyStatus(done, total, rate)));
-            window_.ShowProgress(total == 0 ? 100 : static_cast<int>(done * 100 / total));
-        });
-        window_.ShowProgress(std::nullopt);
-        if (!copied) {
-            window_.ShowInformation(Join(kCopyFailed, copyPath));
-            return false;
-        }
-        report_.safetyCopyPath = copyPath;
-        return true;
-    }
-
-    std::string LogPath() const {
-        return LogPathFor(sourceDir_, window_.DatabaseName());
-    }
-
-    std::vector<std::string> Batch(int number) const {
-        return BuildBatch(number, window_.DatabaseName(), dataFilePath_, LogPath());
-    }
-
-    void PutOldLogBack() {
-        if (logMoved_) logMoved_ = !files_.Rename(logBackupPath_, logPath_);
-    }
-
-    // Undoes this run's moves where the original places are free.
-    void PutFilesBack() {
-        files_.Rename(parkedPath_, dataFilePath_);
-        PutOldLogBack();
-    }
-
-    bool DataFileBack() const { return !files_.Exists(parkedPath_) && files_.Exists(dataFilePath_); }
-
-    // The version and the existing databases decide whether the repair may touch any file.
-    bool ServerAllowsTheRepair() {
-        try {
-            ExecuteBatch(query_, BuildServerCheck(window_.DatabaseName()));
-        } catch (const Exception& error) {
-            window_.ShowInformation(Join(kServerCheckFailed, error.what()));
-            return false;
-        }
-        const std::vector<ResultSet>& sets = query_.ResultSets();
-        const std::optional<std::string> version = FirstText(sets, 0);
-        const std::optional<long> major = version ? MajorVersion(*version) : std::nullopt;
-        if (!major) {
-            std::string text(kVersionUnreadable);
-            if (version) text += Join(kVersionAsRead, *version);
-            window_.ShowInformation(text);
-            return false;
-        }
-        if (*major >= kFirstUnsupportedMajorVersion) {
-            window_.ShowInformation(ServerVersionNotSupported(*version));
-            return false;
-        }
-        if (sets.size() < 2) {
-            window_.ShowInformation(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
-            return false;
-        }
-        if (!sets[1].rows.empty()) {
-            window_.ShowInformation(DatabaseAlreadyExists(window_.DatabaseName()));
-            return false;
-        }
-        return true;
-    }
-
-    static std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index) {
-        if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
-        return sets[index].rows.front().front();
-    }
-
-    // Runs one statement that reads one value.
-    ReadValue Read(const std::string& statement, std::string_view noValue) {
-        ReadValue read;
-        try {
-            ExecuteBatch(query_, {statement});
-            KeepMessages();
-            read.value = FirstText(query_.ResultSets(), 0);
-            if (!read.value) read.problem = std::string(noValue);
-        } catch (const Exception& error) {
-            KeepMessages();
-            read.problem = error.what();
-        }
-        return read;
-    }
-
-    // A run that stops before the report still names the safety copy it made.
-    void ReportCopyKept() {
-        if (!report_.safetyCopyPath.empty()) window_.ShowInformation(Join(kCopyKeptAt, report_.safetyCopyPath));
-    }
-
-    // Where the files are that could not be put back.
-    void ReportFilesNotBack() {
-        if (!DataFileBack()) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
-        if (logMoved_) window_.ShowInformation(Join(kOldLogNowAt, logBackupPath_));
-    }
-
-    // The stub batch failed and the files were put back: says where they are and whether the
-    // server now holds a database of that name (the stub may have been created before the
-    // batch failed). "Nothing changed" only when both are known.
-    void ReportAfterFailedStub() {
-        const std::string name = window_.DatabaseName();
-        std::optional<bool> databaseThere;
-        std::string problem;
-        try {
-            ExecuteBatch(query_, {BuildDatabaseRowRead(name)});
-            if (query_.ResultSets().empty()) {
-                problem = "master..sysdatabases 没有给出结果";
-            } else {
-                databaseThere = !query_.ResultSets().front().rows.empty();
-            }
+            ExecuteWithoutTimeout(check.statements);
         } catch (const Exception& error) {
             problem = error.what();
         }
-        const bool serverUnchanged = databaseThere == false;
-        if (DataFileBack() && !logMoved_) {
-            if (serverUnchanged) {
-                window_.ShowInformation(std::string(logWasMoved_ ? kFilesPutBack : kDataFilePutBack));
-            } else {
-                window_.ShowInformation(std::string(logWasMoved_ ? kFilesBack : kDataFileBack));
-            }
+        KeepMessages();
+        if (report_.checksStopped) {
+            EndStep(ReportStep::Outcome::Stopped, problem.value_or(""));
+        } else if (problem) {
+            EndStep(ReportStep::Outcome::Failed, *problem);
+            onFailure(index);
         } else {
-            if (DataFileBack()) window_.ShowInformation(std::string(kDataFileBack));
-            ReportFilesNotBack();
+            EndStep();
         }
-        if (databaseThere == true) window_.ShowInformation(DatabaseLeftOnServer(name));
-        if (!databaseThere) window_.ShowInformation(ServerChangeUnknown(name) + problem);
     }
+    window_.OfferStop({}, {});
+    window_.SetButton2Enabled(false);
+    window_.SetButton2Caption(std::string(kRunningCaption));
+}
 
-    // Deletes the stub's two files. When either stays, the run stops; the real data file
-    // takes the stub's place only if the stub's data file is gone. True when the run goes on.
-    bool RemoveStubFiles() {
-        const std::string stubLog = LogPath();
-        files_.Delete(dataFilePath_);
-        files_.Delete(stubLog);
-        const bool stubDataLeft = files_.Exists(dataFilePath_);
-        const bool stubLogLeft = files_.Exists(stubLog);
-        const bool dataFileBack = !stubDataLeft && files_.Rename(parkedPath_, dataFilePath_);
-        if (!stubDataLeft && !stubLogLeft) {
-            if (!dataFileBack) window_.ShowInformation(Join(kDataFileNotPutBack, parkedPath_));
-            return dataFileBack;
-        }
-        if (stubDataLeft) window_.ShowInformation(Join(kStubFileNotDeleted, dataFilePath_));
-        if (stubLogLeft) window_.ShowInformation(Join(kStubFileNotDeleted, stubLog));
-        if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+void RepairRun::MoveOldLogAside() {
+    logPath_ = LogPath();
+    logBackupPath_ = logPath_ + "_bak";
+    logMoved_ = files_.Rename(logPath_, logBackupPath_);
+    logWasMoved_ = logMoved_;
+    if (logMoved_) report_.oldLogPath = logBackupPath_;
+}
+
+// Moves the real data file to its parked path; when it cannot, puts the old log back and says so.
+bool RepairRun::ParkDataFile() {
+    parkedPath_ = ParkedPathFor(dataFilePath_);
+    if (files_.Rename(dataFilePath_, parkedPath_)) return true;
+    PutOldLogBack();
+    if (!logMoved_) report_.oldLogPath.clear();
+    window_.ShowInformation(Join(kDataFileNotMoved, dataFilePath_));
+    return false;
+}
+
+// Copies the data file beside its place, after checking the folder's free space. On a stop it
+// says why; the caller puts the files back.
+bool RepairRun::MakeSafetyCopy(const std::string& from) {
+    StartStep(kStepCopy);
+    const std::optional<std::uint64_t> size = files_.FileSize(from);
+    const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
+    if (!size || copyPath.empty()) {
+        window_.ShowInformation(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
         return false;
     }
+    const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath_)));
+    if (free && *free < *size) {
+        window_.ShowInformation(NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
+        return false;
+    }
+    const auto copyStart = clock_.Now();
+    window_.ShowStatus(Fixed(CopyStatus(0, *size, std::nullopt)));
+    window_.ShowProgress(0);
+    const bool copied = files_.CopyToNew(from, copyPath, [&](std::uint64_t done, std::uint64_t total) {
+        const std::chrono::duration<double> seconds = clock_.Now() - copyStart;
+        const std::optional<double> rate =
+            seconds.count() > 0 ? std::optional<double>(static_cast<double>(done) / seconds.count()) : std::nullopt;
+        window_.ShowStatus(Fixed(CopyStatus(done, total, rate)));
+        window_.ShowProgress(total == 0 ? 100 : static_cast<int>(done * 100 / total));
+    });
+    window_.ShowProgress(std::nullopt);
+    if (!copied) {
+        window_.ShowInformation(Join(kCopyFailed, copyPath));
+        return false;
+    }
+    report_.safetyCopyPath = copyPath;
+    EndStep();
+    return true;
+}
 
-    // "修复完成" only when the log this run asked for is there, the database is in service by
-    // its catalogue status and by the server's live state, and it can be read. Each check is
-    // a batch of its own, so that an error of one does not hide another.
-    void ReportOutcome() {
-        const std::string name = window_.DatabaseName();
-        const ReadValue status = Read(BuildStatusRead(name), "master..sysdatabases 中没有数据库 " + name);
-        const ReadValue liveState =
-            Read(BuildLiveStateRead(name), "DATABASEPROPERTYEX 没有给出数据库 " + name + " 的状态");
-        std::optional<std::string> unreadable;
-        try {
-            ExecuteBatch(query_, {BuildFileListRead(name)});
-        } catch (const Exception& error) {
-            unreadable = error.what();
+// The server creates an empty stub of the database on the data file's path, on this machine.
+bool RepairRun::CreateStub(const std::vector<std::string>& statements) {
+    window_.ShowStatus(Fixed(kStatusStub));
+    StartStep(kStepStub);
+    try {
+        Execute(statements);
+    } catch (const Exception& error) {
+        PutFilesBack();
+        window_.ShowError(error.what());
+        ReportAfterFailedStub();
+        ReportCopyKept();
+        return false;
+    }
+    if (!files_.Exists(dataFilePath_)) {
+        PutFilesBack();
+        window_.ShowInformation(std::string(kStubNotHere));
+        ReportFilesNotBack();
+        ReportCopyKept();
+        return false;
+    }
+    EndStep();
+    return true;
+}
+
+std::string RepairRun::LogPath() const {
+    return LogPathFor(sourceDir_, window_.DatabaseName());
+}
+
+std::vector<std::string> RepairRun::Batch(int number) const {
+    return BuildBatch(number, window_.DatabaseName(), dataFilePath_, LogPath());
+}
+
+void RepairRun::PutOldLogBack() {
+    if (logMoved_) logMoved_ = !files_.Rename(logBackupPath_, logPath_);
+}
+
+// Undoes this run's moves where the original places are free.
+void RepairRun::PutFilesBack() {
+    if (!parkedPath_.empty()) files_.Rename(parkedPath_, dataFilePath_);
+    PutOldLogBack();
+}
+
+bool RepairRun::DataFileBack() const {
+    return (parkedPath_.empty() || !files_.Exists(parkedPath_)) && files_.Exists(dataFilePath_);
+}
+
+// The version and the existing databases decide whether the repair may touch any file, and
+// which procedure fits the server.
+bool RepairRun::ServerAllowsTheRepair() {
+    try {
+        Execute(BuildServerCheck(window_.DatabaseName()));
+    } catch (const Exception& error) {
+        window_.ShowInformation(Join(kServerCheckFailed, error.what()));
+        return false;
+    }
+    const std::vector<ResultSet>& sets = query_.ResultSets();
+    const std::optional<std::string> version = FirstText(sets, 0);
+    const std::optional<long> major = version ? MajorVersion(*version) : std::nullopt;
+    if (!major) {
+        std::string text(kVersionUnreadable);
+        if (version) text += Join(kVersionAsRead, *version);
+        window_.ShowInformation(text);
+        return false;
+    }
+    if (*major > kLastLaterServerMajorVersion) {
+        window_.ShowInformation(ServerVersionNotSupported(*version));
+        return false;
+    }
+    procedure_ = *major > kLastServer2000MajorVersion ? Procedure::LaterServer : Procedure::Server2000;
+    if (sets.size() < 2) {
+        window_.ShowInformation(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
+        return false;
+    }
+    if (!sets[1].rows.empty()) {
+        window_.ShowInformation(DatabaseAlreadyExists(window_.DatabaseName()));
+        return false;
+    }
+    return true;
+}
+
+// Runs one statement that reads one value.
+ReadValue RepairRun::Read(const std::string& statement, std::string_view noValue) {
+    ReadValue read;
+    try {
+        Execute({statement});
+        KeepMessages();
+        read.value = FirstText(query_.ResultSets(), 0);
+        if (!read.value) read.problem = std::string(noValue);
+    } catch (const Exception& error) {
+        KeepMessages();
+        read.problem = error.what();
+    }
+    return read;
+}
+
+std::vector<std::string> RepairRun::ReadColumn(const std::string& statement) {
+    Execute({statement});
+    KeepMessages();
+    std::vector<std::string> values;
+    if (!query_.ResultSets().empty()) {
+        for (const auto& row : query_.ResultSets().front().rows) {
+            if (!row.empty()) values.push_back(row.front());
         }
+    }
+    return values;
+}
 
-        std::vector<std::string> notInService;
-        std::vector<std::string> problems;
-        if (status.value) {
-            const std::optional<long> bits = Number(*status.value);
-            if (!bits) {
-                AddDistinct(problems, "status " + *status.value);
-            } else if ((*bits & kStatusNotInService) != 0) {
-                notInService.push_back(*status.value);
-            }
+// A run that stops before the report still names the safety copy it made.
+void RepairRun::ReportCopyKept() {
+    if (!report_.safetyCopyPath.empty()) window_.ShowInformation(Join(kCopyKeptAt, report_.safetyCopyPath));
+}
+
+// Where the files are that could not be put back.
+void RepairRun::ReportFilesNotBack() {
+    if (!DataFileBack()) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+    if (logMoved_) window_.ShowInformation(Join(kOldLogNowAt, logBackupPath_));
+}
+
+// The stub batch failed and the files were put back: says where they are and whether the
+// server now holds a database of that name (the stub may have been created before the batch
+// failed). "Nothing changed" only when both are known.
+void RepairRun::ReportAfterFailedStub() {
+    const std::string name = window_.DatabaseName();
+    std::optional<bool> databaseThere;
+    std::string problem;
+    try {
+        Execute({BuildDatabaseRowRead(name)});
+        if (query_.ResultSets().empty()) {
+            problem = "master..sysdatabases 没有给出结果";
         } else {
-            AddDistinct(problems, status.problem);
+            databaseThere = !query_.ResultSets().front().rows.empty();
         }
-        if (liveState.value) {
-            if (*liveState.value != kOnline) notInService.push_back(liveState.value->empty() ? "NULL" : *liveState.value);
+    } catch (const Exception& error) {
+        problem = error.what();
+    }
+    const bool serverUnchanged = databaseThere == false;
+    if (DataFileBack() && !logMoved_) {
+        if (serverUnchanged) {
+            window_.ShowInformation(std::string(logWasMoved_ ? kFilesPutBack : kDataFilePutBack));
         } else {
-            AddDistinct(problems, liveState.problem);
+            window_.ShowInformation(std::string(logWasMoved_ ? kFilesBack : kDataFileBack));
         }
+    } else {
+        if (DataFileBack()) window_.ShowInformation(std::string(kDataFileBack));
+        ReportFilesNotBack();
+    }
+    if (databaseThere == true) window_.ShowInformation(DatabaseLeftOnServer(name));
+    if (!databaseThere) window_.ShowInformation(ServerChangeUnknown(name) + problem);
+}
 
-        std::vector<std::string>& end = report_.outcome;
-        if (report_.checksStopped) end.emplace_back(kChecksStopped);
-        if (!newLog_) end.push_back(Join(kLogNotRebuilt, LogPath()));
-        if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
-        if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
-        if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-        if (newLog_ && notInService.empty() && problems.empty() && !unreadable) end.emplace_back(kRepairDone);
-        ReportUpdatesSetting();
-        EndStep();
-        ShowEnd();
+// Deletes the stub's two files. When either stays, the run stops; the real data file takes
+// the stub's place only if the stub's data file is gone. True when the run goes on.
+bool RepairRun::RemoveStubFiles() {
+    const std::string stubLog = LogPath();
+    files_.Delete(dataFilePath_);
+    files_.Delete(stubLog);
+    const bool stubDataLeft = files_.Exists(dataFilePath_);
+    const bool stubLogLeft = files_.Exists(stubLog);
+    const bool dataFileBack = !stubDataLeft && files_.Rename(parkedPath_, dataFilePath_);
+    if (!stubDataLeft && !stubLogLeft) {
+        if (!dataFileBack) window_.ShowInformation(Join(kDataFileNotPutBack, parkedPath_));
+        return dataFileBack;
+    }
+    if (stubDataLeft) window_.ShowInformation(Join(kStubFileNotDeleted, dataFilePath_));
+    if (stubLogLeft) window_.ShowInformation(Join(kStubFileNotDeleted, stubLog));
+    if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+    return false;
+}
+
+// "修复完成" only when the log this run asked for is there, the database is in service by its
+// catalogue status and by the server's live state, and it can be read. Each check is a batch
+// of its own, so that an error of one does not hide another.
+void RepairRun::ReportOutcome2000() {
+    const std::string name = window_.DatabaseName();
+    const ReadValue status = Read(BuildStatusRead(name), "master..sysdatabases 中没有数据库 " + name);
+    const ReadValue liveState = Read(BuildLiveStateRead(name), "DATABASEPROPERTYEX 没有给出数据库 " + name + " 的状态");
+    std::optional<std::string> unreadable;
+    try {
+        Execute({BuildFileListRead(name)});
+    } catch (const Exception& error) {
+        unreadable = error.what();
     }
 
-    // Every text of the end but the last in a dialog of its own; the last one with the report,
-    // which is also written beside the data file.
-    void ShowEnd() {
-        report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - runStart_);
-        const std::string details = FormatReport(report_);
-        const std::string reportPath =
-            FreeNumberedPath(Join(FolderOf(dataFilePath_), ReportFileStem(window_.DatabaseName(), report_.started)),
-                             ".txt", files_);
-        const bool saved = !reportPath.empty() && files_.WriteNew(reportPath, details);
-        const std::string note = Join(saved ? kReportSaved : kReportNotSaved, reportPath);
-        const std::vector<std::string>& end = report_.outcome;
-        for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
-        window_.ShowResult(end.back(), note, details);
-    }
-
-    // Catalogue updates still allowed, running or configured, are always pointed out.
-    void ReportUpdatesSetting() {
-        const ReadValue running = Read(BuildRunningUpdatesRead(), "");
-        const ReadValue configured = Read(BuildConfiguredUpdatesRead(), "");
-        const std::optional<long> runningValue = running.value ? Number(*running.value) : std::nullopt;
-        const std::optional<long> configuredValue = configured.value ? Number(*configured.value) : std::nullopt;
-        if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {
-            report_.outcome.emplace_back(kUpdatesStillAllowed);
-        } else if (!runningValue || !configuredValue) {
-            report_.outcome.emplace_back(kUpdatesUnreadable);
+    std::vector<std::string> notInService;
+    std::vector<std::string> problems;
+    if (status.value) {
+        const std::optional<long> bits = Number(*status.value);
+        if (!bits) {
+            AddDistinct(problems, "status " + *status.value);
+        } else if ((*bits & kStatusNotInService) != 0) {
+            notInService.push_back(*status.value);
         }
+    } else {
+        AddDistinct(problems, status.problem);
+    }
+    if (liveState.value) {
+        if (*liveState.value != kOnline) notInService.push_back(liveState.value->empty() ? "NULL" : *liveState.value);
+    } else {
+        AddDistinct(problems, liveState.problem);
     }
 
-    void SetIdle() {
-        window_.ShowStatus(Fixed(""));
-        window_.ShowProgress(std::nullopt);
-        window_.SetButton2Enabled(true);
-        window_.SetButton2Caption(std::string(kIdleCaption));
+    std::vector<std::string>& end = report_.outcome;
+    if (report_.checksStopped) end.emplace_back(kChecksStopped);
+    if (!newLog_) end.push_back(Join(kLogNotRebuilt, LogPath()));
+    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
+    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
+    if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
+    if (newLog_ && notInService.empty() && problems.empty() && !unreadable) end.emplace_back(kRepairDone);
+    ReportUpdatesSetting();
+    EndStep();
+    ShowEnd();
+}
+
+// Every text of the end but the last in a dialog of its own; the last one with the report,
+// which is also written beside the data file.
+void RepairRun::ShowEnd() {
+    report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - runStart_);
+    const std::string details = FormatReport(report_);
+    const std::string reportPath =
+        FreeNumberedPath(Join(FolderOf(dataFilePath_), ReportFileStem(window_.DatabaseName(), report_.started)),
+                         ".txt", files_);
+    const bool saved = !reportPath.empty() && files_.WriteNew(reportPath, details);
+    const std::string note = Join(saved ? kReportSaved : kReportNotSaved, reportPath);
+    const std::vector<std::string>& end = report_.outcome;
+    for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
+    window_.ShowResult(end.back(), note, details);
+}
+
+// Catalogue updates still allowed, running or configured, are always pointed out.
+void RepairRun::ReportUpdatesSetting() {
+    const ReadValue running = Read(BuildRunningUpdatesRead(), "");
+    const ReadValue configured = Read(BuildConfiguredUpdatesRead(), "");
+    const std::optional<long> runningValue = running.value ? Number(*running.value) : std::nullopt;
+    const std::optional<long> configuredValue = configured.value ? Number(*configured.value) : std::nullopt;
+    if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {
+        report_.outcome.emplace_back(kUpdatesStillAllowed);
+    } else if (!runningValue || !configuredValue) {
+        report_.outcome.emplace_back(kUpdatesUnreadable);
     }
+}
 
-    WindowServices& window_;
-    Query& query_;
-    FileSystem& files_;
-    std::string sourceDir_;
-    const RunClock& clock_;
+void RepairRun::SetIdle() {
+    window_.ShowStatus(Fixed(""));
+    window_.ShowProgress(std::nullopt);
+    window_.SetButton2Enabled(true);
+    window_.SetButton2Caption(std::string(kIdleCaption));
+}
 
-    RepairReport report_;
-    std::chrono::steady_clock::time_point runStart_;
-    std::string stepName_;
-    std::chrono::steady_clock::time_point stepStart_;
+}  // namespace repair_run
 
-    std::string dataFilePath_;
-    std::string logPath_;
-    std::string logBackupPath_;
-    std::string parkedPath_;
-    bool logMoved_ = false;     // the old log is at its backup path by this run's move
-    bool logWasMoved_ = false;  // this run moved the old log aside
-    bool newLog_ = false;
-};
-
-}  // namespace
+using repair_run::Join;
 
 std::string ParkedPathFor(std::string_view dataFilePath) {
     const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), dataFilePath);
@@ -605,7 +618,7 @@ void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::str
 
 void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
                const RunClock& clock) {
-    RepairRun(window, query, files, sourceDir, clock).Run();
+    repair_run::RepairRun(window, query, files, sourceDir, clock).Run();
 }
 
 }  // namespace quenlor

@@ -139,4 +139,66 @@ std::vector<std::string> BuildStatusCheck(std::string_view databaseName) {
     return {BuildStatusRead(databaseName), BuildConfiguredUpdatesRead()};
 }
 
+std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath) {
+    return {
+        "USE MASTER",
+        "CREATE DATABASE " + DelimitName(databaseName) + " ON (FILENAME = " + QuoteText(dataFilePath, true) +
+            ") FOR ATTACH_REBUILD_LOG",
+    };
+}
+
+std::vector<std::string> BuildStubWithLog(std::string_view databaseName, std::string_view dataFilePath,
+                                          std::string_view logFilePath) {
+    const std::string name = DelimitName(databaseName);
+    // No SIZE: these servers refuse a primary file smaller than the model database's.
+    return {
+        "USE MASTER",
+        "CREATE DATABASE " + name + " ON (NAME = " + name + ", FILENAME = " + QuoteText(dataFilePath, true) +
+            ") LOG ON (NAME = " + DelimitName(std::string(databaseName) + "_log") +
+            ", FILENAME = " + QuoteText(logFilePath, true) + ")",
+        "ALTER DATABASE " + name + " SET OFFLINE",
+    };
+}
+
+std::string BuildSetOnline(std::string_view databaseName) {
+    return "ALTER DATABASE " + DelimitName(databaseName) + " SET ONLINE";
+}
+
+std::string BuildSetEmergency(std::string_view databaseName) {
+    return "ALTER DATABASE " + DelimitName(databaseName) + " SET EMERGENCY";
+}
+
+std::string BuildSetSingleUser(std::string_view databaseName) {
+    return "ALTER DATABASE " + DelimitName(databaseName) + " SET SINGLE_USER WITH ROLLBACK IMMEDIATE";
+}
+
+std::string BuildEmergencyRepairCheck(std::string_view databaseName) {
+    return "DBCC CHECKDB (" + QuoteText(databaseName, true) + ", REPAIR_ALLOW_DATA_LOSS) WITH ALL_ERRORMSGS, NO_INFOMSGS";
+}
+
+std::string BuildSetMultiUser(std::string_view databaseName) {
+    return "ALTER DATABASE " + DelimitName(databaseName) + " SET MULTI_USER";
+}
+
+std::string BuildCatalogueRowRead(std::string_view databaseName) {
+    return "SELECT name FROM sys.databases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::string BuildStateRead(std::string_view databaseName) {
+    return "SELECT state_desc FROM sys.databases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::string BuildUserAccessRead(std::string_view databaseName) {
+    return "SELECT user_access_desc FROM sys.databases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::string BuildLogFilesRead(std::string_view databaseName) {
+    return "SELECT physical_name FROM sys.master_files WHERE database_id = DB_ID(" + QuoteText(databaseName, true) +
+           ") AND type = 1";
+}
+
+std::string BuildDatabaseFilesRead(std::string_view databaseName) {
+    return "SELECT COUNT(*) FROM " + DelimitName(databaseName) + ".sys.database_files";
+}
+
 }  // namespace quenlor

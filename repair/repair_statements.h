@@ -53,4 +53,30 @@ std::string BuildConfiguredUpdatesRead();
 // The status column and the configured value of 'allow updates', in one batch.
 std::vector<std::string> BuildStatusCheck(std::string_view databaseName);
 
+// Servers from 2005 on, which have no writable catalogue and no log rebuild of their own.
+
+// Attaches the data file alone; the server builds a new log when the file was shut down cleanly.
+std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath);
+// The stub, with its log placed explicitly (without that these servers use their default log
+// folder), then taken offline.
+std::vector<std::string> BuildStubWithLog(std::string_view databaseName, std::string_view dataFilePath,
+                                          std::string_view logFilePath);
+
+// The steps of the emergency repair, one statement each, in order.
+std::string BuildSetOnline(std::string_view databaseName);
+std::string BuildSetEmergency(std::string_view databaseName);
+std::string BuildSetSingleUser(std::string_view databaseName);
+// Rebuilds the missing log of a database in emergency mode; runs for as long as the check takes.
+std::string BuildEmergencyRepairCheck(std::string_view databaseName);
+std::string BuildSetMultiUser(std::string_view databaseName);
+
+// Reads of the catalogue views, one result column each.
+std::string BuildCatalogueRowRead(std::string_view databaseName);
+std::string BuildStateRead(std::string_view databaseName);
+std::string BuildUserAccessRead(std::string_view databaseName);
+// The path of each log file the server has registered for the database, one row each.
+std::string BuildLogFilesRead(std::string_view databaseName);
+// A read of the database itself: fails with the server's error while it cannot be opened.
+std::string BuildDatabaseFilesRead(std::string_view databaseName);
+
 }  // namespace quenlor

@@ -22,7 +22,7 @@ inline constexpr std::string_view kServerCheckFailed = "无法检查服务器的
 inline constexpr std::string_view kVersionUnreadable = "无法识别此服务器的版本，修复已停止，未做任何修改。";
 inline constexpr std::string_view kVersionAsRead = "服务器给出的版本：";
 inline std::string ServerVersionNotSupported(std::string_view version) {
-    return "此服务器的版本为 " + std::string(version) + "，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。";
+    return "此服务器的版本为 " + std::string(version) + "，本工具的修复步骤只适用于 SQL Server 2000 至 2022，未做任何修改。";
 }
 inline std::string DatabaseAlreadyExists(std::string_view name) {
     return "服务器上已有名为 " + std::string(name) +
@@ -63,6 +63,16 @@ inline constexpr std::string_view kUpdatesUnreadable =
     "无法读取 'allow updates' 设置，请在服务器上检查：sp_configure 'allow updates'";
 inline constexpr std::string_view kRepairDone = "修复完成";
 
+// Servers from 2005 on.
+inline constexpr std::string_view kAttachedWithNewLog = "数据库已附加并重建日志，未执行修复检查，没有数据被删除。";
+inline constexpr std::string_view kAttachedWithItsLog = "数据库已附加，未执行修复检查，没有数据被删除。";
+inline constexpr std::string_view kNewLogAt = "新日志文件：";
+inline constexpr std::string_view kLogAt = "日志文件：";
+inline constexpr std::string_view kConfirmStopEmergency =
+    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，日志文件不会重建；之后本工具仍会恢复数据库的多用户访问。";
+inline constexpr std::string_view kEmergencyCheckStopped =
+    "修复检查已被停止，数据库没有完成检查和修复，日志文件没有重建；数据库已恢复多用户访问。";
+
 // The safety copy of the data file, made before the server opens it.
 inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t freeMegabytes) {
     return "磁盘空间不足，无法复制数据文件（需要 " + std::to_string(neededMegabytes) + " MB，可用 " +
@@ -89,6 +99,8 @@ inline constexpr std::string_view kStatusLogRebuild = "正在重建日志…";
 inline constexpr std::string_view kStatusOptions = "正在设置数据库选项…";
 inline constexpr std::string_view kStatusStopping = "正在停止修复检查…";
 inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和选项…";
+inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库并重建日志…";
+inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
 inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
 inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";
 }  // namespace RepairText

@@ -46,6 +46,10 @@ std::string RepairCheckStatus(int check, std::chrono::seconds elapsed) {
     return "正在执行修复检查（第 " + std::to_string(check) + " 次，共 2 次）… 已用时 " + FormatElapsed(elapsed);
 }
 
+std::string EmergencyCheckStatus(std::chrono::seconds elapsed) {
+    return "正在执行紧急模式修复检查… 已用时 " + FormatElapsed(elapsed);
+}
+
 std::uint64_t MegabytesNeeded(std::uint64_t bytes) {
     return bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0);
 }

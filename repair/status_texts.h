@@ -19,6 +19,9 @@ std::string CopyStatus(std::uint64_t copied, std::uint64_t total, std::optional<
 // "正在执行修复检查（第 1 次，共 2 次）… 已用时 12:31".
 std::string RepairCheckStatus(int check, std::chrono::seconds elapsed);
 
+// "正在执行紧急模式修复检查… 已用时 12:31".
+std::string EmergencyCheckStatus(std::chrono::seconds elapsed);
+
 // Whole megabytes: a need rounded up, free space rounded down.
 std::uint64_t MegabytesNeeded(std::uint64_t bytes);
 std::uint64_t MegabytesFree(std::uint64_t bytes);

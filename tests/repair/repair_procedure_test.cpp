@@ -5,6 +5,7 @@
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
+#include "tests/repair/repair_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,135 +22,6 @@ namespace quenlor {
 namespace {
 
 using namespace RepairText;
-
-class FakeWindow : public WindowServices {
-public:
-    std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
-    std::vector<std::string> shown;  // "info: ..." and "error: ..." in the order shown
-    bool button2Enabled = true;
-    std::string button2Caption = std::string(kIdleCaption);
-    std::vector<std::string> buttonStates;  // caption and state whenever a message is shown
-
-    std::string ServerName() const override { return server; }
-    std::string UserName() const override { return user; }
-    std::string Password() const override { return password; }
-    std::string DatabaseName() const override { return databaseName; }
-    void SetEdit1Text(const std::string&) override {}
-    void SetDatabaseName(const std::string& text) override { databaseName = text; }
-    void SetButton2Caption(const std::string& caption) override { button2Caption = caption; }
-    void SetButton2Enabled(bool enabled) override { button2Enabled = enabled; }
-    bool RunOpenDialog() override { return false; }
-    std::string OpenDialogFileName() const override { return fileName; }
-    void ShowInformation(const std::string& text) override { Record("info: " + text); }
-    void ShowError(const std::string& message) override { Record("error: " + message); }
-
-    bool safetyCopy = false;
-    std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
-    std::vector<std::optional<int>> progress;
-    std::function<void()> stop;  // the stop on offer
-    std::vector<std::string> stopOffers;
-    std::string stopQuestion;
-    struct Result {
-        std::string text, note, details;
-    };
-    std::vector<Result> results;
-
-    bool SafetyCopyWanted() const override { return safetyCopy; }
-    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override {
-        const std::string now = text(std::chrono::seconds(0)), later = text(std::chrono::seconds(751));
-        statuses.push_back(now == later ? now : now + " | " + later);
-    }
-    void ShowProgress(std::optional<int> percent) override { progress.push_back(percent); }
-    void OfferStop(const std::string& question, std::function<void()> offered) override {
-        stopQuestion = question;
-        stop = std::move(offered);
-        stopOffers.push_back(std::string(stop ? "offered with " : "withdrawn with ") + button2Caption +
-                             (button2Enabled ? " enabled" : " disabled"));
-    }
-    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override {
-        Record("info: " + text);
-        results.push_back({text, note, details});
-    }
-
-    bool Idle() const { return button2Enabled && button2Caption == kIdleCaption; }
-
-private:
-    void Record(const std::string& entry) {
-        shown.push_back(entry);
-        buttonStates.push_back(button2Caption + (button2Enabled ? " enabled" : " disabled"));
-    }
-};
-
-class FakeFiles : public FileSystem {
-public:
-    std::map<std::string, std::string> files;  // path -> content
-    std::set<std::string> undeletable;
-    std::set<std::string> unmovable;  // renames from these paths fail
-
-    bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
-    bool Rename(const std::string& from, const std::string& to) override {
-        if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
-        return true;
-    }
-    bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
-
-    std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
-    bool copyFails = false;
-    std::set<std::string> takenAtCopy;  // targets that appear between the name's choice and the copy
-    std::map<std::string, std::string> written;  // the reports
-    std::vector<std::pair<std::string, std::string>> copies;
-
-    std::optional<std::uint64_t> FileSize(const std::string& path) const override {
-        if (!files.count(path)) return std::nullopt;
-        return files.at(path).size();
-    }
-    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return freeSpace; }
-    bool CopyToNew(const std::string& from, const std::string& to,
-                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
-        copies.emplace_back(from, to);
-        if (!files.count(from) || files.count(to) || takenAtCopy.count(to) || copyFails) return false;
-        const std::uint64_t size = files[from].size();
-        progress(size / 2, size);
-        progress(size, size);
-        files[to] = files[from];
-        return true;
-    }
-    bool WriteNew(const std::string& path, const std::string& content) override {
-        if (files.count(path) || written.count(path)) return false;
-        written[path] = content;
-        return true;
-    }
-};
-
-// A steady clock that moves 100 ms at each reading, and a fixed local time.
-class FakeClock : public RunClock {
-public:
-    std::chrono::steady_clock::time_point Now() const override {
-        now_ += std::chrono::milliseconds(100);
-        return now_;
-    }
-    LocalTime LocalNow() const override { return {2026, 12, 15, 9, 5, 7}; }
-
-private:
-    mutable std::chrono::steady_clock::time_point now_{};
-};
-
-// What the fake server answers to one read: the rows of its one column, or an error.
-struct Answer {
-    Answer() = default;
-    Answer(std::initializer_list<std::string> values) : rows(values) {}
-
-    std::vector<std::string> rows;
-    std::optional<std::string> error;
-};
-
-Answer Refused(const std::string& error) {
-    Answer answer;
-    answer.error = error;
-    return answer;
-}
 
 // Plays the server: batch 1 creates the stub's files like a server on this machine, batch 2
 // the new log; each read is answered from a table.
@@ -357,13 +229,13 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         Answer row;
         std::string shown;
     };
-    const std::string unsupported = "此服务器的版本为 9.00.5000.00，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。";
+    const std::string unsupported = "此服务器的版本为 17.0.100.1，本工具的修复步骤只适用于 SQL Server 2000 至 2022，未做任何修改。";
     const std::string exists =
         "服务器上已有名为 Sales 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离（sp_detach_db）。";
     const std::string unreadable = std::string(kVersionUnreadable);
     for (const Case& c : {
-             Case{"sales", {{"9.00.5000.00"}}, {}, unsupported},
-             Case{"sales", {{"10.50.1600.1"}}, {{"sales"}}, "此服务器的版本为 10.50.1600.1，本工具的修复步骤只适用于 SQL Server 2000，未做任何修改。"},
+             Case{"sales", {{"17.0.100.1"}}, {}, unsupported},
+             Case{"sales", {{"99.00"}}, {{"sales"}}, "此服务器的版本为 99.00，本工具的修复步骤只适用于 SQL Server 2000 至 2022，未做任何修改。"},
              Case{"Sales", {{"8.00.2039"}}, {{"sales"}}, exists},  // the server compares names ignoring case
              Case{"sales", {{""}}, {}, unreadable + "服务器给出的版本："},  // NULL
              Case{"sales", {{"8.x"}}, {}, unreadable + "服务器给出的版本：8.x"},
@@ -388,7 +260,7 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         EXPECT_TRUE(window.Idle());
     }
     EXPECT_EQ(DatabaseAlreadyExists("Sales"), exists);
-    EXPECT_EQ(ServerVersionNotSupported("9.00.5000.00"), unsupported);
+    EXPECT_EQ(ServerVersionNotSupported("17.0.100.1"), unsupported);
 }
 
 TEST_F(RepairProcedure, OlderVersionsRunAsUsual) {

@@ -160,6 +160,35 @@ TEST(ServerReads, EachNamesTheDatabaseOnlyThroughTheQuotingFunctions) {
     EXPECT_EQ(BuildFileListRead(""), "SELECT COUNT(*) FROM []..sysfiles");
 }
 
+TEST(LaterServerStatements, HostileNameAndPathsStayValues) {
+    const std::string name = "a]b'c;d 销售";
+    const std::string data = "C:\\o'neil\\a.mdf";
+    const std::string log = "C:\\o'neil\\a]b'c;d 销售_log.ldf";
+    EXPECT_EQ(BuildAttachRebuildLog(name, data),
+              (Statements{"USE MASTER",
+                          "CREATE DATABASE [a]]b'c;d 销售] ON (FILENAME = N'C:\\o''neil\\a.mdf') FOR ATTACH_REBUILD_LOG"}));
+    EXPECT_EQ(BuildStubWithLog(name, data, log),
+              (Statements{"USE MASTER",
+                          "CREATE DATABASE [a]]b'c;d 销售] ON (NAME = [a]]b'c;d 销售], FILENAME = N'C:\\o''neil\\a.mdf') "
+                          "LOG ON (NAME = [a]]b'c;d 销售_log], FILENAME = N'C:\\o''neil\\a]b''c;d 销售_log.ldf')",
+                          "ALTER DATABASE [a]]b'c;d 销售] SET OFFLINE"}));
+    const std::vector<std::pair<std::string, std::string>> single = {
+        {BuildSetOnline(name), "ALTER DATABASE [a]]b'c;d 销售] SET ONLINE"},
+        {BuildSetEmergency(name), "ALTER DATABASE [a]]b'c;d 销售] SET EMERGENCY"},
+        {BuildSetSingleUser(name), "ALTER DATABASE [a]]b'c;d 销售] SET SINGLE_USER WITH ROLLBACK IMMEDIATE"},
+        {BuildEmergencyRepairCheck(name),
+         "DBCC CHECKDB (N'a]b''c;d 销售', REPAIR_ALLOW_DATA_LOSS) WITH ALL_ERRORMSGS, NO_INFOMSGS"},
+        {BuildSetMultiUser(name), "ALTER DATABASE [a]]b'c;d 销售] SET MULTI_USER"},
+        {BuildCatalogueRowRead(name), "SELECT name FROM sys.databases WHERE name = N'a]b''c;d 销售'"},
+        {BuildStateRead(name), "SELECT state_desc FROM sys.databases WHERE name = N'a]b''c;d 销售'"},
+        {BuildUserAccessRead(name), "SELECT user_access_desc FROM sys.databases WHERE name = N'a]b''c;d 销售'"},
+        {BuildLogFilesRead(name),
+         "SELECT physical_name FROM sys.master_files WHERE database_id = DB_ID(N'a]b''c;d 销售') AND type = 1"},
+        {BuildDatabaseFilesRead(name), "SELECT COUNT(*) FROM [a]]b'c;d 销售].sys.database_files"},
+    };
+    for (const auto& [built, expected] : single) EXPECT_EQ(built, expected);
+}
+
 // A small tokenizer of the server's syntax: reads one bracketed identifier or one
 // (optionally N-prefixed) string literal from the start of text, and says how far it went.
 struct Token {

@@ -1,0 +1,212 @@
+// The repair on servers from 2005 on, which have no writable catalogue and no log rebuild of
+// their own: first an attach that builds a new log (only a cleanly shut down data file allows
+// it, and it changes no data), else the stub swap of the 2000 procedure followed by the
+// emergency-mode repair check, which rebuilds the log.
+
+#include "platform/errors.h"
+#include "repair/name_derivation.h"
+#include "repair/repair_procedure.h"
+#include "repair/repair_run.h"
+#include "repair/repair_statements.h"
+#include "repair/repair_texts.h"
+#include "repair/status_texts.h"
+
+#include <algorithm>
+
+namespace quenlor::repair_run {
+
+using namespace RepairText;
+
+namespace {
+
+// The server's information message "New log file '...' was created."
+constexpr int kNewLogFileCreated = 5182;
+
+constexpr std::string_view kInService = "ONLINE";
+constexpr std::string_view kEveryUser = "MULTI_USER";
+
+constexpr std::string_view kStepMoveLog = "移开原日志文件";
+constexpr std::string_view kStepAttach = "附加数据库并重建日志";
+constexpr std::string_view kStepMoveData = "移开数据文件";
+constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
+constexpr std::string_view kStepOnline = "启动数据库";
+constexpr std::string_view kStepEmergency = "进入紧急模式";
+constexpr std::string_view kStepSingleUser = "设置单用户";
+constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
+constexpr std::string_view kStepMultiUser = "恢复多用户";
+constexpr std::string_view kStepFinalChecks = "检查修复结果";
+
+}  // namespace
+
+void RepairRun::RunOnLaterServer() {
+    // The old log moves aside first, so that the attach cannot pick up the damaged one.
+    StartStep(kStepMoveLog);
+    MoveOldLogAside();
+    EndStep();
+
+    // The safety copy is made while no database uses the data file.
+    if (window_.SafetyCopyWanted() && !MakeSafetyCopy(dataFilePath_)) {
+        PutFilesBack();
+        ReportFilesNotBack();
+        return;
+    }
+
+    // The old log could not be moved: an attach might start from it, so only the repair is left.
+    const bool logPathFreeBeforeAttach = !files_.Exists(LogPath());
+    if (logPathFreeBeforeAttach && TryAttachRebuildingLog()) {
+        window_.ShowStatus(Fixed(kStatusFinalChecks));
+        StartStep(kStepFinalChecks);
+        ReportOutcomeLater(true, logPathFreeBeforeAttach);
+        return;
+    }
+    if (!NoDatabaseAfterFailedAttach()) return;
+
+    // From here as on a 2000-generation server: the real data file under a stub of the server's
+    // own making, whose log is placed beside the data file explicitly.
+    StartStep(kStepMoveData);
+    if (!ParkDataFile()) {
+        ReportCopyKept();
+        return;
+    }
+    EndStep();
+    const std::string name = window_.DatabaseName();
+    if (!CreateStub(BuildStubWithLog(name, dataFilePath_, LogPath()))) return;
+    StartStep(kStepSwap);
+    if (!RemoveStubFiles()) {
+        ReportCopyKept();
+        return;
+    }
+    EndStep();
+
+    // The start fails without a log; emergency mode opens the data file without one, and the
+    // repair check in single-user mode rebuilds it.
+    const bool logPathFreeBefore = !files_.Exists(LogPath());
+    window_.ShowStatus(Fixed(kStatusEmergency));
+    RunReportedStatement(kStepOnline, BuildSetOnline(name));
+    RunReportedStatement(kStepEmergency, BuildSetEmergency(name));
+    RunReportedStatement(kStepSingleUser, BuildSetSingleUser(name));
+    RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
+                                                EmergencyCheckStatus}},
+                       [this](std::size_t) { window_.ShowInformation(std::string(kOtherErrors)); });
+    window_.ShowStatus(Fixed(kStatusReset));
+    RunReportedStatement(kStepMultiUser, BuildSetMultiUser(name));
+
+    window_.ShowStatus(Fixed(kStatusFinalChecks));
+    StartStep(kStepFinalChecks);
+    ReportOutcomeLater(false, logPathFreeBefore);
+}
+
+// True when the server attached the data file; its refusal is the usual outcome after a crash.
+bool RepairRun::TryAttachRebuildingLog() {
+    window_.ShowStatus(Fixed(kStatusAttach));
+    StartStep(kStepAttach);
+    try {
+        Execute(BuildAttachRebuildLog(window_.DatabaseName(), dataFilePath_));
+    } catch (const Exception& error) {
+        KeepMessages();
+        EndStep(ReportStep::Outcome::Failed, error.what());
+        return false;
+    }
+    KeepMessages();
+    const std::vector<ServerMessage>& messages = query_.Messages();
+    attachReportedNewLog_ = std::any_of(messages.begin(), messages.end(),
+                                        [](const ServerMessage& m) { return m.number == kNewLogFileCreated; });
+    EndStep();
+    return true;
+}
+
+// A refused attach registers nothing on the server; the run goes on only when the server
+// confirms that.
+bool RepairRun::NoDatabaseAfterFailedAttach() {
+    const std::string name = window_.DatabaseName();
+    std::string problem;
+    try {
+        if (ReadColumn(BuildCatalogueRowRead(name)).empty()) return true;
+    } catch (const Exception& error) {
+        problem = error.what();
+    }
+    window_.ShowInformation(problem.empty() ? DatabaseLeftOnServer(name) : ServerChangeUnknown(name) + problem);
+    ReportFilesNotBack();
+    ReportCopyKept();
+    return false;
+}
+
+// One step of the emergency repair: its errors are expected on the way (the start fails
+// without a log); the final checks tell whether the repair succeeded.
+void RepairRun::RunReportedStatement(std::string_view stepName, const std::string& statement) {
+    StartStep(stepName);
+    try {
+        Execute({statement});
+        KeepMessages();
+        EndStep();
+    } catch (const Exception& error) {
+        KeepMessages();
+        EndStep(ReportStep::Outcome::Failed, error.what());
+    }
+}
+
+// Success only when the database is online for every user, can be read, and its log is one
+// this run brought about: after the repair, the log at the path the stub registered, new;
+// after the attach, the log the server names, present.
+void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
+    const std::string name = window_.DatabaseName();
+    const ReadValue state = Read(BuildStateRead(name), "sys.databases 中没有数据库 " + name);
+    const ReadValue access = Read(BuildUserAccessRead(name), "sys.databases 中没有数据库 " + name);
+    std::optional<std::vector<std::string>> logs;
+    std::vector<std::string> problems;
+    try {
+        logs = ReadColumn(BuildLogFilesRead(name));
+    } catch (const Exception& error) {
+        AddDistinct(problems, error.what());
+    }
+    std::optional<std::string> unreadable;
+    try {
+        Execute({BuildDatabaseFilesRead(name)});
+    } catch (const Exception& error) {
+        unreadable = error.what();
+    }
+
+    std::vector<std::string> notInService;
+    for (const auto& [read, wanted] : {std::pair{&state, kInService}, std::pair{&access, kEveryUser}}) {
+        if (!read->value) {
+            AddDistinct(problems, read->problem);
+        } else if (*read->value != wanted) {
+            notInService.push_back(read->value->empty() ? "NULL" : *read->value);
+        }
+    }
+
+    const std::string logPath = LogPath();
+    std::string namedLog = logs && !logs->empty() ? logs->front() : logPath;
+    bool logProven = false;
+    bool logNew = false;
+    if (attached) {
+        logProven = logs && !logs->empty() && files_.Exists(namedLog);
+        logNew = logProven && ((namedLog == logPath && logPathFreeBefore) || attachReportedNewLog_);
+        if (logs && logs->empty()) AddDistinct(problems, "sys.master_files 中没有数据库 " + name + " 的日志文件");
+    } else {
+        newLog_ = logPathFreeBefore && files_.Exists(logPath);
+        namedLog = logPath;
+        logProven = newLog_ && (!logs || std::find(logs->begin(), logs->end(), logPath) != logs->end());
+        logNew = logProven;
+    }
+
+    std::vector<std::string>& end = report_.outcome;
+    if (report_.checksStopped) end.emplace_back(kEmergencyCheckStopped);
+    if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
+    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
+    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
+    if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
+    if (logProven && notInService.empty() && problems.empty() && !unreadable) {
+        if (!attached) {
+            end.emplace_back(kRepairDone);
+        } else if (logNew) {
+            end.push_back(Join(kAttachedWithNewLog, Join(kNewLogAt, namedLog)));
+        } else {
+            end.push_back(Join(kAttachedWithItsLog, Join(kLogAt, namedLog)));
+        }
+    }
+    EndStep();
+    ShowEnd();
+}
+
+}  // namespace quenlor::repair_run

@@ -1,0 +1,119 @@
+#pragma once
+
+// One repair run, shared by the procedure for 2000-generation servers and the one for servers
+// from 2005 on. Only the repair's own sources include this.
+
+#include "platform/file_system.h"
+#include "platform/query.h"
+#include "platform/window_services.h"
+#include "repair/repair_report.h"
+#include "repair/run_clock.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor::repair_run {
+
+std::string Join(std::string_view a, std::string_view b);
+std::string JoinAll(const std::vector<std::string>& texts, std::string_view separator);
+void AddDistinct(std::vector<std::string>& texts, const std::string& text);
+// A status line that does not change while it is shown.
+std::function<std::string(std::chrono::seconds)> Fixed(std::string_view text);
+
+// What one read of one value gave: its text (a NULL reads as the empty text), or why there
+// is none.
+struct ReadValue {
+    std::optional<std::string> value;
+    std::string problem;
+};
+
+// A check the user may stop: its step's name, its statements and its status line.
+struct StoppableCheck {
+    std::string stepName;
+    std::vector<std::string> statements;
+    std::function<std::string(std::chrono::seconds)> status;
+};
+
+class RepairRun {
+public:
+    RepairRun(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+              const RunClock& clock);
+
+    void Run();
+
+private:
+    enum class Procedure { Server2000, LaterServer };
+
+    // The steps both procedures share. Each bool: true when the run goes on.
+    bool CheckServer();
+    bool ServerAllowsTheRepair();
+    void MoveOldLogAside();
+    bool ParkDataFile();
+    bool MakeSafetyCopy(const std::string& from);
+    bool CreateStub(const std::vector<std::string>& statements);
+    bool RemoveStubFiles();
+    // Runs the checks in order; a stop, once the question is confirmed, cancels the running one
+    // and skips the rest. The index of each failed check that was not stopped goes to onFailure.
+    void RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
+                            const std::function<void(std::size_t)>& onFailure);
+
+    // Batches 2 to 8 on a 2000-generation server, then its final checks.
+    void RunOnServer2000();
+    void RunReportedBatch(int number);
+    void ReportOutcome2000();
+    void ReportUpdatesSetting();
+
+    // Servers from 2005 on: the attach that rebuilds the log, else the emergency repair.
+    void RunOnLaterServer();
+    bool TryAttachRebuildingLog();
+    bool NoDatabaseAfterFailedAttach();
+    void RunReportedStatement(std::string_view stepName, const std::string& statement);
+    void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
+
+    void StartStep(std::string_view name);
+    void EndStep(ReportStep::Outcome outcome = ReportStep::Outcome::Done, std::string problem = {});
+    void KeepMessages();
+    void Execute(const std::vector<std::string>& statements);
+    void ExecuteWithoutTimeout(const std::vector<std::string>& statements);
+    ReadValue Read(const std::string& statement, std::string_view noValue);
+    // Runs one statement whose rows are read as one column each; throws what the server says.
+    std::vector<std::string> ReadColumn(const std::string& statement);
+
+    std::string LogPath() const;
+    std::vector<std::string> Batch(int number) const;
+    void PutOldLogBack();
+    void PutFilesBack();
+    bool DataFileBack() const;
+    void ReportCopyKept();
+    void ReportFilesNotBack();
+    void ReportAfterFailedStub();
+    void ShowEnd();
+    void SetIdle();
+
+    WindowServices& window_;
+    Query& query_;
+    FileSystem& files_;
+    std::string sourceDir_;
+    const RunClock& clock_;
+
+    RepairReport report_;
+    std::chrono::steady_clock::time_point runStart_;
+    std::string stepName_;
+    std::chrono::steady_clock::time_point stepStart_;
+
+    Procedure procedure_ = Procedure::Server2000;
+    std::string dataFilePath_;
+    std::string logPath_;
+    std::string logBackupPath_;
+    std::string parkedPath_;
+    bool logMoved_ = false;     // the old log is at its backup path by this run's move
+    bool logWasMoved_ = false;  // this run moved the old log aside
+    bool newLog_ = false;
+    bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
+};
+
+}  // namespace quenlor::repair_run

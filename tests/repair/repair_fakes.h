@@ -1,0 +1,153 @@
+#pragma once
+
+// Doubles of the window, the file system and the clock for the repair's tests.
+
+#include "platform/errors.h"
+#include "platform/file_system.h"
+#include "platform/window_services.h"
+#include "repair/repair_texts.h"
+#include "repair/run_clock.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quenlor {
+
+class FakeWindow : public WindowServices {
+public:
+    std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
+    std::vector<std::string> shown;  // "info: ..." and "error: ..." in the order shown
+    bool button2Enabled = true;
+    std::string button2Caption = std::string(RepairText::kIdleCaption);
+    std::vector<std::string> buttonStates;  // caption and state whenever a message is shown
+
+    std::string ServerName() const override { return server; }
+    std::string UserName() const override { return user; }
+    std::string Password() const override { return password; }
+    std::string DatabaseName() const override { return databaseName; }
+    void SetEdit1Text(const std::string&) override {}
+    void SetDatabaseName(const std::string& text) override { databaseName = text; }
+    void SetButton2Caption(const std::string& caption) override { button2Caption = caption; }
+    void SetButton2Enabled(bool enabled) override { button2Enabled = enabled; }
+    bool RunOpenDialog() override { return false; }
+    std::string OpenDialogFileName() const override { return fileName; }
+    void ShowInformation(const std::string& text) override { Record("info: " + text); }
+    void ShowError(const std::string& message) override { Record("error: " + message); }
+
+    bool safetyCopy = false;
+    std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
+    std::vector<std::optional<int>> progress;
+    std::function<void()> stop;  // the stop on offer
+    std::vector<std::string> stopOffers;
+    std::string stopQuestion;
+    struct Result {
+        std::string text, note, details;
+    };
+    std::vector<Result> results;
+
+    bool SafetyCopyWanted() const override { return safetyCopy; }
+    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override {
+        const std::string now = text(std::chrono::seconds(0)), later = text(std::chrono::seconds(751));
+        statuses.push_back(now == later ? now : now + " | " + later);
+    }
+    void ShowProgress(std::optional<int> percent) override { progress.push_back(percent); }
+    void OfferStop(const std::string& question, std::function<void()> offered) override {
+        stopQuestion = question;
+        stop = std::move(offered);
+        stopOffers.push_back(std::string(stop ? "offered with " : "withdrawn with ") + button2Caption +
+                             (button2Enabled ? " enabled" : " disabled"));
+    }
+    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override {
+        Record("info: " + text);
+        results.push_back({text, note, details});
+    }
+
+    bool Idle() const { return button2Enabled && button2Caption == RepairText::kIdleCaption; }
+
+private:
+    void Record(const std::string& entry) {
+        shown.push_back(entry);
+        buttonStates.push_back(button2Caption + (button2Enabled ? " enabled" : " disabled"));
+    }
+};
+
+class FakeFiles : public FileSystem {
+public:
+    std::map<std::string, std::string> files;  // path -> content
+    std::set<std::string> undeletable;
+    std::set<std::string> unmovable;  // renames from these paths fail
+
+    bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
+    bool Rename(const std::string& from, const std::string& to) override {
+        if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
+        files[to] = files[from];
+        files.erase(from);
+        return true;
+    }
+    bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
+
+    std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
+    bool copyFails = false;
+    std::set<std::string> takenAtCopy;  // targets that appear between the name's choice and the copy
+    std::map<std::string, std::string> written;  // the reports
+    std::vector<std::pair<std::string, std::string>> copies;
+
+    std::optional<std::uint64_t> FileSize(const std::string& path) const override {
+        if (!files.count(path)) return std::nullopt;
+        return files.at(path).size();
+    }
+    std::optional<std::uint64_t> FreeSpace(const std::string&) const override { return freeSpace; }
+    bool CopyToNew(const std::string& from, const std::string& to,
+                   const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
+        copies.emplace_back(from, to);
+        if (!files.count(from) || files.count(to) || takenAtCopy.count(to) || copyFails) return false;
+        const std::uint64_t size = files[from].size();
+        progress(size / 2, size);
+        progress(size, size);
+        files[to] = files[from];
+        return true;
+    }
+    bool WriteNew(const std::string& path, const std::string& content) override {
+        if (files.count(path) || written.count(path)) return false;
+        written[path] = content;
+        return true;
+    }
+};
+
+// A steady clock that moves 100 ms at each reading, and a fixed local time.
+class FakeClock : public RunClock {
+public:
+    std::chrono::steady_clock::time_point Now() const override {
+        now_ += std::chrono::milliseconds(100);
+        return now_;
+    }
+    LocalTime LocalNow() const override { return {2026, 12, 15, 9, 5, 7}; }
+
+private:
+    mutable std::chrono::steady_clock::time_point now_{};
+};
+
+// What the fake server answers to one read: the rows of its one column, or an error.
+struct Answer {
+    Answer() = default;
+    Answer(std::initializer_list<std::string> values) : rows(values) {}
+
+    std::vector<std::string> rows;
+    std::optional<std::string> error;
+};
+
+inline Answer Refused(const std::string& error) {
+    Answer answer;
+    answer.error = error;
+    return answer;
+}
+
+}  // namespace quenlor
