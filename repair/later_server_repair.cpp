@@ -53,13 +53,15 @@ void RepairRun::RunOnLaterServer() {
 
     // The old log could not be moved: an attach might start from it, so only the repair is left.
     const bool logPathFreeBeforeAttach = !files_.Exists(LogPath());
-    if (logPathFreeBeforeAttach && TryAttachRebuildingLog()) {
-        window_.ShowStatus(Fixed(kStatusFinalChecks));
-        StartStep(kStepFinalChecks);
-        ReportOutcomeLater(true, logPathFreeBeforeAttach);
-        return;
+    if (logPathFreeBeforeAttach) {
+        if (TryAttachRebuildingLog()) {
+            window_.ShowStatus(Fixed(kStatusFinalChecks));
+            StartStep(kStepFinalChecks);
+            ReportOutcomeLater(true, logPathFreeBeforeAttach);
+            return;
+        }
+        if (!NoDatabaseAfterFailedAttach()) return;
     }
-    if (!NoDatabaseAfterFailedAttach()) return;
 
     // From here as on a 2000-generation server: the real data file under a stub of the server's
     // own making, whose log is placed beside the data file explicitly.

@@ -541,10 +541,12 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
           kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
           kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
-          kStatusReset, kStatusFinalChecks, kStatusCloseRefused})
+          kStatusReset, kStatusFinalChecks, kStatusCloseRefused, kAttachedWithNewLog, kAttachedWithItsLog, kNewLogAt,
+          kLogAt, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency})
         cases.push_back({std::string(text), sql});
     cases.push_back({NotEnoughSpace(8192, 10), {"MB"}});
-    cases.push_back({ServerVersionNotSupported("9.00.5000.00"), {"SQL Server"}});
+    cases.push_back({ServerVersionNotSupported("17.0.100.1"), {"SQL Server"}});
+    cases.push_back({EmergencyCheckStatus(std::chrono::seconds(751)), {}});
     cases.push_back({DatabaseAlreadyExists("Sales"), {"Sales", "sp_detach_db"}});
     cases.push_back({DatabaseLeftOnServer("Sales"), {"Sales"}});
     cases.push_back({ServerChangeUnknown("Sales"), {"Sales"}});
