@@ -1,149 +1,24 @@
-#include "app/qt/click_button.h"
-#include "app/qt/main_window.h"
-#include "platform/odbc/odbc_query.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/qt/error_display.h"
-#include "platform/qt/information_dialog.h"
-#include "platform/qt/open_file_dialog.h"
-#include "platform/qt/question_dialog.h"
-#include "platform/responsive_query.h"
-#include "repair/repair_procedure.h"
+#include "tests/e2e/end_to_end_fixture.h"
+
 #include "repair/status_texts.h"
-#include "tests/support/test_server.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTimer>
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <openssl/evp.h>
-
-#include <filesystem>
-#include <fstream>
-#include <iomanip>
 #include <iterator>
 #include <map>
-#include <sstream>
 
 namespace quenlor {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace end_to_end;
 using namespace RepairText;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::TestServer;
-using testing::TestServerOptions;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void Write(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string Sha256(const std::string& content) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(content.data(), content.size(), digest, &length, EVP_sha256(), nullptr);
-    std::ostringstream hex;
-    for (unsigned int i = 0; i < length; ++i) hex << std::hex << std::setw(2) << std::setfill('0') << int(digest[i]);
-    return hex.str();
-}
-
-// Deletes like the real file system, except that it cannot delete one given path.
-class FilesWithUndeletable : public PosixFileSystem {
-public:
-    explicit FilesWithUndeletable(std::string path) : undeletable_(std::move(path)) {}
-    bool Delete(const std::string& path) override { return path != undeletable_ && PosixFileSystem::Delete(path); }
-
-private:
-    std::string undeletable_;
-};
-
-class RepairEndToEnd : public ::testing::Test {
-protected:
-    const std::string dataContent = std::string("real data file\0\x01\x02", 17) + std::string(4096, 'd');
-
-    void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("quenlor-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        data = folder / "data";
-        fs::create_directories(data);
-        InformationDialog::testHook().setAnswering(true);
-        ErrorDisplay::testHook().setAnswering(true);
-        OpenFileDialog::testHook().nextAnswers.clear();
-        QuestionDialog::testHook() = {};
-    }
-
-    void TearDown() override {
-        form.reset();
-        QuestionDialog::testHook() = {};
-        InformationDialog::testHook().setAnswering(false);
-        ErrorDisplay::testHook().setAnswering(false);
-        server.reset();
-        fs::remove_all(folder);
-    }
-
-    void StartServer(std::vector<std::string> extraArgs = {}) {
-        TestServerOptions options;
-        options.extraArgs = std::move(extraArgs);
-        server = std::make_unique<TestServer>(options);
-    }
-
-    void OpenWindow(std::unique_ptr<FileSystem> files = nullptr, std::chrono::seconds commandTimeout = {}) {
-        auto odbc = std::make_unique<OdbcQuery>();
-        odbc->SetConnectionTimeout(std::chrono::seconds(5));
-        if (commandTimeout.count() > 0) odbc->SetCommandTimeout(commandTimeout);
-        FormParts parts;
-        parts.query = std::make_unique<ResponsiveQuery>(std::move(odbc));
-        parts.fileSystem = std::move(files);
-        form = std::make_unique<TForm1>(std::move(parts));
-        form->show();
-    }
-
-    // Chooses the file through Button1 and fills in the connection fields.
-    void Choose(const fs::path& path) {
-        OpenFileDialog::setNextFileName(path.string());
-        form->Button1->click();
-        form->sv_name->setText(QString::fromStdString(server->Address()));
-        form->db_user->setText(QString::fromStdString(server->Login()));
-        form->db_pwd->setText(QString::fromStdString(server->Password()));
-    }
-
-    void Repair() { form->Button2->click(); }
-
-    // A first whole repair of sales_Data.mdf, which leaves the connection open and the database in service.
-    void RepairSalesOnce() {
-        Write(data / "sales_Data.mdf", dataContent);
-        OpenWindow();
-        Choose(data / "sales_Data.mdf");
-        Repair();
-        ASSERT_THAT(Information(), ElementsAre("修复完成"));
-    }
-
-    std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
-    std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
-
-    bool Button2Idle() const { return form->Button2->isEnabled() && form->Button2->text() == "点击修复"; }
-
-    fs::path folder;
-    fs::path data;
-    std::unique_ptr<TestServer> server;
-    std::unique_ptr<TForm1> form;
-};
 
 TEST_F(RepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
     StartServer();
@@ -169,7 +44,7 @@ TEST_F(RepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
     ASSERT_NE(sales, nullptr);
     EXPECT_EQ(sales->status, 28);
     EXPECT_EQ(sales->attachedContent, "file");
-    EXPECT_EQ(sales->digest, Sha256(dataContent));
+    EXPECT_EQ(sales->digest, Sha256Hex(dataContent));
     EXPECT_EQ(sales->dataPath, dataFile.string());
     EXPECT_EQ(sales->logPath, (data / "sales_log.ldf").string());
     EXPECT_EQ(state.allowUpdates, 0);
@@ -418,13 +293,6 @@ TEST_F(RepairEndToEnd, RefusedLogRebuildIsNotReportedAsDoneThoughTheStatusWasRes
 }
 
 // The files of the run are where the run began, byte for byte, and nothing else is in the folder.
-#define EXPECT_FILES_UNTOUCHED(folderPath, files)                                                              \
-    do {                                                                                                     \
-        for (const auto& [name, content] : files) EXPECT_EQ(Read((folderPath) / name), content) << name;     \
-        EXPECT_EQ(std::distance(fs::directory_iterator(folderPath), fs::directory_iterator()),              \
-                  static_cast<std::ptrdiff_t>(std::size(files)));                                            \
-    } while (false)
-
 TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMoves) {
     StartServer();
     RepairSalesOnce();
@@ -451,14 +319,14 @@ TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMov
     EXPECT_TRUE(Button2Idle());
 }
 
-TEST_F(RepairEndToEnd, AServerFrom2005OnIsRefusedBeforeAnyFileMoves) {
-    StartServer({"--product-version", "9.00.5000.00"});
+TEST_F(RepairEndToEnd, AServerNewerThanTheProceduresKnowIsRefusedBeforeAnyFileMoves) {
+    StartServer({"--product-version", "17.0.100.1"});
     const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};
     for (const auto& [name, content] : files) Write(data / name, content);
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(ServerVersionNotSupported("9.00.5000.00")));
+    EXPECT_THAT(Information(), ElementsAre(ServerVersionNotSupported("17.0.100.1")));
     EXPECT_FILES_UNTOUCHED(data, files);
     EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
     EXPECT_TRUE(Button2Idle());
@@ -593,7 +461,7 @@ TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {
 
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
     EXPECT_EQ(Read(data / "sales_Data.MDF.before-repair"), dataContent);
-    EXPECT_EQ(server->State().Find("sales")->digest, Sha256(dataContent));  // the server opened the real file
+    EXPECT_EQ(server->State().Find("sales")->digest, Sha256Hex(dataContent));  // the server opened the real file
 
     const std::vector<fs::path> reports = FilesStartingWith(data, "sales_repair_");
     ASSERT_EQ(reports.size(), 1u);
