@@ -149,6 +149,31 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
     EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
 }
 
+// A server from 2005 on: the attach is refused for a crashed file, and the emergency repair
+// rebuilds the log at the path the stub's explicit log clause registered.
+TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
+    StartServer({"--product-version", "15.0.2000.5"});
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data + "sales_log.ldf_bak"), "damaged log");
+    ASSERT_TRUE(Exists(data + "sales_log.ldf"));
+    EXPECT_NE(Read(data + "sales_log.ldf"), "damaged log");
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->liveState, "ONLINE");
+    EXPECT_EQ(sales->userAccess, "MULTI_USER");
+    EXPECT_EQ(sales->logPath, data + "sales_log.ldf");
+    EXPECT_TRUE(Button2Idle());
+}
+
 TEST_F(WindowsRepairEndToEnd, WithTheSafetyCopyUncheckedNoCopyIsMade) {
     StartServer();
     PrepareSales();

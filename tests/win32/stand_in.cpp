@@ -105,6 +105,7 @@ StandInState StandIn::State() const {
         database.logPath = entry.at("logPath").get<std::string>();
         database.attachedContent = entry.at("attachedContent").get<std::string>();
         database.liveState = entry.at("liveState").get<std::string>();
+        database.userAccess = entry.value("userAccess", "");
         state.databases.push_back(std::move(database));
     }
     state.allowUpdates = document.at("allowUpdates").get<int>();

@@ -15,6 +15,7 @@ struct StandInDatabase {
     std::string logPath;
     std::string attachedContent;
     std::string liveState;
+    std::string userAccess;
 };
 
 struct StandInState {

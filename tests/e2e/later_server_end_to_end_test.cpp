@@ -1,0 +1,195 @@
+// The repair against the stand-in playing a server from 2005 on (SQL Server 2019), and the
+// 2000-generation batches unchanged beside it.
+
+#include "tests/e2e/end_to_end_fixture.h"
+
+#include "repair/repair_statements.h"
+
+#include <map>
+#include <regex>
+
+namespace quenlor {
+namespace {
+
+using namespace end_to_end;
+using namespace RepairText;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+const std::vector<std::string> kServer2019 = {"--product-version", "15.0.2000.5"};
+
+std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
+
+// The batches the server received, in order, as the client sent them.
+std::vector<std::string> Batches(const std::string& log) {
+    static const std::regex batch("=== connection \\d+ batch \\d+ ===\\n([\\s\\S]*?)\\n=== end ===\\n");
+    std::vector<std::string> batches;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), batch); it != std::sregex_iterator(); ++it)
+        batches.push_back((*it)[1].str());
+    return batches;
+}
+
+// The batches that change something: everything but the reads and the driver's own settings.
+std::vector<std::string> ChangingBatches(const std::string& log) {
+    std::vector<std::string> changing;
+    for (const std::string& text : Batches(log)) {
+        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0) changing.push_back(text);
+    }
+    return changing;
+}
+
+std::string AsSent(const std::vector<std::string>& statements) {
+    std::string text;
+    for (const std::string& statement : statements) text += statement + "\r\n";
+    return text;
+}
+
+class LaterServerEndToEnd : public RepairEndToEnd {
+protected:
+    fs::path DataFile() const { return data / "sales_Data.mdf"; }
+    fs::path LogFile() const { return data / "sales_log.ldf"; }
+
+    // A data file and its damaged log, repaired from the window.
+    void RepairSales() {
+        Write(DataFile(), dataContent);
+        Write(LogFile(), "damaged log");
+        OpenWindow();
+        Choose(DataFile());
+        Repair();
+    }
+
+    bool Claimed() const {
+        for (const std::string& text : Information()) {
+            if (text == kRepairDone || text.rfind(kAttachedWithNewLog, 0) == 0 || text.rfind(kAttachedWithItsLog, 0) == 0)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(LaterServerEndToEnd, CleanlyShutDownFileComesBackThroughTheAttachWithoutARepair) {
+    StartServer(With(kServer2019, {"--cleanly-shut-down", "sales"}));
+    RepairSales();
+
+    EXPECT_THAT(Information(), ElementsAre(std::string(kAttachedWithNewLog) + kNewLogAt + LogFile().string()));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(DataFile()), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
+    ASSERT_TRUE(fs::exists(LogFile()));
+    EXPECT_NE(Read(LogFile()), "damaged log");
+    const std::string name = "sales", path = DataFile().string();
+    EXPECT_EQ(ChangingBatches(server->BatchLog()), std::vector<std::string>{AsSent(BuildAttachRebuildLog(name, path))});
+
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->liveState, "ONLINE");
+    EXPECT_EQ(sales->userAccess, "MULTI_USER");
+    EXPECT_EQ(sales->digest, Sha256Hex(dataContent));
+    EXPECT_TRUE(Button2Idle());
+}
+
+TEST_F(LaterServerEndToEnd, CrashedFileGoesThroughTheEmergencyRepair) {
+    StartServer(kServer2019);
+    RepairSales();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(DataFile()), dataContent);
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf1"));
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
+    ASSERT_TRUE(fs::exists(LogFile()));
+    EXPECT_NE(Read(LogFile()), "damaged log");
+
+    const std::string name = "sales", path = DataFile().string(), log = LogFile().string();
+    EXPECT_EQ(ChangingBatches(server->BatchLog()),
+              (std::vector<std::string>{AsSent(BuildAttachRebuildLog(name, path)),
+                                        AsSent(BuildStubWithLog(name, path, log)), AsSent({BuildSetOnline(name)}),
+                                        AsSent({BuildSetEmergency(name)}), AsSent({BuildSetSingleUser(name)}),
+                                        AsSent({BuildEmergencyRepairCheck(name)}), AsSent({BuildSetMultiUser(name)})}));
+
+    const auto state = server->State();
+    const auto* sales = state.Find("sales");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->liveState, "ONLINE");
+    EXPECT_EQ(sales->userAccess, "MULTI_USER");
+    EXPECT_EQ(sales->attachedContent, "file");
+    EXPECT_EQ(sales->digest, Sha256Hex(dataContent));
+    EXPECT_EQ(sales->dataPath, path);
+    EXPECT_EQ(sales->logPath, log);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Without its explicit log clause the stub's log would land in the server's default log folder,
+// out of the tool's reach; with it, nothing is left there. An attach, though, builds its log
+// where the server chooses, and the end names that place.
+TEST_F(LaterServerEndToEnd, DefaultLogFolderElsewhereKeepsNoStubLogAndNamesTheAttachedLog) {
+    const fs::path logs = folder / "logs";
+    fs::create_directories(logs);
+    StartServer(With(kServer2019, {"--default-log-folder", logs.string()}));
+    RepairSales();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_TRUE(fs::is_empty(logs));
+    EXPECT_TRUE(fs::exists(LogFile()));
+
+    TearDown();
+    SetUp();
+    fs::create_directories(logs);
+    StartServer(With(kServer2019, {"--default-log-folder", logs.string(), "--cleanly-shut-down", "sales"}));
+    RepairSales();
+    ASSERT_EQ(Information().size(), 1u);
+    EXPECT_THAT(Information()[0], HasSubstr((logs / "sales_log.ldf").string()));
+    EXPECT_TRUE(Claimed());
+    EXPECT_FALSE(fs::exists(LogFile()));
+    EXPECT_EQ(Read(DataFile()), dataContent);
+}
+
+TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothing) {
+    struct Case {
+        std::string pattern;  // the first statement holding it fails
+        int error;
+        std::vector<std::string> extra;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"LOG ON", 1802, {}},
+             {"SET EMERGENCY", 5069, {}},
+             {"SINGLE_USER", 5069, {}},
+             {"CHECKDB", 8921, {}},
+             {"MULTI_USER", 5069, {}},
+             {"sys.database_files", 942, {}},
+             {"state_desc", 208, {}},
+             {"sys.master_files", 208, {}},
+             {"", 0, {"--unrepairable", "sales"}},
+         }) {
+        TearDown();
+        SetUp();
+        std::vector<std::string> options = kServer2019;
+        if (!c.pattern.empty()) options = With(options, {"--fail-statement", "1:" + std::to_string(c.error) + ":" + c.pattern});
+        StartServer(With(options, c.extra));
+        RepairSales();
+        EXPECT_FALSE(Claimed()) << c.pattern;
+        EXPECT_NE(Information().size(), 0u) << c.pattern;
+        const bool parked = fs::exists(data / "sales_Data.mdf1");
+        EXPECT_EQ(Read(parked ? data / "sales_Data.mdf1" : DataFile()), dataContent) << c.pattern;
+        EXPECT_EQ(Read(data / "sales_log.ldf_bak").empty() ? Read(LogFile()) : Read(data / "sales_log.ldf_bak"),
+                  "damaged log")
+            << c.pattern;
+        EXPECT_TRUE(Button2Idle()) << c.pattern;
+    }
+}
+
+TEST_F(LaterServerEndToEnd, A2000GenerationServerStillGetsTheEightBatches) {
+    StartServer();
+    RepairSales();
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    std::vector<std::string> expected;
+    for (int batch = kFirstBatch; batch <= kLastBatch; ++batch)
+        expected.push_back(AsSent(BuildBatch(batch, "sales", DataFile().string(), LogFile().string())));
+    EXPECT_EQ(ChangingBatches(server->BatchLog()), expected);
+}
+
+}  // namespace
+}  // namespace quenlor
