@@ -189,7 +189,6 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
         newLog_ = logPathFreeBefore && files_.Exists(logPath);
         namedLog = logPath;
         logProven = newLog_ && (!logs || std::find(logs->begin(), logs->end(), logPath) != logs->end());
-        logNew = logProven;
     }
 
     std::vector<std::string>& end = report_.outcome;
