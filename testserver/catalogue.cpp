@@ -59,9 +59,13 @@ int TextBytes(const std::string& text) {
 }
 
 // DATABASEPROPERTYEX(name, 'Status'). A database opened in bypass (emergency) mode has not been
-// recovered; this generation has no EMERGENCY value, and the stand-in answers SUSPECT for it.
-std::string_view StatusPropertyName(LiveState state) {
-    return state == LiveState::Emergency ? "SUSPECT" : LiveStateName(state);
+// recovered; the 2000 generation has no EMERGENCY value, and the stand-in answers SUSPECT for it. The
+// later generation answers EMERGENCY, and has no RECOVERY_PENDING value: a database whose start
+// could not open its files has not been recovered either, and gets SUSPECT.
+std::string_view StatusPropertyName(LiveState state, Generation generation) {
+    if (state == LiveState::Emergency && generation == Generation::Sql2000) return "SUSPECT";
+    if (state == LiveState::RecoveryPending) return "SUSPECT";
+    return LiveStateName(state);
 }
 
 // The system tables a check reports on before its summary, with their rows and pages.
@@ -76,17 +80,6 @@ constexpr std::array<CheckedObject, 3> kCheckedObjects{{
     {"syscolumns", 353, 6},
 }};
 constexpr int kDamagedObjectId = 2009058193;
-
-StatementOutcome Failure(ServerMessage message) {
-    StatementOutcome outcome;
-    outcome.messages.push_back(std::move(message));
-    outcome.failed = true;
-    return outcome;
-}
-
-StatementOutcome Failure(int number, std::initializer_list<std::string_view> arguments = {}) {
-    return Failure(MakeMessage(number, arguments));
-}
 
 std::string LiteralText(const Literal& value) {
     if (const auto* text = std::get_if<std::string>(&value)) return *text;
@@ -117,18 +110,42 @@ std::string_view LiveStateName(LiveState state) {
         return "OFFLINE";
     case LiveState::Emergency:
         return "EMERGENCY";
+    case LiveState::RecoveryPending:
+        return "RECOVERY_PENDING";
     case LiveState::Suspect:
         break;
     }
     return "SUSPECT";
 }
 
-Catalogue::Catalogue(CatalogueOptions options) : options_(std::move(options)), damaged_(options_.damaged) {
+std::string_view UserAccessName(std::int64_t status) {
+    if ((status & status::kSingleUser) != 0) return "SINGLE_USER";
+    if ((status & status::kDboUseOnly) != 0) return "RESTRICTED_USER";
+    return "MULTI_USER";
+}
+
+StatementOutcome Catalogue::Failure(ServerMessage message) {
+    StatementOutcome outcome;
+    outcome.messages.push_back(std::move(message));
+    outcome.failed = true;
+    return outcome;
+}
+
+StatementOutcome Catalogue::Failure(int number, std::initializer_list<std::string_view> arguments) const {
+    return Failure(Message(number, arguments));
+}
+
+ServerMessage Catalogue::Message(int number, std::initializer_list<std::string_view> arguments) const {
+    return MakeMessage(generation_, number, arguments);
+}
+
+Catalogue::Catalogue(CatalogueOptions options)
+    : options_(std::move(options)), generation_(GenerationOf(options_.productVersion)), damaged_(options_.damaged) {
     databases_ = {
-        {"master", 24, "", "", AttachedContent::None, "", LiveState::Online},
-        {"tempdb", 8, "", "", AttachedContent::None, "", LiveState::Online},
-        {"model", 16, "", "", AttachedContent::None, "", LiveState::Online},
-        {"msdb", 24, "", "", AttachedContent::None, "", LiveState::Online},
+        {"master", 24, "", "", AttachedContent::None, "", LiveState::Online, 1},
+        {"tempdb", 8, "", "", AttachedContent::None, "", LiveState::Online, 2},
+        {"model", 16, "", "", AttachedContent::None, "", LiveState::Online, 3},
+        {"msdb", 24, "", "", AttachedContent::None, "", LiveState::Online, 4},
     };
 }
 
@@ -159,15 +176,17 @@ void Catalogue::Attach(Database& database) {
 }
 
 bool Catalogue::InUse(const Database& database) const {
-    return options_.inUse.count(UpperAscii(database.name)) != 0;
+    return options_.inUse.count(UpperAscii(database.name)) != 0 && !database.othersEnded;
 }
 
 std::optional<ServerMessage> Catalogue::OpenError(const Database& database) const {
     switch (database.live) {
     case LiveState::Offline:
-        return MakeMessage(msg::kDatabaseOffline, {database.name});
+        return Message(msg::kDatabaseOffline, {database.name});
     case LiveState::Suspect:
-        return MakeMessage(msg::kDatabaseSuspect, {database.name});
+        return Message(msg::kDatabaseSuspect, {database.name});
+    case LiveState::RecoveryPending:
+        return Message(msg::kDatabaseFilesInaccessible, {database.name});
     case LiveState::Online:
     case LiveState::Emergency:  // bypass mode lets the system administrator in
         break;
@@ -200,7 +219,7 @@ StatementOutcome Catalogue::Run(const UseStatement& statement, Session& session)
     session.database = database->name;
     StatementOutcome outcome;
     outcome.newDatabase = database->name;
-    outcome.messages.push_back(MakeMessage(msg::kChangedDatabase, {database->name}));
+    outcome.messages.push_back(Message(msg::kChangedDatabase, {database->name}));
     return outcome;
 }
 
@@ -229,18 +248,21 @@ std::optional<std::pair<ResultColumn, Literal>> Catalogue::Evaluate(const ValueE
         break;
     case ValueExpression::Kind::DatabaseProperty:
         if (const Database* database = Find(value.database)) {
-            if (EqualIgnoringCase(value.name, "Status")) result = std::string(StatusPropertyName(database->live));
-            if (EqualIgnoringCase(value.name, "UserAccess")) {
-                result = std::string((database->status & status::kSingleUser) != 0   ? "SINGLE_USER"
-                                     : (database->status & status::kDboUseOnly) != 0 ? "RESTRICTED_USER"
-                                                                                      : "MULTI_USER");
+            if (EqualIgnoringCase(value.name, "Status")) {
+                result = std::string(StatusPropertyName(database->live, generation_));
             }
+            if (EqualIgnoringCase(value.name, "UserAccess")) result = std::string(UserAccessName(database->status));
         }
+        break;
+    case ValueExpression::Kind::DatabaseId:
+        if (const Database* database = Find(value.database)) result = std::int64_t{database->id};
         break;
     }
     const bool property = value.kind == ValueExpression::Kind::ServerProperty ||
                           value.kind == ValueExpression::Kind::DatabaseProperty;
-    ResultColumn column{"", std::holds_alternative<std::int64_t>(result), 2 * kPropertyLength};
+    ResultColumn column{"", std::holds_alternative<std::int64_t>(result) ||
+                                value.kind == ValueExpression::Kind::DatabaseId,
+                        2 * kPropertyLength};
     if (!property && !column.isInteger) column.maxBytes = TextBytes(std::get<std::string>(result));
     if (value.cast) {
         column.isInteger = value.cast->integer;
@@ -255,7 +277,7 @@ std::optional<std::pair<ResultColumn, Literal>> Catalogue::Evaluate(const ValueE
                     used = 0;
                 }
                 if (used == 0 || used != text->size()) {
-                    error = MakeMessage(msg::kConversionFailed, {*text});
+                    error = Message(msg::kConversionFailed, {*text});
                     return std::nullopt;
                 }
                 result = number;
@@ -317,6 +339,10 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     case CatalogueTable::CurrentConfigurations:
         configuration(allowUpdatesRunning_);
         break;
+    case CatalogueTable::DatabasesView:
+    case CatalogueTable::MasterFilesView:
+    case CatalogueTable::DatabaseFilesView:
+        break;  // ViewRows
     case CatalogueTable::Files:
         // The data file is file 1 under the database's own name, the log file 2 under name_log.
         for (std::int64_t id : {1, 2}) {
@@ -335,13 +361,15 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
 
 StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& session) {
     const Database* files = nullptr;
-    if (statement.from.table == CatalogueTable::Files) {
+    const CatalogueTable table = statement.from.table;
+    const bool serverWide = table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView;
+    if (table == CatalogueTable::Files || table == CatalogueTable::DatabaseFilesView) {
         // A read of the database itself: it must be open to the connection.
         const std::string name = statement.from.database.empty() ? session.database : statement.from.database;
         files = Find(name);
         if (files == nullptr) return Failure(msg::kUnknownDatabase, {name});
         if (std::optional<ServerMessage> error = OpenError(*files)) return Failure(std::move(*error));
-    } else if (statement.from.database.empty() && !EqualIgnoringCase(session.database, "master")) {
+    } else if (!serverWide && statement.from.database.empty() && !EqualIgnoringCase(session.database, "master")) {
         return Failure(msg::kInvalidObject, {statement.from.writtenName});
     }
     ResultSet results;
@@ -350,13 +378,18 @@ StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& sessi
             results.columns.push_back({"", true, 4});
             continue;
         }
-        const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID";
-        // The real catalogue's column names are lower case.
+        const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID" ||
+                             column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID";
+        // The real catalogue's column names are lower case; paths are nvarchar(260), the views' *_desc
+        // columns nvarchar(60).
         std::string name = column;
-        for (char& c : name) c = static_cast<char>(c - 'A' + 'a');
-        results.columns.push_back({name, integer, column == "FILENAME" ? 520 : 256});
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const int bytes = column == "FILENAME" || column == "PHYSICAL_NAME" ? 520 : column.ends_with("_DESC") ? 120 : 256;
+        results.columns.push_back({name, integer, bytes});
     }
-    results.rows = CatalogueRows(statement, files);
+    const bool view = table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView ||
+                      table == CatalogueTable::DatabaseFilesView;
+    results.rows = view ? ViewRows(statement, files) : CatalogueRows(statement, files);
     if (statement.columns.size() == 1 && statement.columns.front() == kCountColumn) {
         results.rows = {{static_cast<std::int64_t>(results.rows.size())}};
     }
@@ -371,15 +404,17 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
     if (statement.dataFiles.size() != 1) {
         return Failure(msg::kNotSupported, {"CREATE DATABASE without exactly one data file"});
     }
+    if (statement.attachRebuildLog) return AttachRebuildLog(statement);
     const std::string dataPath = statement.dataFiles.front().path;
-    const std::string logPath =
-        statement.logFile ? statement.logFile->path : FolderOf(dataPath) + statement.database + "_log.ldf";
+    const std::string logPath = statement.logFile ? statement.logFile->path
+                                : Later()         ? DefaultLogPath(statement.database, dataPath)
+                                                  : FolderOf(dataPath) + statement.database + "_log.ldf";
 
     StatementOutcome outcome;
     for (const std::string& path : {dataPath, logPath}) {
         if (EntryExists(OnDisk(path))) {
-            outcome.messages.push_back(MakeMessage(msg::kFileExists, {path}));
-            outcome.messages.push_back(MakeMessage(msg::kCreateDatabaseFailed));
+            outcome.messages.push_back(Message(msg::kFileExists, {path}));
+            outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
             outcome.failed = true;
             return outcome;
         }
@@ -389,8 +424,8 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
         const int error = CreateNewFile(OnDisk(path), content);
         if (error == 0) return true;
         const auto [number, text] = WindowsFileError(error);
-        outcome.messages.push_back(MakeMessage(msg::kCreateFileError, {std::to_string(number), text, path}));
-        outcome.messages.push_back(MakeMessage(msg::kCreateDatabaseFailed));
+        outcome.messages.push_back(Message(msg::kCreateFileError, {std::to_string(number), text, path}));
+        outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
         outcome.failed = true;
         return false;
     };
@@ -399,10 +434,8 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
         ::unlink(OnDisk(dataPath).c_str());
         return outcome;
     }
-    Database database{statement.database, status::kNewDatabase, dataPath, logPath,
-                      AttachedContent::None, "",                   LiveState::Online};
-    Attach(database);
-    databases_.push_back(std::move(database));
+    Register(Database{statement.database, status::kNewDatabase, dataPath, logPath, AttachedContent::None, "",
+                      LiveState::Online});
     return outcome;
 }
 
@@ -412,9 +445,10 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
     if (!statement.online) {
         // The files are released; what was found in the data file stays on record.
         database->status |= status::kOffline;
-        database->live = LiveState::Offline;
+        SetLive(*database, LiveState::Offline);
         return {};
     }
+    if (Later()) return StartLaterDatabase(*database);
     if (database->live == LiveState::Online || database->live == LiveState::Emergency) return {};
     return StartDatabase(*database);
 }
@@ -424,7 +458,7 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
 StatementOutcome Catalogue::StartDatabase(Database& database) {
     const auto cannotOpen = [&](const std::string& path) {
         StatementOutcome outcome = Failure(msg::kDeviceActivation, {path});
-        outcome.messages.push_back(MakeMessage(msg::kDatabaseFilesInaccessible, {database.name}));
+        outcome.messages.push_back(Message(msg::kDatabaseFilesInaccessible, {database.name}));
         return outcome;
     };
     if (!RegularFileExists(OnDisk(database.dataPath))) return cannotOpen(database.dataPath);
@@ -437,13 +471,13 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
             if (const int error = CreateNewFile(OnDisk(database.logPath), content); error != 0) {
                 const auto [number, text] = WindowsFileError(error);
                 outcome = Failure(msg::kCreateFileError, {std::to_string(number), text, database.logPath});
-                outcome.messages.push_back(MakeMessage(msg::kDatabaseFilesInaccessible, {database.name}));
+                outcome.messages.push_back(Message(msg::kDatabaseFilesInaccessible, {database.name}));
                 return outcome;
             }
-            ServerMessage missing = MakeMessage(msg::kDeviceActivation, {database.logPath});
+            ServerMessage missing = Message(msg::kDeviceActivation, {database.logPath});
             missing.severity = 10;  // reported as information on this path, since the start succeeds
             outcome.messages.push_back(std::move(missing));
-            outcome.messages.push_back(MakeMessage(msg::kNewLogCreated, {database.logPath}));
+            outcome.messages.push_back(Message(msg::kNewLogCreated, {database.logPath}));
         } else if (emergency) {
             // Bypass mode opens the data file without the log; the statement still reports the log.
             outcome = cannotOpen(database.logPath);
@@ -461,7 +495,10 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
 
 StatementOutcome Catalogue::Run(const ProcedureCall& statement, Session&) {
     if (EqualIgnoringCase(statement.procedure, "sp_configure")) return Configure(statement.arguments);
-    if (EqualIgnoringCase(statement.procedure, "sp_dboption")) return DatabaseOption(statement.arguments);
+    // sp_dboption was dropped after SQL Server 2008 R2 (major version 10).
+    if (EqualIgnoringCase(statement.procedure, "sp_dboption") && MajorVersion(options_.productVersion) <= 10) {
+        return DatabaseOption(statement.arguments);
+    }
     return Failure(msg::kUnknownProcedure, {statement.procedure});
 }
 
@@ -474,7 +511,7 @@ StatementOutcome Catalogue::Configure(const std::vector<Literal>& arguments) {
         return Failure(msg::kWrongArguments, {"sp_configure"});
     }
     StatementOutcome outcome;
-    outcome.messages.push_back(MakeMessage(
+    outcome.messages.push_back(Message(
         msg::kConfigChanged, {"allow updates", std::to_string(allowUpdatesConfigured_), std::to_string(*value)}));
     allowUpdatesConfigured_ = *value;
     return outcome;
@@ -500,15 +537,15 @@ StatementOutcome Catalogue::DatabaseOption(const std::vector<Literal>& arguments
         // sp_dboption runs an ALTER DATABASE for these two; its errors come back, then its own.
         std::optional<ServerMessage> refusal;
         if (match->bit == status::kSingleUser && InUse(*database)) {
-            refusal = MakeMessage(msg::kDatabaseInUse, {database->name});
+            refusal = Message(msg::kDatabaseInUse, {database->name});
         } else if ((match->bit == status::kSingleUser && (database->status & status::kDboUseOnly) != 0) ||
                    (match->bit == status::kDboUseOnly && (database->status & status::kSingleUser) != 0)) {
-            refusal = MakeMessage(msg::kSingleUserAndDboUseOnly);
+            refusal = Message(msg::kSingleUserAndDboUseOnly);
         }
         if (refusal) {
             StatementOutcome outcome = Failure(std::move(*refusal));
-            outcome.messages.push_back(MakeMessage(msg::kAlterDatabaseFailed));
-            outcome.messages.push_back(MakeMessage(msg::kProcedureFailed, {"sp_dboption"}));
+            outcome.messages.push_back(Message(msg::kAlterDatabaseFailed));
+            outcome.messages.push_back(Message(msg::kProcedureFailed, {"sp_dboption"}));
             return outcome;
         }
         database->status |= match->bit;
@@ -529,6 +566,8 @@ StatementOutcome Catalogue::Run(const Reconfigure& statement, Session&) {
 }
 
 StatementOutcome Catalogue::Run(const UpdateStatus& statement, Session& session) {
+    // The later catalogue is a set of views over hidden tables: no setting lets a statement write it.
+    if (Later()) return Failure(msg::kAdHocUpdates);
     if (statement.table.database.empty() && !EqualIgnoringCase(session.database, "master")) {
         return Failure(msg::kInvalidObject, {statement.table.writtenName});
     }
@@ -551,7 +590,7 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     if (InUse(*database)) return Failure(msg::kNotExclusivelyLocked);
     if (!RegularFileExists(OnDisk(database->dataPath))) {
         StatementOutcome outcome = Failure(msg::kDeviceActivation, {database->dataPath});
-        outcome.messages.push_back(MakeMessage(msg::kRebuildLogCannotActivate));
+        outcome.messages.push_back(Message(msg::kRebuildLogCannotActivate));
         return outcome;
     }
     if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kRebuildLogFileExists, {statement.logPath});
@@ -566,8 +605,8 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     database->live = LiveState::Online;
     Attach(*database);
     StatementOutcome outcome;
-    outcome.messages.push_back(MakeMessage(msg::kLogRebuilt, {database->name}));
-    outcome.messages.push_back(MakeMessage(msg::kDbccCompleted));
+    outcome.messages.push_back(Message(msg::kLogRebuilt, {database->name}));
+    outcome.messages.push_back(Message(msg::kDbccCompleted));
     return outcome;
 }
 
@@ -581,15 +620,28 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
         return Failure(msg::kNotSingleUser);
     }
     StatementOutcome outcome;
-    outcome.messages.push_back(MakeMessage(msg::kDbccResultsFor, {database->name}));
-    if (options_.unrepairable.count(UpperAscii(database->name)) != 0) {
-        outcome.messages.push_back(MakeMessage(msg::kRepairFailed));
-        outcome.failed = true;
+    // NO_INFOMSGS keeps the errors, the repairs and the summary of a check that found errors.
+    const auto reported = [&statement](StatementOutcome result, bool errorsFound) {
+        if (!statement.noInfoMessages) return result;
+        std::erase_if(result.messages, [errorsFound](const ServerMessage& message) {
+            return message.number == msg::kDbccResultsFor || message.number == msg::kDbccObjectRows ||
+                   message.number == msg::kDbccCompleted || (message.number == msg::kCheckFound && !errorsFound);
+        });
+        return result;
+    };
+    if (Later() && database->live == LiveState::Emergency && statement.repairOption == "REPAIR_ALLOW_DATA_LOSS" &&
+        !RebuildLogInEmergency(*database, outcome)) {
         return outcome;
     }
+    outcome.messages.push_back(Message(msg::kDbccResultsFor, {database->name}));
+    if (options_.unrepairable.count(UpperAscii(database->name)) != 0) {
+        outcome.messages.push_back(Message(msg::kRepairFailed));
+        outcome.failed = true;
+        return reported(std::move(outcome), true);
+    }
     for (const CheckedObject& object : kCheckedObjects) {
-        outcome.messages.push_back(MakeMessage(msg::kDbccResultsFor, {object.name}));
-        outcome.messages.push_back(MakeMessage(
+        outcome.messages.push_back(Message(msg::kDbccResultsFor, {object.name}));
+        outcome.messages.push_back(Message(
             msg::kDbccObjectRows, {std::to_string(object.rows), std::to_string(object.pages), object.name}));
     }
     const auto damaged = damaged_.find(UpperAscii(database->name));
@@ -597,23 +649,23 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
     const bool fixes = statement.repairOption == "REPAIR_ALLOW_DATA_LOSS";
     for (int i = 0; i < errors; ++i) {
         outcome.messages.push_back(
-            MakeMessage(msg::kPageNotProcessed, {std::to_string(kDamagedObjectId), std::to_string(100 + i)}));
-        if (fixes) outcome.messages.push_back(MakeMessage(msg::kErrorRepaired));
+            Message(msg::kPageNotProcessed, {std::to_string(kDamagedObjectId), std::to_string(100 + i)}));
+        if (fixes) outcome.messages.push_back(Message(msg::kErrorRepaired));
     }
     const std::string count = std::to_string(errors);
-    outcome.messages.push_back(MakeMessage(msg::kCheckFound, {"0", count, database->name}));
+    outcome.messages.push_back(Message(msg::kCheckFound, {"0", count, database->name}));
     if (errors > 0 && fixes) {
-        outcome.messages.push_back(MakeMessage(msg::kCheckFixed, {"0", count, database->name}));
+        outcome.messages.push_back(Message(msg::kCheckFixed, {"0", count, database->name}));
         damaged_.erase(damaged);
     } else if (errors > 0) {
         std::string option = statement.repairOption;
         for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         outcome.messages.push_back(
-            MakeMessage(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option}));
+            Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option}));
     }
-    outcome.messages.push_back(MakeMessage(msg::kDbccCompleted));
+    outcome.messages.push_back(Message(msg::kDbccCompleted));
     outcome.failed = errors > 0;
-    return outcome;
+    return reported(std::move(outcome), errors > 0);
 }
 
 std::string Catalogue::StateJson() const {
@@ -626,7 +678,8 @@ std::string Catalogue::StateJson() const {
                              {"logPath", database.logPath},
                              {"attachedContent", ContentName(database.attached)},
                              {"digest", database.digest},
-                             {"liveState", LiveStateName(database.live)}});
+                             {"liveState", LiveStateName(database.live)},
+                             {"userAccess", UserAccessName(database.status)}});
     }
     const nlohmann::json state = {{"databases", std::move(databases)},
                                   {"allowUpdates", allowUpdatesRunning_},

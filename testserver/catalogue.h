@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "testserver/database_files.h"
+#include "testserver/server_generation.h"
 #include "testserver/server_messages.h"
 #include "testserver/sql_statement.h"
 
@@ -30,11 +31,17 @@ inline constexpr std::int64_t kAllowUpdatesConfig = 102;
 // What the server holds in memory about a database, apart from the stored status column: the state
 // DATABASEPROPERTYEX(name, 'Status') reports and every opening of the database goes by. It is set
 // when the database is created, taken offline, started (ALTER DATABASE ... SET ONLINE reads the stored
-// status then) or has its log rebuilt; a raw write of the stored column leaves it alone.
-enum class LiveState { Online, Offline, Emergency, Suspect };
+// status then) or has its log rebuilt; a raw write of the stored column leaves it alone. A later-
+// generation server also has RECOVERY_PENDING (a start that could not open a file) and sets
+// EMERGENCY itself.
+enum class LiveState { Online, Offline, Emergency, Suspect, RecoveryPending };
 
-// "ONLINE", "OFFLINE", "EMERGENCY" (opened without recovery: bypass mode), "SUSPECT".
+// "ONLINE", "OFFLINE", "EMERGENCY" (opened without recovery: bypass mode), "SUSPECT", "RECOVERY_PENDING".
 std::string_view LiveStateName(LiveState state);
+
+// Who may use a database, by its status bits: "SINGLE_USER" (4096), "RESTRICTED_USER" (2048, dbo use
+// only) or "MULTI_USER".
+std::string_view UserAccessName(std::int64_t status);
 
 struct ResultColumn {
     std::string name;
@@ -69,6 +76,8 @@ struct Database {
     AttachedContent attached = AttachedContent::None;  // what the data file held when last opened
     std::string digest;
     LiveState live = LiveState::Online;
+    int id = 0;                // sys.databases.database_id, given in order of creation
+    bool othersEnded = false;  // ROLLBACK IMMEDIATE ended the other connections (--in-use-elsewhere)
 };
 
 // Database names in these options are upper case.
@@ -85,6 +94,9 @@ struct CatalogueOptions {
     // Windows drive letters (upper case) and the host folders they stand for, as Wine maps Z:\ to /:
     // a path "Z:\a\b" given by a client under Wine is the file FOLDER/a/b here.
     std::map<char, std::string> drives{};
+    // Where a later-generation server puts a log file that no statement names (empty: beside the
+    // data file), as the server sees it: a Windows path is mapped through the drives.
+    std::string defaultLogFolder{};
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -94,6 +106,8 @@ public:
 
     StatementOutcome Execute(const Statement& statement, Session& session);
 
+    Generation ServerGeneration() const { return generation_; }
+
     void CountConnection();
     void CountLogin(bool accepted);
 
@@ -101,6 +115,12 @@ public:
     std::string StateJson() const;
 
 private:
+    static StatementOutcome Failure(ServerMessage message);
+    StatementOutcome Failure(int number, std::initializer_list<std::string_view> arguments = {}) const;
+    // The message as this server's generation words it.
+    ServerMessage Message(int number, std::initializer_list<std::string_view> arguments = {}) const;
+    bool Later() const { return generation_ == Generation::Later; }
+
     Database* Find(std::string_view name);
     std::string OnDisk(const std::string& path) const;
     void Attach(Database& database);
@@ -117,17 +137,29 @@ private:
     StatementOutcome Run(const SelectCatalogue& statement, Session& session);
     StatementOutcome Run(const CreateDatabase& statement, Session& session);
     StatementOutcome Run(const AlterDatabaseState& statement, Session& session);
+    StatementOutcome Run(const AlterDatabaseMode& statement, Session& session);
     StatementOutcome Run(const ProcedureCall& statement, Session& session);
     StatementOutcome Run(const Reconfigure& statement, Session& session);
     StatementOutcome Run(const UpdateStatus& statement, Session& session);
     StatementOutcome Run(const DbccRebuildLog& statement, Session& session);
     StatementOutcome Run(const DbccCheckDb& statement, Session& session);
 
+    // The later generation's own ways (catalogue_later.cpp).
+    void SetLive(Database& database, LiveState state);
+    void Register(Database database);
+    std::string DefaultLogPath(const std::string& database, const std::string& dataPath) const;
+    std::vector<std::vector<Literal>> ViewRows(const SelectCatalogue& statement, const Database* files) const;
+    StatementOutcome AttachRebuildLog(const CreateDatabase& statement);
+    StatementOutcome StartLaterDatabase(Database& database);
+    bool RebuildLogInEmergency(Database& database, StatementOutcome& outcome);
+
     StatementOutcome Configure(const std::vector<Literal>& arguments);
     StatementOutcome DatabaseOption(const std::vector<Literal>& arguments);
 
     mutable std::mutex mutex_;
     CatalogueOptions options_;
+    Generation generation_;
+    int nextDatabaseId_ = 5;
     std::vector<Database> databases_;
     std::map<std::string, int> damaged_;  // upper-case name: consistency errors not yet repaired
     std::int64_t allowUpdatesConfigured_ = 0;

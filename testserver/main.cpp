@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
 
     Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
                                          options.productVersion, options.faults.inUse, options.faults.damaged,
-                                         options.faults.cleanlyShutDown, options.drives});
+                                         options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder});
     Faults faults(options.faults);
     BatchLog log(options.logPath);
     StateFile state(options.statePath);

@@ -121,6 +121,51 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kNotSupported, 16, 1, "%1 is not supported by the Quenlor test server."},
 };
 
+// Where a later-generation server (2005 to 2022: sys.messages) says something else, or something the
+// 2000 generation had no message for. Numbers, severities and texts from the published list of
+// database-engine errors of the later servers; states where the list gives none are 1 unless noted.
+constexpr std::array kLaterMessages{
+    MessageTemplate{msg::kAdHocUpdates, 16, 1, "Ad hoc updates to system catalogs are not allowed."},
+    MessageTemplate{msg::kUnknownDatabase, 16, 1,
+                    "Database '%1' does not exist. Make sure that the name is entered correctly."},
+    // The list gives severity 16 here, where the 2000 table had 14.
+    MessageTemplate{msg::kDatabaseFilesInaccessible, 16, 2,
+                    "Database '%1' cannot be opened due to inaccessible files or insufficient memory or disk space. "
+                    "See the SQL Server errorlog for details."},
+    MessageTemplate{msg::kDatabaseExists, 16, 3, "Database '%1' already exists. Choose a different database name."},
+    MessageTemplate{msg::kCreateDatabaseFailed, 16, 1,
+                    "CREATE DATABASE failed. Some file names listed could not be created. Check related errors."},
+    MessageTemplate{msg::kCreateDatabaseAborted, 16, 2, "Could not open new database '%1'. CREATE DATABASE is aborted."},
+    MessageTemplate{msg::kLogRebuilt, 10, 1,
+                    "Warning: The log for database '%1' has been rebuilt. Transactional consistency has been lost. "
+                    "The RESTORE chain was broken, and the server no longer has context on the previous log files, "
+                    "so you will need to know what they were. You should run DBCC CHECKDB to validate physical "
+                    "consistency. The database has been put in dbo-only mode. When you are ready to make the "
+                    "database available for use, you will need to reset database options and delete any extra log "
+                    "files."},
+    // Sent by ALTER DATABASE ... WITH ROLLBACK IMMEDIATE when it ends other connections' work.
+    MessageTemplate{msg::kRollingBack, 10, 1,
+                    "Nonqualified transactions are being rolled back. Estimated rollback completion: %1%."},
+    // Information: the old log is not where the data file says; the server goes on to build a new one.
+    MessageTemplate{msg::kFileActivationFailure, 10, 1,
+                    "File activation failure. The physical file name \"%1\" may be incorrect."},
+    MessageTemplate{msg::kLogCannotBeRebuilt, 10, 1,
+                    "The log cannot be rebuilt because there were open transactions/users when the database was "
+                    "shutdown, no checkpoint occurred to the database, or the database was read-only. This error "
+                    "could occur if the transaction log file was manually deleted or lost due to a hardware or "
+                    "environment failure."},
+    // State 101 is what the server sends for a file it cannot open when it starts a database.
+    MessageTemplate{msg::kCannotOpenFile, 16, 101,
+                    "Unable to open the physical file \"%1\". Operating system error %2: \"%3\"."},
+    // The later text takes the error as "number(text)"; the arguments are the 2000 message's.
+    MessageTemplate{msg::kCreateFileError, 16, 1,
+                    "CREATE FILE encountered operating system error %1(%2) while attempting to open or create the "
+                    "physical file '%3'."},
+    MessageTemplate{msg::kFileExists, 16, 1,
+                    "Cannot create file '%1' because it already exists. Change the file path or the file name, and "
+                    "retry the operation."},
+};
+
 std::string Substitute(std::string_view text, std::initializer_list<std::string_view> arguments) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -136,6 +181,17 @@ std::string Substitute(std::string_view text, std::initializer_list<std::string_
 }
 
 }  // namespace
+
+ServerMessage MakeMessage(Generation generation, int number, std::initializer_list<std::string_view> arguments) {
+    if (generation == Generation::Later) {
+        for (const MessageTemplate& entry : kLaterMessages) {
+            if (entry.number == number) {
+                return ServerMessage{number, entry.state, entry.severity, Substitute(entry.text, arguments), 1};
+            }
+        }
+    }
+    return MakeMessage(number, arguments);
+}
 
 ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> arguments) {
     for (const MessageTemplate& entry : kMessages) {

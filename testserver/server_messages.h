@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "testserver/server_generation.h"
+
 namespace quenlor::testserver {
 
 // A message the server sends: an ERROR token for severity above 10, an INFO token otherwise.
@@ -20,6 +22,9 @@ struct ServerMessage {
 // The message with this number from the server's table, its %1, %2, ... replaced by the arguments.
 // A number missing from the table gives a generic error of severity 16.
 ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> arguments = {});
+
+// The same from a server of that generation: a later server's own text where its table differs.
+ServerMessage MakeMessage(Generation generation, int number, std::initializer_list<std::string_view> arguments = {});
 
 // Numbers of the messages in the table, named for the code that raises them.
 namespace msg {
@@ -41,6 +46,7 @@ inline constexpr int kDatabaseFilesInaccessible = 945;
 inline constexpr int kEmptyName = 1038;
 inline constexpr int kDatabaseExists = 1801;
 inline constexpr int kCreateDatabaseFailed = 1802;
+inline constexpr int kCreateDatabaseAborted = 1813;
 inline constexpr int kBadDbcc = 2526;
 inline constexpr int kDbccCompleted = 2528;
 inline constexpr int kDbccResultsFor = 2536;
@@ -55,7 +61,11 @@ inline constexpr int kNotExclusivelyLocked = 5030;
 inline constexpr int kSingleUserAndDboUseOnly = 5066;
 inline constexpr int kAlterDatabaseFailed = 5069;
 inline constexpr int kDatabaseInUse = 5070;
+inline constexpr int kRollingBack = 5060;
 inline constexpr int kDeviceActivation = 5105;
+inline constexpr int kFileActivationFailure = 5111;
+inline constexpr int kLogCannotBeRebuilt = 5113;
+inline constexpr int kCannotOpenFile = 5120;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
 inline constexpr int kNewLogCreated = 5182;

@@ -60,6 +60,7 @@ enum Option : int {
     kFileRoot,
     kDrive,
     kProductVersion,
+    kDefaultLogFolder,
     kNoDigests,
     kRefuseLogins,
     kFailStatement,
@@ -81,6 +82,7 @@ constexpr option kOptions[] = {
     {"file-root", required_argument, nullptr, kFileRoot},
     {"drive", required_argument, nullptr, kDrive},
     {"product-version", required_argument, nullptr, kProductVersion},
+    {"default-log-folder", required_argument, nullptr, kDefaultLogFolder},
     {"no-digests", no_argument, nullptr, kNoDigests},
     {"refuse-logins", no_argument, nullptr, kRefuseLogins},
     {"fail-statement", required_argument, nullptr, kFailStatement},
@@ -156,6 +158,10 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kProductVersion:
             if (value.empty()) throw UsageError(option + ": the version is empty");
             options.productVersion = value;
+            break;
+        case kDefaultLogFolder:
+            if (value.empty()) throw UsageError(option + ": the folder is empty");
+            options.defaultLogFolder = value;
             break;
         case kNoDigests:
             options.digests = false;
@@ -233,7 +239,11 @@ QUENLOR_TESTSERVER_PASSWORD or --password-file (never from the command line).
   --file-root DIR             keep the server's files under DIR: a server on another machine that is
                               given the same paths as the client but does not share its files
   --no-digests                do not compute SHA-256 digests of attached data files
-  --product-version TEXT      SERVERPROPERTY('ProductVersion') (default 8.00.2039)
+  --product-version TEXT      SERVERPROPERTY('ProductVersion') (default 8.00.2039); major version 9 to 16
+                              plays a later-generation server (2005 to 2022)
+  --default-log-folder DIR    where a later-generation server puts a log file that no statement names
+                              (CREATE DATABASE without LOG ON, FOR ATTACH_REBUILD_LOG); without it, the
+                              data file's folder. A Windows path goes through --drive, as every path.
 Faults:
   --refuse-logins             refuse every login (error 18456)
   --fail-statement N:ERROR:PATTERN

@@ -18,6 +18,7 @@ struct ServerOptions {
     std::string fileRoot;  // every path the server is given lies under this folder
     std::map<char, std::string> drives;  // Windows drive letters (upper case) and the host folders they map to
     std::string productVersion = "8.00.2039";
+    std::string defaultLogFolder;  // where a later-generation server puts a log no statement names
     FaultOptions faults;
     Credentials credentials;
 };

@@ -167,7 +167,8 @@ private:
 
 class Parser {
 public:
-    Parser(std::string_view text, std::vector<Token> tokens) : text_(text), tokens_(std::move(tokens)) {}
+    Parser(std::string_view text, std::vector<Token> tokens, Generation generation)
+        : text_(text), tokens_(std::move(tokens)), generation_(generation) {}
 
     std::vector<Statement> Run() {
         std::vector<Statement> statements;
@@ -341,11 +342,12 @@ private:
         TableReference reference;
         reference.writtenName = std::string(text_.substr(begin, tokens_[pos_ - 1].end - begin));
         const std::string table = UpperAscii(parts.back());
-        if (parts.size() > 3 || (parts.size() >= 2 && !parts[parts.size() - 2].empty() &&
-                                 !EqualIgnoringCase(parts[parts.size() - 2], "dbo"))) {
+        const std::string schema = parts.size() >= 2 ? UpperAscii(parts[parts.size() - 2]) : std::string();
+        if (parts.size() > 3 || (!schema.empty() && schema != "DBO" && !(Later() && schema == "SYS"))) {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
         if (parts.size() == 3) reference.database = parts[0];
+        if (schema == "SYS") return CatalogueViewName(reference, table, line);
         if (table == "SYSFILES") {
             reference.table = CatalogueTable::Files;
             return reference;
@@ -359,6 +361,26 @@ private:
             reference.table = CatalogueTable::Configurations;
         } else if (table == "SYSCURCONFIGS") {
             reference.table = CatalogueTable::CurrentConfigurations;
+        } else {
+            Fail(msg::kInvalidObject, line, {reference.writtenName});
+        }
+        return reference;
+    }
+
+    // The later generation's catalogue views: sys.databases and sys.master_files (read here from
+    // master), and any database's own sys.database_files.
+    TableReference CatalogueViewName(TableReference reference, const std::string& table, int line) {
+        if (table == "DATABASE_FILES") {
+            reference.table = CatalogueTable::DatabaseFilesView;
+            return reference;
+        }
+        if (!reference.database.empty() && !EqualIgnoringCase(reference.database, "master")) {
+            Fail(msg::kInvalidObject, line, {reference.writtenName});
+        }
+        if (table == "DATABASES") {
+            reference.table = CatalogueTable::DatabasesView;
+        } else if (table == "MASTER_FILES") {
+            reference.table = CatalogueTable::MasterFilesView;
         } else {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
@@ -435,6 +457,9 @@ private:
             value.database = StringLiteral();
             ExpectSymbol(",");
             value.name = StringLiteral();
+        } else if (token.upper == "DB_ID" && Later()) {
+            value.kind = ValueExpression::Kind::DatabaseId;
+            value.database = StringLiteral();
         } else if (token.upper == "COUNT") {
             // SELECT COUNT(*) without FROM counts the one row of constants.
             ExpectSymbol("*");
@@ -473,9 +498,8 @@ private:
         std::vector<SelectItem> items;
         do {
             if (AcceptSymbol("*")) {
-                for (const char* column : {"NAME", "STATUS", "FILENAME"}) {
-                    items.push_back({std::pair<std::string, int>{column, 0}, std::nullopt});
-                }
+                // Every column of the table, in its order, once the table is known.
+                items.push_back({std::pair<std::string, int>{"*", 0}, std::nullopt});
             } else {
                 items.push_back(ParseSelectItem());
             }
@@ -484,7 +508,10 @@ private:
         if (!AcceptKeyword("FROM")) {
             SelectValues select;
             for (const SelectItem& item : items) {
-                if (!item.value) Fail(msg::kInvalidColumn, item.column->second, {item.column->first});
+                if (!item.value) {
+                    const auto& [column, line] = *item.column;
+                    Fail(msg::kInvalidColumn, line, {column == "*" ? "NAME" : column});  // the table's first column
+                }
                 select.values.push_back(*item.value);
             }
             return select;
@@ -507,10 +534,27 @@ private:
         case CatalogueTable::Files:
             known = {"FILEID", "NAME", "FILENAME"};
             break;
+        case CatalogueTable::DatabasesView:
+            known = {"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"};
+            break;
+        case CatalogueTable::MasterFilesView:
+            known = {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
+            break;
+        case CatalogueTable::DatabaseFilesView:
+            known = {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
+            break;
         }
+        // sysdatabases' star reads the three columns modelled; a view's star reads all it has.
+        const std::vector<std::string_view> starColumns =
+            select.from.table == CatalogueTable::Databases ? std::vector<std::string_view>{"NAME", "STATUS", "FILENAME"}
+                                                           : known;
         known.push_back(kCountColumn);
         for (const SelectItem& item : items) {
             const auto& [column, line] = *item.column;
+            if (column == "*") {
+                select.columns.insert(select.columns.end(), starColumns.begin(), starColumns.end());
+                continue;
+            }
             const std::string upper = UpperAscii(column);
             if (std::find(known.begin(), known.end(), upper) == known.end()) Fail(msg::kInvalidColumn, line, {column});
             select.columns.push_back(upper);
@@ -522,14 +566,41 @@ private:
         }
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
+            if (select.from.table == CatalogueTable::MasterFilesView) {
+                select.whereFiles = MasterFilesWhere();
+                return select;
+            }
             const std::string column = Identifier();
-            const bool databases = select.from.table == CatalogueTable::Databases;
-            if (select.from.table == CatalogueTable::Files) Fail(msg::kNotSupported, line, {"A WHERE clause on sysfiles"});
+            const bool databases =
+                select.from.table == CatalogueTable::Databases || select.from.table == CatalogueTable::DatabasesView;
+            if (select.from.table == CatalogueTable::Files || select.from.table == CatalogueTable::DatabaseFilesView) {
+                Fail(msg::kNotSupported, line, {"A WHERE clause on a database's own files"});
+            }
             if (UpperAscii(column) != (databases ? "NAME" : "CONFIG")) Fail(msg::kInvalidColumn, line, {column});
             ExpectSymbol("=");
             select.whereValue = databases ? Literal{StringLiteral()} : Literal{Integer()};
         }
         return select;
+    }
+
+    // The one filter on sys.master_files that is modelled: database_id = DB_ID(N'x') AND type = n.
+    MasterFilesFilter MasterFilesWhere() {
+        MasterFilesFilter filter;
+        int line = Peek().line;
+        std::string column = Identifier();
+        if (!EqualIgnoringCase(column, "DATABASE_ID")) Fail(msg::kInvalidColumn, line, {column});
+        ExpectSymbol("=");
+        if (!IsKeyword("DB_ID") || !IsSymbol("(", 1)) SyntaxErrorHere();
+        pos_ += 2;
+        filter.database = StringLiteral();
+        ExpectSymbol(")");
+        ExpectKeyword("AND");
+        line = Peek().line;
+        column = Identifier();
+        if (!EqualIgnoringCase(column, "TYPE")) Fail(msg::kInvalidColumn, line, {column});
+        ExpectSymbol("=");
+        filter.type = Integer();
+        return filter;
     }
 
     FileSpec ParseFileSpec() {
@@ -560,7 +631,9 @@ private:
                 SyntaxErrorNear(option.value, option.line);
             }
         } while (AcceptSymbol(","));
-        if (!named || !located) SyntaxErrorHere();
+        if (!located) SyntaxErrorHere();
+        // Only an attach may leave the logical name out; where it may not is known after the file list.
+        if (!named) unnamedFileEnd_ = unnamedFileEnd_.value_or(pos_);
         ExpectSymbol(")");
         return file;
     }
@@ -570,6 +643,7 @@ private:
         ExpectKeyword("DATABASE");
         CreateDatabase create;
         create.database = Identifier();
+        unnamedFileEnd_.reset();
         if (AcceptKeyword("ON")) {
             AcceptKeyword("PRIMARY");
             do {
@@ -580,21 +654,41 @@ private:
                 create.logFile = ParseFileSpec();
             }
         }
+        if (Later() && !create.dataFiles.empty() && AcceptKeyword("FOR")) {
+            if (IsKeyword("ATTACH")) Fail(msg::kNotSupported, Peek().line, {"CREATE DATABASE ... FOR ATTACH"});
+            ExpectKeyword("ATTACH_REBUILD_LOG");
+            create.attachRebuildLog = true;
+        }
+        if (unnamedFileEnd_ && !create.attachRebuildLog) {
+            pos_ = *unnamedFileEnd_;
+            SyntaxErrorHere();
+        }
         return create;
     }
 
     StatementBody ParseAlterDatabase() {
         ++pos_;
         ExpectKeyword("DATABASE");
-        AlterDatabaseState alter;
-        alter.database = Identifier();
+        const std::string database = Identifier();
         ExpectKeyword("SET");
-        if (AcceptKeyword("ONLINE")) {
-            alter.online = true;
+        StatementBody body;
+        if (IsKeyword("ONLINE") || IsKeyword("OFFLINE")) {
+            body = AlterDatabaseState{database, Take().upper == "ONLINE"};
         } else {
-            ExpectKeyword("OFFLINE");
+            static constexpr std::array<std::pair<std::string_view, AlterDatabaseMode::Mode>, 4> kModes{{
+                {"EMERGENCY", AlterDatabaseMode::Mode::Emergency},
+                {"SINGLE_USER", AlterDatabaseMode::Mode::SingleUser},
+                {"RESTRICTED_USER", AlterDatabaseMode::Mode::RestrictedUser},
+                {"MULTI_USER", AlterDatabaseMode::Mode::MultiUser},
+            }};
+            const auto mode = std::find_if(kModes.begin(), kModes.end(),
+                                           [this](const auto& known) { return IsKeyword(known.first); });
+            if (!Later() || mode == kModes.end()) SyntaxErrorHere();
+            ++pos_;
+            body = AlterDatabaseMode{database, mode->second};
         }
         if (AcceptKeyword("WITH")) {
+            bool endsOthers = true;
             if (AcceptKeyword("ROLLBACK")) {
                 if (!AcceptKeyword("IMMEDIATE")) {
                     ExpectKeyword("AFTER");
@@ -603,9 +697,11 @@ private:
                 }
             } else {
                 ExpectKeyword("NO_WAIT");
+                endsOthers = false;
             }
+            if (auto* mode = std::get_if<AlterDatabaseMode>(&body)) mode->endsOtherConnections = endsOthers;
         }
-        return alter;
+        return body;
     }
 
     StatementBody ParseProcedureCall() {
@@ -666,7 +762,7 @@ private:
         if (command.kind != TokenKind::Word) SyntaxErrorHere();
         ++pos_;
         StatementBody body;
-        if (command.upper == "REBUILD_LOG") {
+        if (command.upper == "REBUILD_LOG" && !Later()) {
             ExpectSymbol("(");
             DbccRebuildLog rebuild;
             rebuild.database = DatabaseArgument();
@@ -696,21 +792,28 @@ private:
         if (AcceptKeyword("WITH")) {
             do {
                 if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
+                if (auto* check = std::get_if<DbccCheckDb>(&body); check && Peek().upper == "NO_INFOMSGS") {
+                    check->noInfoMessages = true;
+                }
                 ++pos_;
             } while (AcceptSymbol(","));
         }
         return body;
     }
 
+    bool Later() const { return generation_ == Generation::Later; }
+
     std::string_view text_;
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
+    Generation generation_;
+    std::optional<std::size_t> unnamedFileEnd_;  // the ")" of the first file given without a NAME
 };
 
 }  // namespace
 
-std::vector<Statement> ParseBatch(std::string_view batch) {
-    return Parser(batch, Tokenizer(batch).Run()).Run();
+std::vector<Statement> ParseBatch(std::string_view batch, Generation generation) {
+    return Parser(batch, Tokenizer(batch).Run(), generation).Run();
 }
 
 }  // namespace quenlor::testserver

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "testserver/server_generation.h"
 #include "testserver/server_messages.h"
 #include "testserver/sql_statement.h"
 
@@ -20,8 +21,8 @@ private:
     ServerMessage message_;
 };
 
-// Parses a whole batch (UTF-8) into its statements, the way the server compiles a batch
-// before it runs any of it. Throws BatchCompileError.
-std::vector<Statement> ParseBatch(std::string_view batch);
+// Parses a whole batch (UTF-8) into its statements, the way a server of that generation compiles a
+// batch before it runs any of it. Throws BatchCompileError.
+std::vector<Statement> ParseBatch(std::string_view batch, Generation generation = Generation::Sql2000);
 
 }  // namespace quenlor::testserver

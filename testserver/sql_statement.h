@@ -12,8 +12,18 @@ namespace quenlor::testserver {
 using Literal = std::variant<std::int64_t, std::string, std::monostate>;
 
 // The catalogue tables a SELECT or UPDATE can name: master's sysdatabases, sysconfigures (configured
-// values) and syscurconfigs (running values), and any database's own sysfiles.
-enum class CatalogueTable { Databases, Configurations, CurrentConfigurations, Files };
+// values) and syscurconfigs (running values), and any database's own sysfiles; on a later-generation
+// server also the views sys.databases and sys.master_files (server-wide) and any database's own
+// sys.database_files.
+enum class CatalogueTable {
+    Databases,
+    Configurations,
+    CurrentConfigurations,
+    Files,
+    DatabasesView,
+    MasterFilesView,
+    DatabaseFilesView,
+};
 
 struct TableReference {
     CatalogueTable table = CatalogueTable::Databases;
@@ -29,11 +39,11 @@ struct CastType {
 
 // One value of a SELECT without FROM.
 struct ValueExpression {
-    enum class Kind { Constant, Variable, ServerProperty, DatabaseProperty };
+    enum class Kind { Constant, Variable, ServerProperty, DatabaseProperty, DatabaseId };
     Kind kind = Kind::Constant;
     Literal constant;      // Constant
     std::string name;      // Variable: upper case, without @@; the property's name for the two functions
-    std::string database;  // DatabaseProperty: the database named by its first argument
+    std::string database;  // DatabaseProperty, DatabaseId: the database named by its (first) argument
     std::optional<CastType> cast;
 };
 
@@ -50,19 +60,35 @@ struct SelectValues {
     std::vector<ValueExpression> values;
 };
 inline constexpr char kCountColumn[] = "COUNT(*)";
+// sys.master_files WHERE database_id = DB_ID(N'database') AND type = n
+struct MasterFilesFilter {
+    std::string database;
+    std::int64_t type = 0;
+};
 struct SelectCatalogue {
     TableReference from;
-    std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*)
-    std::optional<Literal> whereValue;  // sysdatabases: name = '...'; the configuration tables: config = n
+    std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*),
+                                        // DATABASE_ID, STATE_DESC, USER_ACCESS_DESC, TYPE, TYPE_DESC, ...
+    std::optional<Literal> whereValue;  // sysdatabases, sys.databases: name = '...'; the configuration
+                                        // tables: config = n
+    std::optional<MasterFilesFilter> whereFiles;  // sys.master_files
 };
 struct CreateDatabase {
     std::string database;
     std::vector<FileSpec> dataFiles;
     std::optional<FileSpec> logFile;
+    bool attachRebuildLog = false;  // FOR ATTACH_REBUILD_LOG: attach the data file, build a new log
 };
 struct AlterDatabaseState {
     std::string database;
     bool online = false;
+};
+// ALTER DATABASE x SET EMERGENCY | SINGLE_USER | RESTRICTED_USER | MULTI_USER [WITH termination]
+struct AlterDatabaseMode {
+    enum class Mode { Emergency, SingleUser, RestrictedUser, MultiUser };
+    std::string database;
+    Mode mode = Mode::MultiUser;
+    bool endsOtherConnections = false;  // WITH ROLLBACK IMMEDIATE | ROLLBACK AFTER n
 };
 struct ProcedureCall {
     std::string procedure;  // the last part of the name, as written
@@ -83,11 +109,12 @@ struct DbccRebuildLog {
 struct DbccCheckDb {
     std::string database;
     std::string repairOption;  // upper-case, empty when none
+    bool noInfoMessages = false;  // WITH NO_INFOMSGS
 };
 
 using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue,
-                                   CreateDatabase, AlterDatabaseState, ProcedureCall, Reconfigure, UpdateStatus,
-                                   DbccRebuildLog, DbccCheckDb>;
+                                   CreateDatabase, AlterDatabaseState, AlterDatabaseMode, ProcedureCall,
+                                   Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb>;
 
 struct Statement {
     StatementBody body;

@@ -207,7 +207,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     tds::TokenWriter writer(tdsVersion_);
     bool cancelled = false;
     try {
-        const std::vector<Statement> statements = ParseBatch(text);
+        const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration());
         if (statements.empty()) writer.Done(0);
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const Statement& statement = statements[i];

@@ -105,6 +105,7 @@ ServerState ParseServerState(std::string_view json) {
             database.attachedContent = entry.at("attachedContent").get<std::string>();
             database.digest = entry.at("digest").get<std::string>();
             database.liveState = entry.at("liveState").get<std::string>();
+            database.userAccess = entry.at("userAccess").get<std::string>();
             state.databases.push_back(std::move(database));
         }
         state.allowUpdates = document.at("allowUpdates").get<int>();

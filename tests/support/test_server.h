@@ -26,7 +26,9 @@ struct DatabaseState {
                                   // "file" (any other content) or "none" (never opened); kept while offline
     std::string digest;           // SHA-256 of that data file in hex; empty for "none" or with digests off
     std::string liveState;        // the server's running state, apart from status: "ONLINE", "OFFLINE",
-                                  // "EMERGENCY" (opened in bypass mode) or "SUSPECT"
+                                  // "EMERGENCY" (opened in bypass mode), "SUSPECT" or (a later-generation
+                                  // server whose start could not open a file) "RECOVERY_PENDING"
+    std::string userAccess;       // "MULTI_USER", "SINGLE_USER" or "RESTRICTED_USER"
 };
 
 struct ServerState {

@@ -28,11 +28,12 @@ TEST_F(ServerOptionsTest, TakesEachOptionInBothForms) {
     const ServerOptions options = ParseServerOptions(
         {"--port", "1433", "--state=/tmp/s.json", "--drive", "z:=/", "--product-version", "9.00.5000.00",
          "--fail-statement", "2:5808:RECONFIGURE", "--delay-statement=250:checkdb", "--damaged", "sales:3",
-         "--in-use-elsewhere", "shop", "--no-digests"});
+         "--in-use-elsewhere", "shop", "--no-digests", "--default-log-folder", "Z:\\logs"});
     EXPECT_EQ(options.port, 1433);
     EXPECT_EQ(options.statePath, "/tmp/s.json");
     EXPECT_EQ(options.drives.at('Z'), "/");
     EXPECT_EQ(options.productVersion, "9.00.5000.00");
+    EXPECT_EQ(options.defaultLogFolder, "Z:\\logs");
     ASSERT_EQ(options.faults.failures.size(), 1u);
     EXPECT_EQ(options.faults.failures[0].occurrence, 2);
     EXPECT_EQ(options.faults.failures[0].errorNumber, 5808);
@@ -58,6 +59,8 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--password", "hunter2"}, "never taken on the command line"},
         {{"--password=hunter2"}, "never taken on the command line"},
         {{"--drive", "zz"}, "give LETTER:=FOLDER"},
+        {{"--default-log-folder"}, "--default-log-folder needs a value"},
+        {{"--default-log-folder="}, "--default-log-folder: the folder is empty"},
         {{"--fail-statement", "1:5808"}, "expected a ':'"},
         {{"stray"}, "unknown option 'stray'"},
         {{"--port", "1", "stray"}, "unknown option 'stray'"},

@@ -196,6 +196,77 @@ TEST(SqlParser, RefusesTheWholeBatchWithTheServersMessage) {
     }
 }
 
+// A later-generation server takes its own statements exactly as the repair sends them, and the
+// 2000 generation's DBCC REBUILD_LOG no more; a 2000-generation server knows none of the later ones.
+TEST(SqlParser, EachGenerationTakesItsOwnStatements) {
+    const auto later = [](const std::string& batch) { return ParseBatch(batch, Generation::Later); };
+
+    const auto attach = later("USE MASTER\r\nCREATE DATABASE [s] ON (FILENAME = N'/d/s.mdf') FOR ATTACH_REBUILD_LOG");
+    ASSERT_EQ(attach.size(), 2u);
+    EXPECT_TRUE(As<CreateDatabase>(attach[1]).attachRebuildLog);
+    EXPECT_EQ(As<CreateDatabase>(attach[1]).dataFiles.at(0).path, "/d/s.mdf");
+
+    const auto stub = later("CREATE DATABASE [s] ON (NAME = [s], FILENAME = N'/d/s.mdf') LOG ON (NAME = [s_log], "
+                            "FILENAME = N'/l/s_log.ldf')");
+    EXPECT_FALSE(As<CreateDatabase>(stub.at(0)).attachRebuildLog);
+    EXPECT_EQ(As<CreateDatabase>(stub.at(0)).logFile.value().path, "/l/s_log.ldf");
+
+    using Mode = AlterDatabaseMode::Mode;
+    const auto single = As<AlterDatabaseMode>(later("ALTER DATABASE [s] SET SINGLE_USER WITH ROLLBACK IMMEDIATE").at(0));
+    EXPECT_EQ(single.mode, Mode::SingleUser);
+    EXPECT_TRUE(single.endsOtherConnections);
+    EXPECT_EQ(As<AlterDatabaseMode>(later("ALTER DATABASE [s] SET EMERGENCY").at(0)).mode, Mode::Emergency);
+    EXPECT_FALSE(As<AlterDatabaseMode>(later("ALTER DATABASE s SET MULTI_USER WITH NO_WAIT").at(0)).endsOtherConnections);
+
+    const auto check =
+        As<DbccCheckDb>(later("DBCC CHECKDB (N's', REPAIR_ALLOW_DATA_LOSS) WITH ALL_ERRORMSGS, NO_INFOMSGS").at(0));
+    EXPECT_EQ(check.repairOption, "REPAIR_ALLOW_DATA_LOSS");
+    EXPECT_TRUE(check.noInfoMessages);
+
+    const auto files = As<SelectCatalogue>(
+        later("SELECT physical_name FROM sys.master_files WHERE database_id = DB_ID(N's') AND type = 1").at(0));
+    EXPECT_EQ(files.from.table, CatalogueTable::MasterFilesView);
+    EXPECT_EQ(files.whereFiles.value().database, "s");
+    EXPECT_EQ(files.whereFiles.value().type, 1);
+    const auto own = As<SelectCatalogue>(later("SELECT COUNT(*) FROM [s].sys.database_files").at(0));
+    EXPECT_EQ(own.from.table, CatalogueTable::DatabaseFilesView);
+    EXPECT_EQ(own.from.database, "s");
+    EXPECT_EQ(As<SelectCatalogue>(later("SELECT * FROM master.sys.databases").at(0)).columns,
+              (std::vector<std::string>{"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"}));
+
+    struct Refusal {
+        Generation generation;
+        std::string batch;
+        int number;
+        std::string text;
+    };
+    for (const Refusal& c : {
+             Refusal{Generation::Later, "DBCC REBUILD_LOG('s', '/l/s_log.ldf')", 2526,
+                     "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
+             Refusal{Generation::Later, "CREATE DATABASE s ON (FILENAME = N'/d/s.mdf')", 170,
+                     "Line 1: Incorrect syntax near ')'."},
+             Refusal{Generation::Later, "SELECT name FROM sys.objects", 208, "Invalid object name 'sys.objects'."},
+             Refusal{Generation::Later,
+                     "SELECT physical_name FROM sys.master_files WHERE database_id = 5", 170,
+                     "Line 1: Incorrect syntax near '5'."},
+             Refusal{Generation::Sql2000, "ALTER DATABASE [s] SET SINGLE_USER WITH ROLLBACK IMMEDIATE", 170,
+                     "Line 1: Incorrect syntax near 'SINGLE_USER'."},
+             Refusal{Generation::Sql2000, "CREATE DATABASE [s] ON (FILENAME = N'/d/s.mdf') FOR ATTACH_REBUILD_LOG", 170,
+                     "Line 1: Incorrect syntax near ')'."},
+             Refusal{Generation::Sql2000, "SELECT state_desc FROM sys.databases", 208,
+                     "Invalid object name 'sys.databases'."},
+             Refusal{Generation::Sql2000, "SELECT DB_ID(N's')", 195, "'DB_ID' is not a recognized function name."},
+         }) {
+        try {
+            ParseBatch(c.batch, c.generation);
+            ADD_FAILURE() << "accepted: " << c.batch;
+        } catch (const BatchCompileError& error) {
+            EXPECT_EQ(error.Message().number, c.number) << c.batch;
+            EXPECT_EQ(error.Message().text, c.text) << c.batch;
+        }
+    }
+}
+
 // Names and paths of any content reach the server intact through the repair's quoting.
 TEST(SqlParser, QuotedNamesAndPathsSurviveForAnyText) {
     const std::vector<std::string> pieces{"a", "Z", "0", " ", "]", "]]", "[", "'", "''", ",", ")", "(", "--",
