@@ -89,7 +89,7 @@ void RepairRun::RunOnLaterServer() {
     RunReportedStatement(kStepSingleUser, BuildSetSingleUser(name));
     RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
                                                 EmergencyCheckStatus}},
-                       [this](std::size_t) { window_.ShowInformation(std::string(kOtherErrors)); });
+                       [this](std::size_t, const std::string& error) { emergencyCheckError_ = error; });
     window_.ShowStatus(Fixed(kStatusReset));
     RunReportedStatement(kStepMultiUser, BuildSetMultiUser(name));
 
@@ -149,7 +149,8 @@ void RepairRun::RunReportedStatement(std::string_view stepName, const std::strin
 
 // Success only when the database is online for every user, can be read, and its log is one
 // this run brought about: after the repair, the log at the path the stub registered, new;
-// after the attach, the log the server names, present.
+// after the attach, the log the server names, present. A repair check that ended in an error
+// left errors behind, whatever the state says.
 void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     const std::string name = window_.DatabaseName();
     const ReadValue state = Read(BuildStateRead(name), "sys.databases 中没有数据库 " + name);
@@ -193,11 +194,12 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
 
     std::vector<std::string>& end = report_.outcome;
     if (report_.checksStopped) end.emplace_back(kEmergencyCheckStopped);
+    if (emergencyCheckError_) end.push_back(Join(kEmergencyCheckFailed, *emergencyCheckError_));
     if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (logProven && notInService.empty() && problems.empty() && !unreadable) {
+    if (logProven && notInService.empty() && problems.empty() && !unreadable && !emergencyCheckError_) {
         if (!attached) {
             end.emplace_back(kRepairDone);
         } else if (logNew) {

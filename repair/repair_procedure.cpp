@@ -182,7 +182,7 @@ void RepairRun::RunOnServer2000() {
         checks.push_back({BatchStepName(4 + check), Batch(4 + check),
                           [check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); }});
     }
-    RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check) {
+    RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check, const std::string&) {
         if (check == 1) window_.ShowInformation(std::string(kOtherErrors));
     });
     window_.ShowStatus(Fixed(kStatusReset));
@@ -237,7 +237,7 @@ void RepairRun::RunReportedBatch(int number) {
 }
 
 void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
-                                   const std::function<void(std::size_t)>& onFailure) {
+                                   const std::function<void(std::size_t, const std::string&)>& onFailure) {
     window_.SetButton2Caption(std::string(kStopCaption));
     window_.SetButton2Enabled(true);
     window_.OfferStop(std::string(question), [this] {
@@ -266,7 +266,7 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
             EndStep(ReportStep::Outcome::Stopped, problem.value_or(""));
         } else if (problem) {
             EndStep(ReportStep::Outcome::Failed, *problem);
-            onFailure(index);
+            onFailure(index, *problem);
         } else {
             EndStep();
         }

@@ -57,9 +57,10 @@ private:
     bool CreateStub(const std::vector<std::string>& statements);
     bool RemoveStubFiles();
     // Runs the checks in order; a stop, once the question is confirmed, cancels the running one
-    // and skips the rest. The index of each failed check that was not stopped goes to onFailure.
+    // and skips the rest. Each failed check that was not stopped goes to onFailure with its index
+    // and the server's error.
     void RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
-                            const std::function<void(std::size_t)>& onFailure);
+                            const std::function<void(std::size_t, const std::string&)>& onFailure);
 
     // Batches 2 to 8 on a 2000-generation server, then its final checks.
     void RunOnServer2000();
@@ -114,6 +115,7 @@ private:
     bool logWasMoved_ = false;  // this run moved the old log aside
     bool newLog_ = false;
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
+    std::optional<std::string> emergencyCheckError_;
 };
 
 }  // namespace quenlor::repair_run

@@ -68,6 +68,7 @@ inline constexpr std::string_view kAttachedWithNewLog = "数据库已附加并�
 inline constexpr std::string_view kAttachedWithItsLog = "数据库已附加，未执行修复检查，没有数据被删除。";
 inline constexpr std::string_view kNewLogAt = "新日志文件：";
 inline constexpr std::string_view kLogAt = "日志文件：";
+inline constexpr std::string_view kEmergencyCheckFailed = "修复未完成，修复检查报告了错误，详情用DBCC checkdb检查：";
 inline constexpr std::string_view kConfirmStopEmergency =
     "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，日志文件不会重建；之后本工具仍会恢复数据库的多用户访问。";
 inline constexpr std::string_view kEmergencyCheckStopped =

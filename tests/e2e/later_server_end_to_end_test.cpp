@@ -74,7 +74,7 @@ TEST_F(LaterServerEndToEnd, CleanlyShutDownFileComesBackThroughTheAttachWithoutA
     StartServer(With(kServer2019, {"--cleanly-shut-down", "sales"}));
     RepairSales();
 
-    EXPECT_THAT(Information(), ElementsAre(std::string(kAttachedWithNewLog) + kNewLogAt + LogFile().string()));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kAttachedWithNewLog) + std::string(kNewLogAt) + LogFile().string()));
     EXPECT_THAT(Errors(), ElementsAre());
     EXPECT_EQ(Read(DataFile()), dataContent);
     EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");

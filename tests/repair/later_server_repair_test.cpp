@@ -33,6 +33,7 @@ public:
     std::map<std::string, std::string> failures;    // label -> the error the server raises instead
     std::map<std::string, std::vector<std::string>> answers;  // label -> rows that replace the model's
     std::function<void()> duringCheck = [] {};
+    std::string checkError;  // raised by the repair check after it rebuilt the log
 
     std::vector<std::string> executed;  // the label of each execution, reads joined with "+"
     std::vector<std::string> texts;     // each execution's statements
@@ -168,8 +169,9 @@ private:
             duringCheck();
             if (state != "EMERGENCY" || access != "SINGLE_USER") throw DatabaseError("Repair statement not processed.");
             files_->files[log] = "new log";
-            messages_.push_back({5128, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."});
+            messages_.push_back({5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."});
             state = "ONLINE";
+            if (!checkError.empty()) throw DatabaseError(checkError);
             return;
         }
         throw DatabaseError("unknown statement: " + statement);
@@ -262,7 +264,7 @@ TEST_F(LaterServerRepair, CrashedFileGoesThroughTheEmergencyRepair) {
                                    "进入紧急模式：完成", "设置单用户：完成", "紧急模式修复检查：完成", "恢复多用户：完成"})
         EXPECT_NE(details.find(step), std::string::npos) << step;
     EXPECT_NE(details.find("REPAIR_ALLOW_DATA_LOSS"), std::string::npos);
-    EXPECT_NE(details.find("5128"), std::string::npos);
+    EXPECT_NE(details.find("5029"), std::string::npos);
 }
 
 TEST_F(LaterServerRepair, VersionDecidesTheProcedure) {
@@ -287,14 +289,18 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
         std::vector<std::string> shown;
     };
     const std::string notRebuilt = "修复未完成，日志文件未能重建：/data/sales_log.ldf";
+    const std::string checkFailed = std::string(kEmergencyCheckFailed) + "Repair statement not processed.";
     for (const Case& c : std::vector<Case>{
              {"emergency refused",
               [](LaterServer& s, FakeFiles&) { s.failures["emergency"] = "ALTER DATABASE statement failed."; },
-              {Info(kOtherErrors), Info(notRebuilt), Info("修复未完成，数据库状态：RECOVERY_PENDING"),
+              {Info(checkFailed), Info(notRebuilt), Info("修复未完成，数据库状态：RECOVERY_PENDING"),
                Info("修复未完成，数据库无法访问：Database 'sales' cannot be opened.")}},
              {"single user refused",
               [](LaterServer& s, FakeFiles&) { s.failures["single"] = "Changes to the state or options failed."; },
-              {Info(kOtherErrors), Info(notRebuilt), Info("修复未完成，数据库状态：EMERGENCY")}},
+              {Info(checkFailed), Info(notRebuilt), Info("修复未完成，数据库状态：EMERGENCY")}},
+             // The log rebuilt and the database in service, but errors left that the check could not repair.
+             {"check reports errors", [](LaterServer& s, FakeFiles&) { s.checkError = "Repair could not fix all errors."; },
+              {Info(std::string(kEmergencyCheckFailed) + "Repair could not fix all errors.")}},
              {"multi user refused",
               [](LaterServer& s, FakeFiles&) { s.failures["multi"] = "Changes to the state or options failed."; },
               {Info("修复未完成，数据库状态：SINGLE_USER")}},

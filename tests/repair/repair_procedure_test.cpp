@@ -542,7 +542,7 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
           kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
           kStatusReset, kStatusFinalChecks, kStatusCloseRefused, kAttachedWithNewLog, kAttachedWithItsLog, kNewLogAt,
-          kLogAt, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency})
+          kLogAt, kEmergencyCheckFailed, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency})
         cases.push_back({std::string(text), sql});
     cases.push_back({NotEnoughSpace(8192, 10), {"MB"}});
     cases.push_back({ServerVersionNotSupported("17.0.100.1"), {"SQL Server"}});
