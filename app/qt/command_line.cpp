@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kHelpText =
     "用法：quenlor [--help | --version]\n"
     "\n"
-    "Quenlor：SQL Server 2000 数据库的日志丢失或损坏时，从主数据文件恢复数据库。\n"
+    "Quenlor：SQL Server 数据库（2000 至 2022）的日志丢失或损坏时，从主数据文件恢复数据库。\n"
     "不带参数时打开窗口；请在数据库服务器所在的计算机上运行。\n"
     "\n"
     "选项：\n"
