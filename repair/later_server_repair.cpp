@@ -28,7 +28,6 @@ constexpr std::string_view kEveryUser = "MULTI_USER";
 constexpr std::string_view kStepMoveLog = "移开原日志文件";
 constexpr std::string_view kStepAttach = "附加数据库并重建日志";
 constexpr std::string_view kStepMoveData = "移开数据文件";
-constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
 constexpr std::string_view kStepOnline = "启动数据库";
 constexpr std::string_view kStepEmergency = "进入紧急模式";
 constexpr std::string_view kStepSingleUser = "设置单用户";
@@ -73,12 +72,7 @@ void RepairRun::RunOnLaterServer() {
     EndStep();
     const std::string name = window_.DatabaseName();
     if (!CreateStub(BuildStubWithLog(name, dataFilePath_, LogPath()))) return;
-    StartStep(kStepSwap);
-    if (!RemoveStubFiles()) {
-        ReportCopyKept();
-        return;
-    }
-    EndStep();
+    if (!SwapStubForDataFile()) return;
 
     // The start fails without a log; emergency mode opens the data file without one, and the
     // repair check in single-user mode rebuilds it.

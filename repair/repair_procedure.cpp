@@ -159,14 +159,7 @@ void RepairRun::RunOnServer2000() {
     // Batch 1: the server creates an empty stub of the database on the data file's path.
     if (!CreateStub(Batch(1))) return;
 
-    // The stub's files go, and the real data file takes the stub's place once the stub's data
-    // file is gone.
-    StartStep(kStepSwap);
-    if (!RemoveStubFiles()) {
-        ReportCopyKept();
-        return;
-    }
-    EndStep();
+    if (!SwapStubForDataFile()) return;
 
     // Log rebuild, options, the two repair checks, status reset. The log counts as this run's
     // only if its path was free before the rebuild.
@@ -477,6 +470,18 @@ void RepairRun::ReportAfterFailedStub() {
     }
     if (databaseThere == true) window_.ShowInformation(DatabaseLeftOnServer(name));
     if (!databaseThere) window_.ShowInformation(ServerChangeUnknown(name) + problem);
+}
+
+// The stub's files go, and the real data file takes the stub's place once the stub's data file
+// is gone. True when the run goes on.
+bool RepairRun::SwapStubForDataFile() {
+    StartStep(kStepSwap);
+    if (!RemoveStubFiles()) {
+        ReportCopyKept();
+        return false;
+    }
+    EndStep();
+    return true;
 }
 
 // Deletes the stub's two files. When either stays, the run stops; the real data file takes

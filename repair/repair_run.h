@@ -55,6 +55,7 @@ private:
     bool ParkDataFile();
     bool MakeSafetyCopy(const std::string& from);
     bool CreateStub(const std::vector<std::string>& statements);
+    bool SwapStubForDataFile();
     bool RemoveStubFiles();
     // Runs the checks in order; a stop, once the question is confirmed, cancels the running one
     // and skips the rest. Each failed check that was not stopped goes to onFailure with its index
