@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <iterator>
 #include <memory>
@@ -142,6 +144,19 @@ protected:
     fs::path data;
     std::unique_ptr<TestServer> server;
     std::unique_ptr<TForm1> form;
+};
+
+// Calls look every few milliseconds while the window waits in a repair run.
+class Observer {
+public:
+    explicit Observer(std::function<void()> look) : look_(std::move(look)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look_(); });
+        timer_.start(10);
+    }
+
+private:
+    std::function<void()> look_;
+    QTimer timer_;
 };
 
 #define EXPECT_FILES_UNTOUCHED(folderPath, files)                                                              \

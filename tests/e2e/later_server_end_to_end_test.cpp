@@ -5,6 +5,9 @@
 
 #include "repair/repair_statements.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+
 #include <map>
 #include <regex>
 
@@ -179,6 +182,36 @@ TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothi
             << c.pattern;
         EXPECT_TRUE(Button2Idle()) << c.pattern;
     }
+}
+
+// A check that hangs is stopped from the window; the database is made multi-user again and
+// nothing is claimed.
+TEST_F(LaterServerEndToEnd, StoppingTheEmergencyCheckRestoresMultiUserAndClaimsNothing) {
+    StartServer(With(kServer2019, {"--delay-statement", "30000:CHECKDB"}));
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    bool clicked = false;
+    const Observer observer([&] {
+        if (clicked || !form || !form->Button2->isEnabled() || form->Button2->text() != kStopCaption.data()) return;
+        clicked = true;
+        const QPointF centre = QRectF(form->Button2->rect()).center();
+        QCoreApplication::postEvent(form->Button2, new QMouseEvent(QEvent::MouseButtonPress, centre, centre,
+                                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(form->Button2, new QMouseEvent(QEvent::MouseButtonRelease, centre, centre,
+                                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    RepairSales();
+
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(std::string(kConfirmStopEmergency)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kEmergencyCheckStopped),
+                                           std::string(kLogNotRebuilt) + LogFile().string(),
+                                           std::string(kRepairIncomplete) + "EMERGENCY"));
+    EXPECT_THAT(server->BatchLog(), HasSubstr("cancelled by the client"));
+    const auto state = server->State();
+    ASSERT_NE(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.Find("sales")->userAccess, "MULTI_USER");
+    EXPECT_EQ(Read(DataFile()), dataContent);
+    EXPECT_TRUE(Button2Idle());
 }
 
 TEST_F(LaterServerEndToEnd, A2000GenerationServerStillGetsTheEightBatches) {

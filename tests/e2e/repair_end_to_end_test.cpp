@@ -436,19 +436,6 @@ std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::strin
     return found;
 }
 
-// Calls look every few milliseconds while the window waits in a repair run, until done says so.
-class Observer {
-public:
-    explicit Observer(std::function<void()> look) : look_(std::move(look)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { look_(); });
-        timer_.start(10);
-    }
-
-private:
-    std::function<void()> look_;
-    QTimer timer_;
-};
-
 TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {
     StartServer({"--damaged", "sales:3"});
     const fs::path dataFile = data / "sales_Data.MDF";
