@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -43,6 +44,9 @@ constexpr const char* kNotConnected = "无法连接到服务器。";
 
 // The round trip that proves a kept connection.
 constexpr char16_t kProbe[] = u"SELECT 1";
+
+// How long a cancelled statement may go on running before it is cancelled again.
+constexpr auto kCancelRepeat = std::chrono::seconds(1);
 
 // Diagnostic fields of the SQL Server drivers (odbcss.h), which FreeTDS fills for
 // messages that come from the server.
@@ -207,6 +211,7 @@ struct OdbcQuery::Handles {
     std::mutex runningMutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
     SQLHSTMT cancelled = SQL_NULL_HSTMT;  // the running statement once it has been cancelled
+    std::chrono::steady_clock::time_point cancelledAt;
     SQLRETURN(SQL_API* cancel)(SQLHSTMT) = nullptr;
 
     ~Handles() {
@@ -303,10 +308,15 @@ void OdbcQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds> time
 
 void OdbcQuery::Cancel() {
     const std::lock_guard lock(handles_->runningMutex);
-    // A statement is cancelled once, however often the caller asks.
-    if (handles_->running == SQL_NULL_HSTMT || handles_->running == handles_->cancelled) return;
+    if (handles_->running == SQL_NULL_HSTMT) return;
+    // A statement is cancelled once, however often the caller asks; but a cancel that comes before
+    // the driver has sent the request does nothing, so a statement that still runs a while after its
+    // cancel is cancelled again.
+    const auto now = std::chrono::steady_clock::now();
+    if (handles_->running == handles_->cancelled && now - handles_->cancelledAt < kCancelRepeat) return;
     handles_->cancel(handles_->running);
     handles_->cancelled = handles_->running;
+    handles_->cancelledAt = now;
 }
 
 const std::vector<ServerMessage>& OdbcQuery::Messages() const {
