@@ -22,7 +22,6 @@ namespace {
 // The server's information message "New log file '...' was created."
 constexpr int kNewLogFileCreated = 5182;
 
-constexpr std::string_view kInService = "ONLINE";
 constexpr std::string_view kEveryUser = "MULTI_USER";
 
 constexpr std::string_view kStepMoveLog = "移开原日志文件";
@@ -33,7 +32,6 @@ constexpr std::string_view kStepEmergency = "进入紧急模式";
 constexpr std::string_view kStepSingleUser = "设置单用户";
 constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
 constexpr std::string_view kStepMultiUser = "恢复多用户";
-constexpr std::string_view kStepFinalChecks = "检查修复结果";
 
 }  // namespace
 
@@ -54,8 +52,7 @@ void RepairRun::RunOnLaterServer() {
     const bool logPathFreeBeforeAttach = !files_.Exists(LogPath());
     if (logPathFreeBeforeAttach) {
         if (TryAttachRebuildingLog()) {
-            window_.ShowStatus(Fixed(kStatusFinalChecks));
-            StartStep(kStepFinalChecks);
+            StartFinalChecks();
             ReportOutcomeLater(true, logPathFreeBeforeAttach);
             return;
         }
@@ -78,17 +75,16 @@ void RepairRun::RunOnLaterServer() {
     // repair check in single-user mode rebuilds it.
     const bool logPathFreeBefore = !files_.Exists(LogPath());
     window_.ShowStatus(Fixed(kStatusEmergency));
-    RunReportedStatement(kStepOnline, BuildSetOnline(name));
-    RunReportedStatement(kStepEmergency, BuildSetEmergency(name));
-    RunReportedStatement(kStepSingleUser, BuildSetSingleUser(name));
+    RunReported(kStepOnline, {BuildSetOnline(name)});
+    RunReported(kStepEmergency, {BuildSetEmergency(name)});
+    RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
     RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
                                                 EmergencyCheckStatus}},
                        [this](std::size_t, const std::string& error) { emergencyCheckError_ = error; });
     window_.ShowStatus(Fixed(kStatusReset));
-    RunReportedStatement(kStepMultiUser, BuildSetMultiUser(name));
+    RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
 
-    window_.ShowStatus(Fixed(kStatusFinalChecks));
-    StartStep(kStepFinalChecks);
+    StartFinalChecks();
     ReportOutcomeLater(false, logPathFreeBefore);
 }
 
@@ -127,20 +123,6 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
     return false;
 }
 
-// One step of the emergency repair: its errors are expected on the way (the start fails
-// without a log); the final checks tell whether the repair succeeded.
-void RepairRun::RunReportedStatement(std::string_view stepName, const std::string& statement) {
-    StartStep(stepName);
-    try {
-        Execute({statement});
-        KeepMessages();
-        EndStep();
-    } catch (const Exception& error) {
-        KeepMessages();
-        EndStep(ReportStep::Outcome::Failed, error.what());
-    }
-}
-
 // Success only when the database is online for every user, can be read, and its log is one
 // this run brought about: after the repair, the log at the path the stub registered, new;
 // after the attach, the log the server names, present. A repair check that ended in an error
@@ -164,7 +146,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     }
 
     std::vector<std::string> notInService;
-    for (const auto& [read, wanted] : {std::pair{&state, kInService}, std::pair{&access, kEveryUser}}) {
+    for (const auto& [read, wanted] : {std::pair{&state, kOnline}, std::pair{&access, kEveryUser}}) {
         if (!read->value) {
             AddDistinct(problems, read->problem);
         } else if (*read->value != wanted) {

@@ -43,9 +43,6 @@ std::optional<long> MajorVersion(std::string_view version) {
 constexpr long kLastServer2000MajorVersion = 8;
 constexpr long kLastLaterServerMajorVersion = 16;
 
-// The one live state in which a database is in service.
-constexpr std::string_view kOnline = "ONLINE";
-
 // The folder part of a path, its last separator included.
 std::string_view FolderOf(std::string_view path) {
     const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
@@ -163,13 +160,14 @@ void RepairRun::RunOnServer2000() {
 
     // Log rebuild, options, the two repair checks, status reset. The log counts as this run's
     // only if its path was free before the rebuild.
+    const auto runBatch = [this](int number) { RunReported(BatchStepName(number), Batch(number)); };
     const bool logPathFreeBefore = !files_.Exists(LogPath());
     window_.ShowStatus(Fixed(kStatusLogRebuild));
-    RunReportedBatch(2);
+    runBatch(2);
     newLog_ = logPathFreeBefore && files_.Exists(LogPath());
     window_.ShowStatus(Fixed(kStatusOptions));
-    RunReportedBatch(3);
-    RunReportedBatch(4);
+    runBatch(3);
+    runBatch(4);
     std::vector<StoppableCheck> checks;
     for (int check = 1; check <= 2; ++check) {
         checks.push_back({BatchStepName(4 + check), Batch(4 + check),
@@ -179,11 +177,10 @@ void RepairRun::RunOnServer2000() {
         if (check == 1) window_.ShowInformation(std::string(kOtherErrors));
     });
     window_.ShowStatus(Fixed(kStatusReset));
-    RunReportedBatch(7);
-    RunReportedBatch(8);
+    runBatch(7);
+    runBatch(8);
 
-    window_.ShowStatus(Fixed(kStatusFinalChecks));
-    StartStep(kStepFinalChecks);
+    StartFinalChecks();
     ReportOutcome2000();
 }
 
@@ -202,31 +199,39 @@ void RepairRun::KeepMessages() {
     report_.messages.push_back({stepName_, query_.Messages()});
 }
 
-void RepairRun::Execute(const std::vector<std::string>& statements) {
+void RepairRun::Load(const std::vector<std::string>& statements) {
     query_.ClearLines();
     for (const auto& statement : statements) query_.AddLine(statement);
+}
+
+void RepairRun::Execute(const std::vector<std::string>& statements) {
+    Load(statements);
     query_.Execute();
 }
 
 // The repair checks run for many minutes on a real database: no command time-out.
 void RepairRun::ExecuteWithoutTimeout(const std::vector<std::string>& statements) {
-    query_.ClearLines();
-    for (const auto& statement : statements) query_.AddLine(statement);
+    Load(statements);
     query_.ExecuteWithTimeout(std::nullopt);
 }
 
-// Batches 2 to 4, 7 and 8: errors are expected on the way (the database cannot go online
-// while it has no log); the status read at the end tells whether the repair succeeded.
-void RepairRun::RunReportedBatch(int number) {
-    StartStep(BatchStepName(number));
+// A step whose errors are expected on the way (the database cannot go online while it has no
+// log): its outcome goes to the report, and the final checks tell whether the repair succeeded.
+void RepairRun::RunReported(std::string_view stepName, const std::vector<std::string>& statements) {
+    StartStep(stepName);
     try {
-        Execute(Batch(number));
+        Execute(statements);
         KeepMessages();
         EndStep();
     } catch (const Exception& error) {
         KeepMessages();
         EndStep(ReportStep::Outcome::Failed, error.what());
     }
+}
+
+void RepairRun::StartFinalChecks() {
+    window_.ShowStatus(Fixed(kStatusFinalChecks));
+    StartStep(kStepFinalChecks);
 }
 
 void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,

@@ -24,6 +24,9 @@ void AddDistinct(std::vector<std::string>& texts, const std::string& text);
 // A status line that does not change while it is shown.
 std::function<std::string(std::chrono::seconds)> Fixed(std::string_view text);
 
+// The one state in which a database is in service, as both generations name it.
+inline constexpr std::string_view kOnline = "ONLINE";
+
 // What one read of one value gave: its text (a NULL reads as the empty text), or why there
 // is none.
 struct ReadValue {
@@ -62,10 +65,12 @@ private:
     // and the server's error.
     void RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
                             const std::function<void(std::size_t, const std::string&)>& onFailure);
+    void RunReported(std::string_view stepName, const std::vector<std::string>& statements);
+    // The status line and the report's step of the final checks.
+    void StartFinalChecks();
 
     // Batches 2 to 8 on a 2000-generation server, then its final checks.
     void RunOnServer2000();
-    void RunReportedBatch(int number);
     void ReportOutcome2000();
     void ReportUpdatesSetting();
 
@@ -73,12 +78,12 @@ private:
     void RunOnLaterServer();
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
-    void RunReportedStatement(std::string_view stepName, const std::string& statement);
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
 
     void StartStep(std::string_view name);
     void EndStep(ReportStep::Outcome outcome = ReportStep::Outcome::Done, std::string problem = {});
     void KeepMessages();
+    void Load(const std::vector<std::string>& statements);
     void Execute(const std::vector<std::string>& statements);
     void ExecuteWithoutTimeout(const std::vector<std::string>& statements);
     ReadValue Read(const std::string& statement, std::string_view noValue);

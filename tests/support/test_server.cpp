@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include <nlohmann/json.hpp>
 
 namespace quenlor::testing {
 
@@ -52,15 +51,6 @@ std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 // Reads the first line of the child's output, until the deadline.
 std::string ReadFirstLine(int fd, std::chrono::steady_clock::time_point deadline) {
     std::string line;
@@ -81,42 +71,8 @@ std::string ReadFirstLine(int fd, std::chrono::steady_clock::time_point deadline
 
 }  // namespace
 
-const DatabaseState* ServerState::Find(std::string_view name) const {
-    for (const DatabaseState& database : databases) {
-        if (EqualIgnoringAsciiCase(database.name, name)) return &database;
-    }
-    return nullptr;
-}
-
 std::string TestServerProgram() {
     return QUENLOR_TESTSERVER_PROGRAM;
-}
-
-ServerState ParseServerState(std::string_view json) {
-    try {
-        const nlohmann::json document = nlohmann::json::parse(json);
-        ServerState state;
-        for (const nlohmann::json& entry : document.at("databases")) {
-            DatabaseState database;
-            database.name = entry.at("name").get<std::string>();
-            database.status = entry.at("status").get<int>();
-            database.dataPath = entry.at("dataPath").get<std::string>();
-            database.logPath = entry.at("logPath").get<std::string>();
-            database.attachedContent = entry.at("attachedContent").get<std::string>();
-            database.digest = entry.at("digest").get<std::string>();
-            database.liveState = entry.at("liveState").get<std::string>();
-            database.userAccess = entry.at("userAccess").get<std::string>();
-            state.databases.push_back(std::move(database));
-        }
-        state.allowUpdates = document.at("allowUpdates").get<int>();
-        state.allowUpdatesConfigured = document.at("allowUpdatesConfigured").get<int>();
-        state.logins = document.at("logins").get<int>();
-        state.refusedLogins = document.at("refusedLogins").get<int>();
-        state.connections = document.at("connections").get<int>();
-        return state;
-    } catch (const nlohmann::json::exception& error) {
-        throw std::runtime_error(std::string("not a state snapshot: ") + error.what());
-    }
 }
 
 TestServer::TestServer(TestServerOptions options) : options_(std::move(options)) {

@@ -5,8 +5,6 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -32,14 +30,6 @@ std::vector<std::string> SplitAtTabs(const std::string& line) {
 }
 
 }  // namespace
-
-const StandInDatabase* StandInState::Find(const std::string& name) const {
-    for (const StandInDatabase& database : databases)
-        if (CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, database.name.c_str(), -1, name.c_str(), -1) ==
-            CSTR_EQUAL)
-            return &database;
-    return nullptr;
-}
 
 std::string WindowsPathOf(const std::string& hostPath) {
     std::string path = "Z:" + hostPath;
@@ -94,23 +84,8 @@ std::string StandIn::Folder() const {
     return WindowsPathOf(hostFolder_) + "\\";
 }
 
-StandInState StandIn::State() const {
-    const nlohmann::json document = nlohmann::json::parse(ReadFile(Folder() + "state.json"));
-    StandInState state;
-    for (const nlohmann::json& entry : document.at("databases")) {
-        StandInDatabase database;
-        database.name = entry.at("name").get<std::string>();
-        database.status = entry.at("status").get<int>();
-        database.dataPath = entry.at("dataPath").get<std::string>();
-        database.logPath = entry.at("logPath").get<std::string>();
-        database.attachedContent = entry.at("attachedContent").get<std::string>();
-        database.liveState = entry.at("liveState").get<std::string>();
-        database.userAccess = entry.value("userAccess", "");
-        state.databases.push_back(std::move(database));
-    }
-    state.allowUpdates = document.at("allowUpdates").get<int>();
-    state.logins = document.at("logins").get<int>();
-    return state;
+ServerState StandIn::State() const {
+    return ParseServerState(ReadFile(Folder() + "state.json"));
 }
 
 std::string StandIn::BatchLog() const {

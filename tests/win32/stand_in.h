@@ -3,28 +3,12 @@
 // A stand-in server for a test under Wine, started and stopped on the Linux side by
 // quenlor-stand-in-launcher (tests/wine_host), whose port the test finds in its environment.
 
+#include "tests/support/server_state.h"
+
 #include <string>
 #include <vector>
 
 namespace quenlor::testing {
-
-struct StandInDatabase {
-    std::string name;
-    int status = 0;
-    std::string dataPath;
-    std::string logPath;
-    std::string attachedContent;
-    std::string liveState;
-    std::string userAccess;
-};
-
-struct StandInState {
-    std::vector<StandInDatabase> databases;
-    int allowUpdates = 0;
-    int logins = 0;
-    // The database of that name (compared ignoring ASCII case), or nullptr.
-    const StandInDatabase* Find(const std::string& name) const;
-};
 
 class StandIn {
 public:
@@ -43,7 +27,7 @@ public:
     // The same folder as the Linux side names it.
     const std::string& HostFolder() const { return hostFolder_; }
 
-    StandInState State() const;
+    ServerState State() const;
     std::string BatchLog() const;
 
 private:

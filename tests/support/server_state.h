@@ -1,0 +1,42 @@
+#pragma once
+
+// What the stand-in server (quenlor-testserver) writes to its --state file, as the tests read it, on
+// Linux and under Wine.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor::testing {
+
+struct DatabaseState {
+    std::string name;
+    int status = 0;
+    std::string dataPath;
+    std::string logPath;
+    std::string attachedContent;  // what the data file held when the server last opened it: "stub" (its own),
+                                  // "file" (any other content) or "none" (never opened); kept while offline
+    std::string digest;           // SHA-256 of that data file in hex; empty for "none" or with digests off
+    std::string liveState;        // the server's running state, apart from status: "ONLINE", "OFFLINE",
+                                  // "EMERGENCY" (opened in bypass mode), "SUSPECT" or (a later-generation
+                                  // server whose start could not open a file) "RECOVERY_PENDING"
+    std::string userAccess;       // "MULTI_USER", "SINGLE_USER" or "RESTRICTED_USER"
+};
+
+struct ServerState {
+    std::vector<DatabaseState> databases;
+    int allowUpdates = 0;            // the running value of 'allow updates'
+    int allowUpdatesConfigured = 0;  // the configured value (sysconfigures.value)
+    int logins = 0;                  // accepted logins
+    int refusedLogins = 0;
+    int connections = 0;             // connections accepted, refused logins included
+
+    // The database of that name (compared ignoring ASCII case), or nullptr. The pointer lives as long
+    // as this ServerState: keep the state in a variable before holding on to it.
+    const DatabaseState* Find(std::string_view name) const;
+};
+
+// Reads a state file's JSON; throws std::runtime_error when it is not a state snapshot.
+ServerState ParseServerState(std::string_view json);
+
+}  // namespace quenlor::testing
