@@ -28,8 +28,10 @@ quenlor_say() {
 
 quenlor_install_missing() {
   local installed missing=() pkg
-  # One query for all of them; a package dpkg has never heard of is simply not listed.
-  installed="$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null | awk '$2 == "ii" {print $1}')"
+  # One query for all of them. dpkg-query exits 1 when any name was never installed, which is the
+  # very case this is for: its output, not its exit status, says what is there.
+  installed="$(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null || true)"
+  installed="$(awk '$2 == "ii" {print $1}' <<<"$installed")"
   for pkg in "$@"; do
     grep -qxF "$pkg" <<<"$installed" || missing+=("$pkg")
   done
