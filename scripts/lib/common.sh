@@ -21,10 +21,27 @@ QUENLOR_BENCH_PACKAGES=(xfsprogs)
 command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
 
 # One line per phase of a script. A user-facing script sets QUENLOR_CHINESE=1 and passes the Chinese
-# text as the second argument.
+# text as the second argument. The line names the phase that a failure is reported in.
 quenlor_say() {
-  if [ "${QUENLOR_CHINESE:-0}" = 1 ] && [ -n "${2:-}" ]; then echo "$2"; else echo "$1"; fi
+  if [ "${QUENLOR_CHINESE:-0}" = 1 ] && [ -n "${2:-}" ]; then quenlor_phase="$2"; else quenlor_phase="$1"; fi
+  echo "$quenlor_phase"
 }
+
+# A script that stops on an error says where and on which command, never ending without a word.
+# Subshells and command substitutions fail into the line that ran them, which reports it.
+quenlor_phase=""
+quenlor_report_failure() {
+  local status="$1" command="$2"
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  local script="${0##*/}"
+  if [ "${QUENLOR_CHINESE:-0}" = 1 ]; then
+    echo "$script：在“${quenlor_phase:-准备运行}”这一步失败：命令 $command 以状态 $status 结束。" >&2
+  else
+    echo "$script: failed in the phase \"${quenlor_phase:-Setting up}\": the command $command ended with status $status." >&2
+  fi
+}
+set -o errtrace
+trap 'quenlor_report_failure "$?" "$BASH_COMMAND"' ERR
 
 quenlor_install_missing() {
   local installed missing=() pkg
