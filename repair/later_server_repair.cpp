@@ -117,7 +117,7 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
     } catch (const Exception& error) {
         problem = error.what();
     }
-    window_.ShowInformation(problem.empty() ? DatabaseLeftOnServer(name) : ServerChangeUnknown(name) + problem);
+    Tell(problem.empty() ? DatabaseLeftOnServer(name) : ServerChangeUnknown(name) + problem);
     ReportFilesNotBack();
     ReportCopyKept();
     return false;
@@ -185,7 +185,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
         }
     }
     EndStep();
-    ShowEnd();
+    WriteReport();
 }
 
 }  // namespace quenlor::repair_run

@@ -113,13 +113,15 @@ void RepairRun::Run() {
     report_.serverName = window_.ServerName();
     report_.userName = window_.UserName();
     if (CheckServer()) {
+        // From here on a stop may leave files moved: it shows the error display.
+        stop_.error = true;
         if (procedure_ == Procedure::LaterServer) {
             RunOnLaterServer();
         } else {
             RunOnServer2000();
         }
     }
-    SetIdle();
+    EndRun();
 }
 
 // A wrong password, an unreachable server or a server the repair does not fit is found
@@ -131,7 +133,8 @@ bool RepairRun::CheckServer() {
         query_.SetConnectionString(BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
         query_.Open();
     } catch (const Exception& error) {
-        window_.ShowError(error.what());
+        stop_.error = true;
+        Tell(error.what());
         return false;
     }
     if (!ServerAllowsTheRepair()) return false;
@@ -288,7 +291,7 @@ bool RepairRun::ParkDataFile() {
     if (files_.Rename(dataFilePath_, parkedPath_)) return true;
     PutOldLogBack();
     if (!logMoved_) report_.oldLogPath.clear();
-    window_.ShowInformation(Join(kDataFileNotMoved, dataFilePath_));
+    Tell(Join(kDataFileNotMoved, dataFilePath_));
     return false;
 }
 
@@ -299,12 +302,12 @@ bool RepairRun::MakeSafetyCopy(const std::string& from) {
     const std::optional<std::uint64_t> size = files_.FileSize(from);
     const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
     if (!size || copyPath.empty()) {
-        window_.ShowInformation(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
+        Tell(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
         return false;
     }
     const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath_)));
     if (free && *free < *size) {
-        window_.ShowInformation(NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
+        Tell(NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
         return false;
     }
     const auto copyStart = clock_.Now();
@@ -319,7 +322,7 @@ bool RepairRun::MakeSafetyCopy(const std::string& from) {
     });
     window_.ShowProgress(std::nullopt);
     if (!copied) {
-        window_.ShowInformation(Join(kCopyFailed, copyPath));
+        Tell(Join(kCopyFailed, copyPath));
         return false;
     }
     report_.safetyCopyPath = copyPath;
@@ -335,14 +338,14 @@ bool RepairRun::CreateStub(const std::vector<std::string>& statements) {
         Execute(statements);
     } catch (const Exception& error) {
         PutFilesBack();
-        window_.ShowError(error.what());
+        Tell(error.what());
         ReportAfterFailedStub();
         ReportCopyKept();
         return false;
     }
     if (!files_.Exists(dataFilePath_)) {
         PutFilesBack();
-        window_.ShowInformation(std::string(kStubNotHere));
+        Tell(std::string(kStubNotHere));
         ReportFilesNotBack();
         ReportCopyKept();
         return false;
@@ -379,7 +382,7 @@ bool RepairRun::ServerAllowsTheRepair() {
     try {
         Execute(BuildServerCheck(window_.DatabaseName()));
     } catch (const Exception& error) {
-        window_.ShowInformation(Join(kServerCheckFailed, error.what()));
+        Tell(Join(kServerCheckFailed, error.what()));
         return false;
     }
     const std::vector<ResultSet>& sets = query_.ResultSets();
@@ -388,20 +391,20 @@ bool RepairRun::ServerAllowsTheRepair() {
     if (!major) {
         std::string text(kVersionUnreadable);
         if (version) text += Join(kVersionAsRead, *version);
-        window_.ShowInformation(text);
+        Tell(text);
         return false;
     }
     if (*major > kLastLaterServerMajorVersion) {
-        window_.ShowInformation(ServerVersionNotSupported(*version));
+        Tell(ServerVersionNotSupported(*version));
         return false;
     }
     procedure_ = *major > kLastServer2000MajorVersion ? Procedure::LaterServer : Procedure::Server2000;
     if (sets.size() < 2) {
-        window_.ShowInformation(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
+        Tell(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
         return false;
     }
     if (!sets[1].rows.empty()) {
-        window_.ShowInformation(DatabaseAlreadyExists(window_.DatabaseName()));
+        Tell(DatabaseAlreadyExists(window_.DatabaseName()));
         return false;
     }
     return true;
@@ -436,13 +439,13 @@ std::vector<std::string> RepairRun::ReadColumn(const std::string& statement) {
 
 // A run that stops before the report still names the safety copy it made.
 void RepairRun::ReportCopyKept() {
-    if (!report_.safetyCopyPath.empty()) window_.ShowInformation(Join(kCopyKeptAt, report_.safetyCopyPath));
+    if (!report_.safetyCopyPath.empty()) Tell(Join(kCopyKeptAt, report_.safetyCopyPath));
 }
 
 // Where the files are that could not be put back.
 void RepairRun::ReportFilesNotBack() {
-    if (!DataFileBack()) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
-    if (logMoved_) window_.ShowInformation(Join(kOldLogNowAt, logBackupPath_));
+    if (!DataFileBack()) Tell(Join(kDataFileNowAt, parkedPath_));
+    if (logMoved_) Tell(Join(kOldLogNowAt, logBackupPath_));
 }
 
 // The stub batch failed and the files were put back: says where they are and whether the
@@ -465,16 +468,16 @@ void RepairRun::ReportAfterFailedStub() {
     const bool serverUnchanged = databaseThere == false;
     if (DataFileBack() && !logMoved_) {
         if (serverUnchanged) {
-            window_.ShowInformation(std::string(logWasMoved_ ? kFilesPutBack : kDataFilePutBack));
+            Tell(std::string(logWasMoved_ ? kFilesPutBack : kDataFilePutBack));
         } else {
-            window_.ShowInformation(std::string(logWasMoved_ ? kFilesBack : kDataFileBack));
+            Tell(std::string(logWasMoved_ ? kFilesBack : kDataFileBack));
         }
     } else {
-        if (DataFileBack()) window_.ShowInformation(std::string(kDataFileBack));
+        if (DataFileBack()) Tell(std::string(kDataFileBack));
         ReportFilesNotBack();
     }
-    if (databaseThere == true) window_.ShowInformation(DatabaseLeftOnServer(name));
-    if (!databaseThere) window_.ShowInformation(ServerChangeUnknown(name) + problem);
+    if (databaseThere == true) Tell(DatabaseLeftOnServer(name));
+    if (!databaseThere) Tell(ServerChangeUnknown(name) + problem);
 }
 
 // The stub's files go, and the real data file takes the stub's place once the stub's data file
@@ -499,12 +502,12 @@ bool RepairRun::RemoveStubFiles() {
     const bool stubLogLeft = files_.Exists(stubLog);
     const bool dataFileBack = !stubDataLeft && files_.Rename(parkedPath_, dataFilePath_);
     if (!stubDataLeft && !stubLogLeft) {
-        if (!dataFileBack) window_.ShowInformation(Join(kDataFileNotPutBack, parkedPath_));
+        if (!dataFileBack) Tell(Join(kDataFileNotPutBack, parkedPath_));
         return dataFileBack;
     }
-    if (stubDataLeft) window_.ShowInformation(Join(kStubFileNotDeleted, dataFilePath_));
-    if (stubLogLeft) window_.ShowInformation(Join(kStubFileNotDeleted, stubLog));
-    if (!dataFileBack) window_.ShowInformation(Join(kDataFileNowAt, parkedPath_));
+    if (stubDataLeft) Tell(Join(kStubFileNotDeleted, dataFilePath_));
+    if (stubLogLeft) Tell(Join(kStubFileNotDeleted, stubLog));
+    if (!dataFileBack) Tell(Join(kDataFileNowAt, parkedPath_));
     return false;
 }
 
@@ -549,22 +552,18 @@ void RepairRun::ReportOutcome2000() {
     if (newLog_ && notInService.empty() && problems.empty() && !unreadable) end.emplace_back(kRepairDone);
     ReportUpdatesSetting();
     EndStep();
-    ShowEnd();
+    WriteReport();
 }
 
-// Every text of the end but the last in a dialog of its own; the last one with the report,
-// which is also written beside the data file.
-void RepairRun::ShowEnd() {
+// Writes the report beside the data file; the run's end shows it.
+void RepairRun::WriteReport() {
     report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - runStart_);
-    const std::string details = FormatReport(report_);
+    details_ = FormatReport(report_);
     const std::string reportPath =
         FreeNumberedPath(Join(FolderOf(dataFilePath_), ReportFileStem(window_.DatabaseName(), report_.started)),
                          ".txt", files_);
-    const bool saved = !reportPath.empty() && files_.WriteNew(reportPath, details);
-    const std::string note = Join(saved ? kReportSaved : kReportNotSaved, reportPath);
-    const std::vector<std::string>& end = report_.outcome;
-    for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
-    window_.ShowResult(end.back(), note, details);
+    const bool saved = !reportPath.empty() && files_.WriteNew(reportPath, details_);
+    reportNote_ = Join(saved ? kReportSaved : kReportNotSaved, reportPath);
 }
 
 // Catalogue updates still allowed, running or configured, are always pointed out.
@@ -580,9 +579,32 @@ void RepairRun::ReportUpdatesSetting() {
     }
 }
 
-void RepairRun::SetIdle() {
+void RepairRun::Tell(std::string text) {
+    stop_.texts.push_back(std::move(text));
+}
+
+void RepairRun::ClearStatus() {
     window_.ShowStatus(Fixed(""));
     window_.ShowProgress(std::nullopt);
+}
+
+// The status line goes when the run ends. A run that went through says how it ended: every
+// text of the end but the last in a dialog of its own, the last one with the report. A run that
+// stopped says in one dialog why, and what became of the files and the copy.
+void RepairRun::EndRun() {
+    ClearStatus();
+    const std::vector<std::string>& end = report_.outcome;
+    if (!reportNote_.empty() && !end.empty()) {
+        for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
+        window_.ShowResult(end.back(), reportNote_, details_);
+    } else if (!stop_.texts.empty()) {
+        const std::string text = JoinAll(stop_.texts, "\n");
+        if (stop_.error) {
+            window_.ShowError(text);
+        } else {
+            window_.ShowInformation(text);
+        }
+    }
     window_.SetButton2Enabled(true);
     window_.SetButton2Caption(std::string(kIdleCaption));
 }

@@ -98,8 +98,11 @@ private:
     void ReportCopyKept();
     void ReportFilesNotBack();
     void ReportAfterFailedStub();
-    void ShowEnd();
-    void SetIdle();
+    void WriteReport();
+    // A text for the dialog of a run that stops.
+    void Tell(std::string text);
+    void ClearStatus();
+    void EndRun();
 
     WindowServices& window_;
     Query& query_;
@@ -108,6 +111,15 @@ private:
     const RunClock& clock_;
 
     RepairReport report_;
+    // Why the run stopped and what became of the files, shown together when it ends; in the
+    // error display when the server refused or files had moved.
+    struct StopNotice {
+        std::vector<std::string> texts;
+        bool error = false;
+    } stop_;
+    // The report of a run that went through, and where it was written.
+    std::string details_;
+    std::string reportNote_;
     std::chrono::steady_clock::time_point runStart_;
     std::string stepName_;
     std::chrono::steady_clock::time_point stepStart_;

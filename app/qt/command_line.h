@@ -10,8 +10,16 @@ namespace quenlor {
 // The program's version, from the build.
 std::string ProgramVersion();
 
-// Answers --help (-h) and --version (-v) on `out` and gives the exit code; for any other
-// command line it gives nothing, and the window opens as usual.
-std::optional<int> AnswerCommandLine(const std::vector<std::string>& arguments, std::ostream& out);
+// What the command line asks for: an answer and an exit code (--help, --version, a refused
+// option), or else the window, with the server and the login filled in where given.
+struct CommandLine {
+    std::optional<int> exitCode;
+    std::string server;
+    std::string login;
+};
+
+// Reads the command line; answers go to `out`, refusals to `errors`. A password is never
+// taken from it: the option is refused without repeating its value.
+CommandLine ReadCommandLine(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& errors);
 
 }  // namespace quenlor

@@ -8,8 +8,9 @@
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    if (const auto answered = quenlor::AnswerCommandLine(std::vector<std::string>(argv, argv + argc), std::cout))
-        return *answered;
+    const quenlor::CommandLine line =
+        quenlor::ReadCommandLine(std::vector<std::string>(argv, argv + argc), std::cout, std::cerr);
+    if (line.exitCode) return *line.exitCode;
 
     int endingSignal = 0;
     int exitCode = 0;
@@ -17,7 +18,12 @@ int main(int argc, char* argv[]) {
         QApplication application(argc, argv);
         quenlor::PrepareApplication(application);
         exitCode = quenlor::RunMainWindow(
-            [] { return std::make_unique<quenlor::TForm1>(quenlor::DefaultFormParts()); }, &endingSignal);
+            [&line] {
+                auto form = std::make_unique<quenlor::TForm1>(quenlor::DefaultFormParts());
+                form->FillConnectionFields(line.server, line.login);
+                return form;
+            },
+            &endingSignal);
     }
     if (endingSignal != 0) quenlor::TerminationSignals::EndAsBy(endingSignal);
     return exitCode;

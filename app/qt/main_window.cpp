@@ -216,6 +216,11 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
 
 TForm1::~TForm1() = default;
 
+void TForm1::FillConnectionFields(const std::string& server, const std::string& login) {
+    if (!server.empty()) sv_name->setText(QString::fromStdString(server));
+    if (!login.empty()) db_user->setText(QString::fromStdString(login));
+}
+
 void TForm1::Button1Click(QObject*) {
     handle([this] { ChooseDataFile(*services_); });
 }

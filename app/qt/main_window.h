@@ -68,6 +68,9 @@ public:
     QLabel* StatusLine = nullptr;          // the current step of a run
     QProgressBar* ProgressBar1 = nullptr;  // the safety copy's progress
 
+    // Fills sv_name and db_user from the command line; an empty text leaves the field as it is.
+    void FillConnectionFields(const std::string& server, const std::string& login);
+
     void Button1Click(QObject* Sender);
     void Button2Click(QObject* Sender);
 

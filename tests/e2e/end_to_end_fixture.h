@@ -137,6 +137,18 @@ protected:
 
     std::vector<std::string> Information() const { return InformationDialog::testHook().texts(); }
     std::vector<std::string> Errors() const { return ErrorDisplay::testHook().texts(); }
+    // The lines of the one dialog of a run that stopped: the error display, and no information.
+    std::vector<std::string> StopLines() const {
+        EXPECT_THAT(Information(), ::testing::ElementsAre());
+        std::vector<std::string> lines;
+        if (Errors().size() != 1u) {
+            ADD_FAILURE() << "dialogs of the error display: " << ::testing::PrintToString(Errors());
+            return lines;
+        }
+        std::istringstream text(Errors().front());
+        for (std::string line; std::getline(text, line);) lines.push_back(line);
+        return lines;
+    }
 
     bool Button2Idle() const { return form->Button2->isEnabled() && form->Button2->text() == "点击修复"; }
 

@@ -174,7 +174,7 @@ TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothi
         StartServer(With(options, c.extra));
         RepairSales();
         EXPECT_FALSE(Claimed()) << c.pattern;
-        EXPECT_NE(Information().size(), 0u) << c.pattern;
+        EXPECT_FALSE(Information().empty() && Errors().empty()) << c.pattern;
         const bool parked = fs::exists(data / "sales_Data.mdf1");
         EXPECT_EQ(Read(parked ? data / "sales_Data.mdf1" : DataFile()), dataContent) << c.pattern;
         EXPECT_EQ(Read(data / "sales_log.ldf_bak").empty() ? Read(LogFile()) : Read(data / "sales_log.ldf_bak"),

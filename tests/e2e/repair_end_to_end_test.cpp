@@ -128,10 +128,13 @@ TEST_F(RepairEndToEnd, RefusedStubPutsEverythingBack) {
         InformationDialog::testHook().setAnswering(true);
         ErrorDisplay::testHook().setAnswering(true);
         Repair();
-        ASSERT_EQ(Errors().size(), 1u);
-        EXPECT_THAT(Errors()[0], HasSubstr(c.error));
+        // One dialog: the server's error first, then what became of the files and the copy.
         const std::string copy = (data / "sales_Data.mdf.before-repair").string();
-        EXPECT_THAT(Information(), ElementsAre(std::string(c.putBack), std::string(kCopyKeptAt) + copy));
+        const std::vector<std::string> lines = StopLines();
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_THAT(lines.front(), HasSubstr(c.error));
+        EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+                  (std::vector<std::string>{std::string(c.putBack), std::string(kCopyKeptAt) + copy}));
         EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
         EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
         // The safety copy made before the stub stays.
@@ -166,7 +169,7 @@ TEST_F(RepairEndToEnd, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kDataFileNotMoved) + (data / "sales_Data.mdf").string()));
+    EXPECT_THAT(StopLines(), ElementsAre(std::string(kDataFileNotMoved) + (data / "sales_Data.mdf").string()));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), "leftover");
     EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
     EXPECT_FALSE(fs::exists(data / "sales_log.ldf_bak"));
@@ -183,8 +186,8 @@ TEST_F(RepairEndToEnd, ServerOnAnotherMachineStopsTheRun) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), std::string(kCopyKeptAt) +
-                                                                         (data / "sales_Data.mdf.before-repair").string()));
+    EXPECT_THAT(StopLines(), ElementsAre(std::string(kStubNotHere),
+                                         std::string(kCopyKeptAt) + (data / "sales_Data.mdf.before-repair").string()));
     EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
     EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
     EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
@@ -200,9 +203,9 @@ TEST_F(RepairEndToEnd, StubThatCannotBeRemovedStopsBeforeTheLogRebuild) {
     OpenWindow(std::make_unique<FilesWithUndeletable>(dataFile.string()));
     Choose(dataFile);
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubFileNotDeleted) + dataFile.string(),
-                                           std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string(),
-                                           std::string(kCopyKeptAt) + dataFile.string() + ".before-repair"));
+    EXPECT_THAT(StopLines(), ElementsAre(std::string(kStubFileNotDeleted) + dataFile.string(),
+                                         std::string(kDataFileNowAt) + (data / "sales_Data.mdf1").string(),
+                                         std::string(kCopyKeptAt) + dataFile.string() + ".before-repair"));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
     const auto state = server->State();
     const auto* sales = state.Find("sales");
@@ -366,7 +369,7 @@ TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
     struct Case {
         std::string what;
         std::vector<std::string> faults;
-        bool stubLogUndeletable;
+        bool stubLogUndeletable;  // the run stops, in one dialog
         std::vector<std::string> shownStartsWith;
     };
     const std::string logPath = (data / "sales_log.ldf").string();
@@ -387,7 +390,7 @@ TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
         InformationDialog::testHook().setAnswering(true);
         Choose(data / "sales_Data.mdf");
         Repair();
-        const auto shown = Information();
+        const auto shown = c.stubLogUndeletable ? StopLines() : Information();
         ASSERT_EQ(shown.size(), c.shownStartsWith.size()) << ::testing::PrintToString(shown);
         for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].rfind(c.shownStartsWith[i], 0), 0u) << shown[i];
         EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
@@ -477,8 +480,7 @@ TEST_F(RepairEndToEnd, AFailedCopyPutsEverythingBackBeforeTheServerIsAsked) {
     OpenWindow(std::make_unique<FilesWithFailingCopy>());
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(),
-                ElementsAre(std::string(kCopyFailed) + (data / "sales_Data.mdf.before-repair").string()));
+    EXPECT_THAT(StopLines(), ElementsAre(std::string(kCopyFailed) + (data / "sales_Data.mdf.before-repair").string()));
     EXPECT_FILES_UNTOUCHED(data, files);
     EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
     EXPECT_TRUE(Button2Idle());

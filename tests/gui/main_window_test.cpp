@@ -384,28 +384,65 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");  // -1: the window opens
         QTest::addColumn<QString>("printed");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("login");
         const QString version = QString::fromStdString("Quenlor " + ProgramVersion() + "\n");
-        QTest::newRow("none") << QStringList{"quenlor"} << -1 << "";
-        QTest::newRow("--version") << QStringList{"quenlor", "--version"} << 0 << version;
-        QTest::newRow("-v") << QStringList{"quenlor", "-v"} << 0 << version;
-        QTest::newRow("--help") << QStringList{"quenlor", "--help"} << 0 << "用法：quenlor [--help | --version]";
-        QTest::newRow("-h beside an unknown option") << QStringList{"quenlor", "--x", "-h"} << 0 << "用法：";
-        QTest::newRow("unknown option") << QStringList{"quenlor", "--geometry=1x1"} << -1 << "";
-        QTest::newRow("a file name") << QStringList{"quenlor", "sales_Data.mdf"} << -1 << "";
+        QTest::newRow("none") << QStringList{"quenlor"} << -1 << "" << "" << "" << "";
+        QTest::newRow("--version") << QStringList{"quenlor", "--version"} << 0 << version << "" << "" << "";
+        QTest::newRow("-v") << QStringList{"quenlor", "-v"} << 0 << version << "" << "" << "";
+        QTest::newRow("--help") << QStringList{"quenlor", "--help"} << 0 << "用法：quenlor [-S 服务器[,端口]] [-U 登录名]"
+                                << "" << "" << "";
+        QTest::newRow("-h beside an unknown option") << QStringList{"quenlor", "--x", "-h"} << 0 << "用法：" << ""
+                                                     << "" << "";
+        QTest::newRow("unknown option") << QStringList{"quenlor", "--geometry=1x1"} << -1 << "" << "" << "" << "";
+        QTest::newRow("a file name") << QStringList{"quenlor", "sales_Data.mdf"} << -1 << "" << "" << "" << "";
+        QTest::newRow("server and login") << QStringList{"quenlor", "--server", "127.0.0.1,41234", "--login", "演示"}
+                                          << -1 << "" << "" << "127.0.0.1,41234" << "演示";
+        QTest::newRow("-S and -U") << QStringList{"quenlor", "-S", "db1", "-U=sa"} << -1 << "" << "" << "db1" << "sa";
+        QTest::newRow("a value missing") << QStringList{"quenlor", "-S"} << 2 << "" << "quenlor：命令行有误" << ""
+                                         << "";
+        for (const QStringList& password : {QStringList{"quenlor", "-P", "s3cret"},
+                                            QStringList{"quenlor", "-S", "db1", "--password=s3cret"}}) {
+            QTest::newRow(qPrintable(password.join(' '))) << password << 2 << "" << "quenlor：不从命令行读取密码" << ""
+                                                          << "";
+        }
     }
 
     void commandLine() {
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, printed);
+        QFETCH(QString, refusal);
+        QFETCH(QString, server);
+        QFETCH(QString, login);
         std::vector<std::string> argv;
         for (const QString& argument : arguments) argv.push_back(argument.toStdString());
         std::ostringstream out;
-        const std::optional<int> answered = AnswerCommandLine(argv, out);
-        QCOMPARE(answered.value_or(-1), exitCode);
+        std::ostringstream errors;
+        const CommandLine line = ReadCommandLine(argv, out, errors);
+        QCOMPARE(line.exitCode.value_or(-1), exitCode);
         QVERIFY2(QString::fromStdString(out.str()).startsWith(printed), out.str().c_str());
         QCOMPARE(out.str().empty(), printed.isEmpty());
+        QVERIFY2(QString::fromStdString(errors.str()).startsWith(refusal), errors.str().c_str());
+        QCOMPARE(errors.str().empty(), refusal.isEmpty());
+        // A password given on the command line is never repeated.
+        QVERIFY(errors.str().find("s3cret") == std::string::npos);
+        QCOMPARE(QString::fromStdString(line.server), server);
+        QCOMPARE(QString::fromStdString(line.login), login);
         QVERIFY(!ProgramVersion().empty());
+    }
+
+    void commandLineFillsTheConnectionFields() {
+        showForm();
+        form->sv_name->setText("earlier");
+        form->FillConnectionFields("127.0.0.1,41234", "");
+        QCOMPARE(form->sv_name->text(), QString("127.0.0.1,41234"));
+        QCOMPARE(form->db_user->text(), QString());
+        form->FillConnectionFields("", "demo");
+        QCOMPARE(form->sv_name->text(), QString("127.0.0.1,41234"));
+        QCOMPARE(form->db_user->text(), QString("demo"));
+        QCOMPARE(form->db_pwd->text(), QString());
     }
 
     void qtTextsAreChinese() {

@@ -332,8 +332,7 @@ TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFile
     server.attachLeavesDatabase = true;
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "attach", "catalogue"}));
-    EXPECT_EQ(window.shown, (std::vector<std::string>{Info(DatabaseLeftOnServer("sales")),
-                                                      Info(std::string(kOldLogNowAt) + logBackup)}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({DatabaseLeftOnServer("sales"), std::string(kOldLogNowAt) + logBackup})});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}}));
 
     SetUp();
@@ -341,8 +340,8 @@ TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFile
     server = LaterServer(files);
     server.failures["catalogue"] = "Connection lost.";
     Run();
-    EXPECT_EQ(window.shown, (std::vector<std::string>{Info(ServerChangeUnknown("sales") + "Connection lost."),
-                                                      Info(std::string(kOldLogNowAt) + logBackup)}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({ServerChangeUnknown("sales") + "Connection lost.",
+                                                                 std::string(kOldLogNowAt) + logBackup})});
     EXPECT_EQ(files.files.at(data), "real data");
 }
 
@@ -352,7 +351,7 @@ TEST_F(LaterServerRepair, OldLogThatCannotMoveIsNeverOfferedToAnAttach) {
     Run();
     EXPECT_EQ(std::count(server.executed.begin(), server.executed.end(), "attach"), 0);
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(window.shown.front(), "error: File already exists.");
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"File already exists.", std::string(kDataFilePutBack)})});
 }
 
 TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
@@ -373,7 +372,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     Run();
     EXPECT_EQ(server.executed, std::vector<std::string>{"version+row"});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kCopyFailed) + data + ".before-repair")});
+    EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + data + ".before-repair"});
 }
 
 TEST_F(LaterServerRepair, StoppedCheckStillRestoresMultiUserAndClaimsNothing) {
@@ -397,7 +396,7 @@ TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
     server.failures["stub"] = "CREATE DATABASE failed.";
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: CREATE DATABASE failed.", Info(kFilesPutBack)}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kFilesPutBack)})});
 }
 
 }  // namespace

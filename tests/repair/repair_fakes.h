@@ -28,6 +28,7 @@ public:
     bool button2Enabled = true;
     std::string button2Caption = std::string(RepairText::kIdleCaption);
     std::vector<std::string> buttonStates;  // caption and state whenever a message is shown
+    std::vector<std::string> statusesBehind;  // the status line whenever a message is shown
 
     std::string ServerName() const override { return server; }
     std::string UserName() const override { return user; }
@@ -76,8 +77,16 @@ private:
     void Record(const std::string& entry) {
         shown.push_back(entry);
         buttonStates.push_back(button2Caption + (button2Enabled ? " enabled" : " disabled"));
+        statusesBehind.push_back(statuses.empty() ? "" : statuses.back());
     }
 };
+
+// The one dialog of a run that stops: the error display, each text on a line of its own.
+inline std::string StopDialog(const std::vector<std::string>& texts) {
+    std::string shown = "error: ";
+    for (std::size_t i = 0; i < texts.size(); ++i) shown += (i == 0 ? "" : "\n") + texts[i];
+    return shown;
+}
 
 class FakeFiles : public FileSystem {
 public:

@@ -7,6 +7,7 @@
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace quenlor {
 namespace {
 
 using namespace RepairText;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 
 // Plays the server: batch 1 creates the stub's files like a server on this machine, batch 2
 // the new log; each read is answered from a table.
@@ -177,6 +180,7 @@ TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
     EXPECT_EQ(window.buttonStates, std::vector<std::string>{"正在修复中... disabled"});
+    EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});  // no step's status behind the end
     EXPECT_TRUE(window.Idle());
 }
 
@@ -281,15 +285,15 @@ TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
         Answer rowAfter;
         std::vector<std::string> shown;
     };
-    const std::string error = "error: CREATE DATABASE failed.";
+    const std::string error = "CREATE DATABASE failed.";
     for (const Case& c : {
-             Case{true, {}, {error, Info(kFilesPutBack)}},
-             Case{false, {}, {error, Info(kDataFilePutBack)}},
+             Case{true, {}, {error, std::string(kFilesPutBack)}},
+             Case{false, {}, {error, std::string(kDataFilePutBack)}},
              // The stub was created on another machine's disk, then the batch failed.
-             Case{true, {{"sales"}}, {error, Info(kFilesBack), Info(DatabaseLeftOnServer("sales"))}},
-             Case{false, {{"sales"}}, {error, Info(kDataFileBack), Info(DatabaseLeftOnServer("sales"))}},
+             Case{true, {{"sales"}}, {error, std::string(kFilesBack), DatabaseLeftOnServer("sales")}},
+             Case{false, {{"sales"}}, {error, std::string(kDataFileBack), DatabaseLeftOnServer("sales")}},
              Case{true, Refused("Connection lost."),
-                  {error, Info(kFilesBack), Info(ServerChangeUnknown("sales") + "Connection lost.")}},
+                  {error, std::string(kFilesBack), ServerChangeUnknown("sales") + "Connection lost."}},
          }) {
         SetUp();
         if (!c.oldLog) files.files.erase(log);
@@ -301,7 +305,8 @@ TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
         };
         query.reads["row"] = {};
         Run();
-        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
+        EXPECT_EQ(window.statusesBehind.back(), "");
         EXPECT_EQ(files.files.at(data), "real data");
         EXPECT_EQ(files.files.count(log), c.oldLog ? 1u : 0u);
         EXPECT_EQ(files.files.size(), c.oldLog ? 2u : 1u);
@@ -318,9 +323,9 @@ TEST_F(RepairProcedure, StubLeftOnTheDataFilesPathIsNotOverwritten) {
         throw DatabaseError("Device activation error.");
     };
     Run();
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: Device activation error.", Info(kDataFileNowAt) + parked,
-                                                      Info(kOldLogNowAt) + logBackup,
-                                                      Info(DatabaseLeftOnServer("sales"))}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"Device activation error.", std::string(kDataFileNowAt) + parked,
+                                                                 std::string(kOldLogNowAt) + logBackup,
+                                                                 DatabaseLeftOnServer("sales")})});
     EXPECT_EQ(files.files,
               Files({{data, "stub"}, {log, "stub log"}, {parked, "real data"}, {logBackup, "old log"}}));
     EXPECT_TRUE(window.Idle());
@@ -332,20 +337,20 @@ TEST_F(RepairProcedure, OnlyThisRunsMovesAreUndone) {
     query.onBatch[1] = Fails("CREATE DATABASE failed.");
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: CREATE DATABASE failed.", Info(kDataFilePutBack)}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
 
     // An old log and a leftover backup: the old log never moved, so it stays.
     files.files = {{data, "real data"}, {log, "old log"}, {logBackup, "older log"}};
     window.shown.clear();
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"error: CREATE DATABASE failed.", Info(kDataFilePutBack)}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
 }
 
 TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     files.files[parked] = "leftover";
     Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 数据文件无法移动，未做任何修改：" + data});
+    EXPECT_EQ(window.shown, std::vector<std::string>{"error: 数据文件无法移动，未做任何修改：" + data});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {parked, "leftover"}}));
     EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
     EXPECT_TRUE(window.Idle());
@@ -354,7 +359,8 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
 TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
     query.onBatch[1] = [] {};
     Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: " + std::string(kStubNotHere)});
+    EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kStubNotHere)});
+    EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
     EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
     EXPECT_TRUE(window.Idle());
@@ -369,13 +375,14 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
         std::vector<std::string> shown;
         std::string dataFileAt;
     };
-    const std::string stopped = "info: 服务器创建的文件无法删除，修复已停止：";
+    const std::string stopped = "服务器创建的文件无法删除，修复已停止：";
+    const std::string nowAt = std::string(kDataFileNowAt) + parked;
     for (const Case& c : {
-             Case{{data}, {}, {stopped + data, Info(kDataFileNowAt) + parked}, parked},
+             Case{{data}, {}, {stopped + data, nowAt}, parked},
              Case{{log}, {}, {stopped + log}, data},
-             Case{{data, log}, {}, {stopped + data, stopped + log, Info(kDataFileNowAt) + parked}, parked},
-             Case{{log}, {parked}, {stopped + log, Info(kDataFileNowAt) + parked}, parked},
-             Case{{}, {parked}, {"info: 数据文件未能放回原位，修复已停止。数据文件现在位于：" + parked}, parked},
+             Case{{data, log}, {}, {stopped + data, stopped + log, nowAt}, parked},
+             Case{{log}, {parked}, {stopped + log, nowAt}, parked},
+             Case{{}, {parked}, {"数据文件未能放回原位，修复已停止。数据文件现在位于：" + parked}, parked},
          }) {
         SetUp();
         files.undeletable = c.undeletable;
@@ -388,7 +395,7 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
             files.unmovable = c.unmovable;
         };
         Run();
-        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(files.files.at(c.dataFileAt), "real data");
         EXPECT_EQ(files.files.at(logBackup), "old log");
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
@@ -408,7 +415,7 @@ TEST_F(RepairProcedure, NoOldLogAndLeftoverLogBackup) {
     window.shown.clear();
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown.size(), 2u);
+    EXPECT_EQ(window.shown.size(), 1u);
 }
 
 TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
@@ -668,7 +675,8 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
         query.executed.clear();
         c.fault(files);
         Run();
-        EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.what;
+        EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + c.shown}) << c.what;
+        EXPECT_EQ(window.statusesBehind.back(), "") << c.what;
         EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
         EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"}) << c.what;
         EXPECT_TRUE(files.written.empty()) << c.what;
@@ -695,8 +703,10 @@ TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
         query.onBatch.clear();
         c.fault(query, files);
         Run();
-        ASSERT_FALSE(window.shown.empty()) << c.what;
-        EXPECT_EQ(window.shown.back(), Info(kCopyKeptAt) + copy) << c.what;
+        // One dialog, the copy named last.
+        ASSERT_EQ(window.shown.size(), 1u) << c.what;
+        EXPECT_THAT(window.shown.back(), StartsWith("error: ")) << c.what;
+        EXPECT_THAT(window.shown.back(), EndsWith("\n" + std::string(kCopyKeptAt) + copy)) << c.what;
         EXPECT_EQ(files.files[copy], "real data") << c.what;
         EXPECT_TRUE(window.results.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;

@@ -24,6 +24,7 @@ namespace {
 
 using namespace RepairText;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using testing::StandIn;
 
@@ -205,9 +206,11 @@ TEST_F(WindowsRepairEndToEnd, ARefusedStubPutsEverythingBack) {
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
+    // One dialog: the server's error, then what became of the files and where the copy is.
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_THAT(Errors()[0], HasSubstr("CREATE DATABASE failed"));
-    EXPECT_THAT(Information(), ElementsAre(std::string(kFilesPutBack), SafetyCopyKept()));
+    EXPECT_THAT(Errors()[0], EndsWith("\n" + std::string(kFilesPutBack) + "\n" + SafetyCopyKept()));
+    EXPECT_THAT(Information(), ElementsAre());
     ExpectFilesUntouched();
     EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
     EXPECT_TRUE(Button2Idle());
@@ -222,7 +225,8 @@ TEST_F(WindowsRepairEndToEnd, AStubMadeElsewhereStopsTheRun) {
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kStubNotHere), SafetyCopyKept()));
+    EXPECT_THAT(Errors(), ElementsAre(std::string(kStubNotHere) + "\n" + SafetyCopyKept()));
+    EXPECT_THAT(Information(), ElementsAre());
     ExpectFilesUntouched();
     EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
     EXPECT_TRUE(Button2Idle());
