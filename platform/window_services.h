@@ -34,6 +34,8 @@ public:
     virtual void ShowInformation(const std::string& text) = 0;
     // The default error display, for a handler that reports an error and goes on.
     virtual void ShowError(const std::string& message) = 0;
+    // The same display for a run that stopped, its text shown as written.
+    virtual void ShowStop(const std::string& text) = 0;
 
     // Whether the check box "修复前复制数据文件（推荐）" is checked.
     virtual bool SafetyCopyWanted() const = 0;

@@ -1,5 +1,6 @@
 #include "repair/repair_procedure.h"
 
+#include "platform/error_message.h"
 #include "platform/errors.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_report.h"
@@ -114,7 +115,7 @@ void RepairRun::Run() {
     report_.userName = window_.UserName();
     if (CheckServer()) {
         // From here on a stop may leave files moved: it shows the error display.
-        stop_.error = true;
+        stop_.errorDisplay = true;
         if (procedure_ == Procedure::LaterServer) {
             RunOnLaterServer();
         } else {
@@ -133,8 +134,7 @@ bool RepairRun::CheckServer() {
         query_.SetConnectionString(BuildConnectionString(window_.ServerName(), window_.UserName(), window_.Password()));
         query_.Open();
     } catch (const Exception& error) {
-        stop_.error = true;
-        Tell(error.what());
+        TellServerError(error.what());
         return false;
     }
     if (!ServerAllowsTheRepair()) return false;
@@ -338,7 +338,7 @@ bool RepairRun::CreateStub(const std::vector<std::string>& statements) {
         Execute(statements);
     } catch (const Exception& error) {
         PutFilesBack();
-        Tell(error.what());
+        TellServerError(error.what());
         ReportAfterFailedStub();
         ReportCopyKept();
         return false;
@@ -583,6 +583,11 @@ void RepairRun::Tell(std::string text) {
     stop_.texts.push_back(std::move(text));
 }
 
+void RepairRun::TellServerError(std::string message) {
+    stop_.serverError = std::move(message);
+    stop_.errorDisplay = true;
+}
+
 void RepairRun::ClearStatus() {
     window_.ShowStatus(Fixed(""));
     window_.ShowProgress(std::nullopt);
@@ -597,10 +602,15 @@ void RepairRun::EndRun() {
     if (!reportNote_.empty() && !end.empty()) {
         for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
         window_.ShowResult(end.back(), reportNote_, details_);
+    } else if (stop_.serverError && stop_.texts.empty()) {
+        window_.ShowError(*stop_.serverError);
+    } else if (stop_.serverError) {
+        // The server's message as the error display would show it alone, then the tool's own texts.
+        window_.ShowStop(Join(WithFullStop(*stop_.serverError), Join("\n", JoinAll(stop_.texts, "\n"))));
     } else if (!stop_.texts.empty()) {
         const std::string text = JoinAll(stop_.texts, "\n");
-        if (stop_.error) {
-            window_.ShowError(text);
+        if (stop_.errorDisplay) {
+            window_.ShowStop(text);
         } else {
             window_.ShowInformation(text);
         }

@@ -99,8 +99,9 @@ private:
     void ReportFilesNotBack();
     void ReportAfterFailedStub();
     void WriteReport();
-    // A text for the dialog of a run that stops.
+    // The texts of the dialog of a run that stops: the server's error first, then the tool's own.
     void Tell(std::string text);
+    void TellServerError(std::string message);
     void ClearStatus();
     void EndRun();
 
@@ -114,8 +115,9 @@ private:
     // Why the run stopped and what became of the files, shown together when it ends; in the
     // error display when the server refused or files had moved.
     struct StopNotice {
+        std::optional<std::string> serverError;
         std::vector<std::string> texts;
-        bool error = false;
+        bool errorDisplay = false;
     } stop_;
     // The report of a run that went through, and where it was written.
     std::string details_;

@@ -16,7 +16,10 @@ std::unique_ptr<QMessageBox> ErrorDisplay::Create(const QString& text, const QSt
 }
 
 void ErrorDisplay::Show(const std::string& message) {
-    const std::string text = WithFullStop(message);
+    ShowAsWritten(WithFullStop(message));
+}
+
+void ErrorDisplay::ShowAsWritten(const std::string& text) {
     if (testHook().answering()) {
         testHook().record(text);
         return;

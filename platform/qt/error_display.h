@@ -22,6 +22,8 @@ public:
 
     // Shows the message with the full-stop rule applied; returns when the box is closed.
     virtual void Show(const std::string& message);
+    // Shows a text that is already finished, as it is.
+    virtual void ShowAsWritten(const std::string& text);
 
     // The box as Show runs it for an already finished text, built but not shown.
     static std::unique_ptr<QMessageBox> Create(const QString& text, const QString& title);

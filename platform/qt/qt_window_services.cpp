@@ -74,6 +74,10 @@ void QtWindowServices::ShowError(const std::string& message) {
     controls_.errors->Show(message);
 }
 
+void QtWindowServices::ShowStop(const std::string& text) {
+    controls_.errors->ShowAsWritten(text);
+}
+
 }  // namespace quenlor
 
 namespace quenlor {

@@ -64,7 +64,10 @@ QuestionDialog::TestHook& QuestionDialog::testHook() {
 }
 
 void ErrorDisplay::Show(const std::string& message) {
-    const std::string text = WithFullStop(message);
+    ShowAsWritten(WithFullStop(message));
+}
+
+void ErrorDisplay::ShowAsWritten(const std::string& text) {
     if (testHook().answering()) {
         testHook().record(text);
         return;

@@ -48,6 +48,8 @@ public:
     virtual ~ErrorDisplay() = default;
 
     virtual void Show(const std::string& message);
+    // Shows a text that is already finished, as it is.
+    virtual void ShowAsWritten(const std::string& text);
 
     // Test hook: while answering, Show records the text it would show and returns at once.
     static ShownTexts& testHook();

@@ -36,6 +36,7 @@ std::string Win32WindowServices::OpenDialogFileName() const { return controls_.O
 
 void Win32WindowServices::ShowInformation(const std::string& text) { controls_.information->Show(text); }
 void Win32WindowServices::ShowError(const std::string& message) { controls_.errors->Show(message); }
+void Win32WindowServices::ShowStop(const std::string& text) { controls_.errors->ShowAsWritten(text); }
 
 Win32WindowServices::~Win32WindowServices() {
     StopTimer();

@@ -61,6 +61,7 @@ public:
 
     void ShowInformation(const std::string& text) override;
     void ShowError(const std::string& message) override;
+    void ShowStop(const std::string& text) override;
 
     bool SafetyCopyWanted() const override;
     void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override;

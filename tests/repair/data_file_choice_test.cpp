@@ -35,6 +35,7 @@ public:
     std::string OpenDialogFileName() const override { return fileName; }
     void ShowInformation(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& message) override { messages.push_back(message); }
+    void ShowStop(const std::string& text) override { messages.push_back(text); }
     bool SafetyCopyWanted() const override { return false; }
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
     void ShowProgress(std::optional<int>) override {}

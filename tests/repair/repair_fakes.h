@@ -42,6 +42,7 @@ public:
     std::string OpenDialogFileName() const override { return fileName; }
     void ShowInformation(const std::string& text) override { Record("info: " + text); }
     void ShowError(const std::string& message) override { Record("error: " + message); }
+    void ShowStop(const std::string& text) override { Record("error: " + text); }
 
     bool safetyCopy = false;
     std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
