@@ -15,6 +15,8 @@ public:
     // True for an existing regular file; false for a directory or an empty name.
     virtual bool Exists(const std::string& path) const = 0;
     // Never overwrites: fails without effect when the target exists or the source is missing.
+    // Where the system offers it the rename is written through to the disk before it returns
+    // (Windows); elsewhere a Flush of the folder makes it durable.
     virtual bool Rename(const std::string& from, const std::string& to) = 0;
     virtual bool Delete(const std::string& path) = 0;
 
@@ -27,6 +29,10 @@ public:
     // source's, leaves no target. progress(copied, total) is called as the copy advances.
     virtual bool CopyToNew(const std::string& from, const std::string& to,
                            const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) = 0;
+    // Makes what was written to a file, or the entries of a folder (names created, renamed or
+    // removed in it), durable on the disk before it returns; false when that cannot be done or
+    // confirmed. A folder whose renames are written through already needs nothing more.
+    virtual bool Flush(const std::string& path) = 0;
     // Writes the text into a new file; fails without effect when the path exists.
     virtual bool WriteNew(const std::string& path, const std::string& content) = 0;
 };

@@ -45,6 +45,13 @@ bool ResponsiveFileSystem::CopyToNew(const std::string& from, const std::string&
     return done;
 }
 
+// Writing out a large file's cached pages takes as long as a copy may: on the worker too.
+bool ResponsiveFileSystem::Flush(const std::string& path) {
+    bool flushed = false;
+    RunWhileWindowWaits([&] { flushed = inner_->Flush(path); }, *policy_);
+    return flushed;
+}
+
 bool ResponsiveFileSystem::WriteNew(const std::string& path, const std::string& content) {
     return inner_->WriteNew(path, content);
 }

@@ -14,7 +14,7 @@ namespace quenlor {
 
 // Another file system whose copy runs on a worker thread while the window waits, as
 // ResponsiveQuery does for executions; its progress reaches the caller on the window's thread.
-// The other operations are quick and run directly.
+// A flush runs on the worker as well. The other operations are quick and run directly.
 class ResponsiveFileSystem : public FileSystem {
 public:
     ResponsiveFileSystem(std::unique_ptr<FileSystem> inner, std::shared_ptr<const WaitPolicy> policy);
@@ -26,6 +26,7 @@ public:
     std::optional<std::uint64_t> FreeSpace(const std::string& folder) const override;
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
+    bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
 
     FileSystem& Inner() { return *inner_; }

@@ -38,7 +38,7 @@ constexpr std::string_view kStepMultiUser = "恢复多用户";
 void RepairRun::RunOnLaterServer() {
     // The old log moves aside first, so that the attach cannot pick up the damaged one.
     StartStep(kStepMoveLog);
-    MoveOldLogAside();
+    if (!MoveOldLogAside()) return;
     EndStep();
 
     // The safety copy is made while no database uses the data file.

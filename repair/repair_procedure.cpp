@@ -44,11 +44,21 @@ std::optional<long> MajorVersion(std::string_view version) {
 constexpr long kLastServer2000MajorVersion = 8;
 constexpr long kLastLaterServerMajorVersion = 16;
 
+}  // namespace
+
 // The folder part of a path, its last separator included.
 std::string_view FolderOf(std::string_view path) {
     const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
     return path.substr(0, static_cast<std::size_t>(lastSeparator));
 }
+
+// The folder whose entries hold a path's name, as the file system's Flush takes it.
+std::string FolderToFlush(std::string_view path) {
+    const std::string_view folder = FolderOf(path);
+    return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+namespace {
 
 std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index) {
     if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
@@ -145,7 +155,7 @@ bool RepairRun::CheckServer() {
 void RepairRun::RunOnServer2000() {
     // The old log and the real data file move aside.
     StartStep(kStepMoves);
-    MoveOldLogAside();
+    if (!MoveOldLogAside()) return;
     if (!ParkDataFile()) return;
     EndStep();
 
@@ -277,18 +287,40 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
     window_.SetButton2Caption(std::string(kRunningCaption));
 }
 
-void RepairRun::MoveOldLogAside() {
+// The server is asked to act on a moved file only once the move is on the disk. When the
+// folder cannot be flushed, says so; the caller stops the run.
+bool RepairRun::FlushFolderOf(const std::string& path) {
+    const std::string folder = FolderToFlush(path);
+    if (files_.Flush(folder)) return true;
+    Tell(Join(kMoveNotFlushed, folder));
+    return false;
+}
+
+// An old log that cannot be moved stays, and the run goes on; a move that cannot be made durable
+// is undone where it can be and stops the run. True when the run goes on.
+bool RepairRun::MoveOldLogAside() {
     logPath_ = LogPath();
     logBackupPath_ = logPath_ + "_bak";
     logMoved_ = files_.Rename(logPath_, logBackupPath_);
     logWasMoved_ = logMoved_;
     if (logMoved_) report_.oldLogPath = logBackupPath_;
+    if (!logMoved_ || FlushFolderOf(logBackupPath_)) return true;
+    PutOldLogBack();
+    if (!logMoved_) report_.oldLogPath.clear();
+    ReportFilesNotBack();
+    return false;
 }
 
 // Moves the real data file to its parked path; when it cannot, puts the old log back and says so.
+// A move that cannot be made durable is undone where it can be.
 bool RepairRun::ParkDataFile() {
     parkedPath_ = ParkedPathFor(dataFilePath_);
-    if (files_.Rename(dataFilePath_, parkedPath_)) return true;
+    if (files_.Rename(dataFilePath_, parkedPath_)) {
+        if (FlushFolderOf(parkedPath_)) return true;
+        PutFilesBack();
+        ReportFilesNotBack();
+        return false;
+    }
     PutOldLogBack();
     if (!logMoved_) report_.oldLogPath.clear();
     Tell(Join(kDataFileNotMoved, dataFilePath_));
@@ -299,6 +331,7 @@ bool RepairRun::ParkDataFile() {
 // says why; the caller puts the files back.
 bool RepairRun::MakeSafetyCopy(const std::string& from) {
     StartStep(kStepCopy);
+    report_.unfinishedCopiesRemoved = RemoveUnfinishedCopies(dataFilePath_, files_);
     const std::optional<std::uint64_t> size = files_.FileSize(from);
     const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
     if (!size || copyPath.empty()) {
@@ -313,7 +346,7 @@ bool RepairRun::MakeSafetyCopy(const std::string& from) {
     const auto copyStart = clock_.Now();
     window_.ShowStatus(Fixed(CopyStatus(0, *size, std::nullopt)));
     window_.ShowProgress(0);
-    const bool copied = files_.CopyToNew(from, copyPath, [&](std::uint64_t done, std::uint64_t total) {
+    const bool copied = CopyDurably(files_, from, copyPath, [&](std::uint64_t done, std::uint64_t total) {
         const std::chrono::duration<double> seconds = clock_.Now() - copyStart;
         const std::optional<double> rate =
             seconds.count() > 0 ? std::optional<double>(static_cast<double>(done) / seconds.count()) : std::nullopt;
@@ -503,7 +536,7 @@ bool RepairRun::RemoveStubFiles() {
     const bool dataFileBack = !stubDataLeft && files_.Rename(parkedPath_, dataFilePath_);
     if (!stubDataLeft && !stubLogLeft) {
         if (!dataFileBack) Tell(Join(kDataFileNotPutBack, parkedPath_));
-        return dataFileBack;
+        return dataFileBack && FlushFolderOf(dataFilePath_);
     }
     if (stubDataLeft) Tell(Join(kStubFileNotDeleted, dataFilePath_));
     if (stubLogLeft) Tell(Join(kStubFileNotDeleted, stubLog));
@@ -637,21 +670,70 @@ std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName
     return Join(Join(sourceDir, databaseName), "_log.ldf");
 }
 
+namespace {
+
+constexpr int kLastNumber = 999;
+
+// base + suffix for the first number, base + "-N" + suffix for the others.
+std::string NumberedPath(std::string_view base, int number, std::string_view suffix) {
+    std::string path(base);
+    if (number > 1) {
+        path.push_back('-');
+        path.append(std::to_string(number));
+    }
+    path.append(suffix);
+    return path;
+}
+
+std::string SafetyCopyBase(std::string_view dataFilePath) {
+    return Join(dataFilePath, ".before-repair");
+}
+
+}  // namespace
+
 std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files) {
-    for (int number = 1; number <= 999; ++number) {
-        std::string path(base);
-        if (number > 1) {
-            path.push_back('-');
-            path.append(std::to_string(number));
-        }
-        path.append(suffix);
+    for (int number = 1; number <= kLastNumber; ++number) {
+        std::string path = NumberedPath(base, number, suffix);
         if (!files.Exists(path)) return path;
     }
     return {};
 }
 
 std::string SafetyCopyPathFor(std::string_view dataFilePath, const FileSystem& files) {
-    return FreeNumberedPath(Join(dataFilePath, ".before-repair"), "", files);
+    for (int number = 1; number <= kLastNumber; ++number) {
+        std::string path = NumberedPath(SafetyCopyBase(dataFilePath), number, "");
+        if (!files.Exists(path) && !files.Exists(UnfinishedCopyPathFor(path))) return path;
+    }
+    return {};
+}
+
+std::string UnfinishedCopyPathFor(std::string_view copyPath) {
+    return Join(copyPath, ".partial");
+}
+
+std::vector<std::string> RemoveUnfinishedCopies(std::string_view dataFilePath, FileSystem& files) {
+    std::vector<std::string> removed;
+    for (int number = 1; number <= kLastNumber; ++number) {
+        std::string path = UnfinishedCopyPathFor(NumberedPath(SafetyCopyBase(dataFilePath), number, ""));
+        if (files.Exists(path) && files.Delete(path)) removed.push_back(std::move(path));
+    }
+    return removed;
+}
+
+bool CopyDurably(FileSystem& files, const std::string& from, const std::string& copyPath,
+                 const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) {
+    const std::string unfinished = UnfinishedCopyPathFor(copyPath);
+    // CopyToNew leaves nothing when it fails; each later step's failure removes what this copy made.
+    if (!files.CopyToNew(from, unfinished, progress)) return false;
+    if (!files.Flush(unfinished) || !files.Rename(unfinished, copyPath)) {
+        files.Delete(unfinished);
+        return false;
+    }
+    if (!files.Flush(repair_run::FolderToFlush(copyPath))) {
+        files.Delete(copyPath);
+        return false;
+    }
+    return true;
 }
 
 void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir) {

@@ -6,8 +6,11 @@
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor {
 
@@ -23,8 +26,23 @@ std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName
 std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files);
 
 // Where the safety copy of a data file goes: beside it as "<data file name>.before-repair",
-// numbered when that exists; empty when no name is free.
+// numbered when that name or its unfinished name is taken; empty when no name is free.
 std::string SafetyCopyPathFor(std::string_view dataFilePath, const FileSystem& files);
+
+// The name a copy has while it is written: the copy's path and ".partial".
+std::string UnfinishedCopyPathFor(std::string_view copyPath);
+
+// Deletes what a run stopped in the middle of its copy left: the unfinished name of each
+// safety copy name of this data file (numbered or not). Returns the paths it deleted; one it
+// cannot delete stays, and its number is not used.
+std::vector<std::string> RemoveUnfinishedCopies(std::string_view dataFilePath, FileSystem& files);
+
+// A copy that is whole under its name or not there at all, even after a crash or a power
+// cut: the copy is written under its unfinished name, flushed to the disk, renamed to copyPath
+// without replacing anything, and the folder flushed. A failure leaves nothing of this copy
+// under either name.
+bool CopyDurably(FileSystem& files, const std::string& from, const std::string& copyPath,
+                 const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress);
 
 // Bits of a database's catalogue status that mean it is not in service.
 inline constexpr long kStatusNotInService = 32 | 64 | 128 | 256 | 512 | 32768;

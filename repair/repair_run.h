@@ -23,6 +23,10 @@ std::string JoinAll(const std::vector<std::string>& texts, std::string_view sepa
 void AddDistinct(std::vector<std::string>& texts, const std::string& text);
 // A status line that does not change while it is shown.
 std::function<std::string(std::chrono::seconds)> Fixed(std::string_view text);
+// The folder part of a path, its last separator included.
+std::string_view FolderOf(std::string_view path);
+// The folder whose entries hold a path's name, as FileSystem::Flush takes it ("." for a bare name).
+std::string FolderToFlush(std::string_view path);
 
 // The one state in which a database is in service, as both generations name it.
 inline constexpr std::string_view kOnline = "ONLINE";
@@ -54,9 +58,10 @@ private:
     // The steps both procedures share. Each bool: true when the run goes on.
     bool CheckServer();
     bool ServerAllowsTheRepair();
-    void MoveOldLogAside();
+    bool MoveOldLogAside();
     bool ParkDataFile();
     bool MakeSafetyCopy(const std::string& from);
+    bool FlushFolderOf(const std::string& path);
     bool CreateStub(const std::vector<std::string>& statements);
     bool SwapStubForDataFile();
     bool RemoveStubFiles();

@@ -82,6 +82,9 @@ inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t f
 inline constexpr std::string_view kCopyFailed = "无法复制数据文件，修复已停止，未做任何修改。副本的位置：";
 inline constexpr std::string_view kCopyKeptAt = "修复前的数据文件副本保存在：";
 
+// A move the server depends on whose folder could not be written to the disk.
+inline constexpr std::string_view kMoveNotFlushed = "无法确认文件的移动已写入磁盘，修复已停止。文件夹：";
+
 // Stopping the repair checks.
 inline constexpr std::string_view kStopCaption = "停止检查";
 inline constexpr std::string_view kConfirmStop =

@@ -161,6 +161,17 @@ bool PosixFileSystem::CopyToNew(const std::string& from, const std::string& to,
     return copied;
 }
 
+bool PosixFileSystem::Flush(const std::string& path) {
+    if (path.empty()) return false;
+    Descriptor target(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (target.get() < 0) return false;
+    int result = 0;
+    do {
+        result = ::fsync(target.get());
+    } while (result != 0 && errno == EINTR);
+    return target.Close() && result == 0;
+}
+
 bool PosixFileSystem::WriteNew(const std::string& path, const std::string& content) {
     if (path.empty()) return false;
     Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));

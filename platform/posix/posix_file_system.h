@@ -16,6 +16,8 @@ public:
     // read and write.
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
+    // fsync of the file or of the folder.
+    bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
 };
 

@@ -14,7 +14,7 @@ bool Win32FileSystem::Exists(const std::string& path) const {
 
 bool Win32FileSystem::Rename(const std::string& from, const std::string& to) {
     if (from.empty() || to.empty()) return false;
-    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), 0) != 0;
+    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool Win32FileSystem::Delete(const std::string& path) {
@@ -76,6 +76,19 @@ bool Win32FileSystem::CopyToNew(const std::string& from, const std::string& to, 
     // The target did not exist before: whatever stands there after a failed copy is this copy's.
     Delete(to);
     return false;
+}
+
+bool Win32FileSystem::Flush(const std::string& path) {
+    if (path.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return true;
+    // FlushFileBuffers wants a handle with write access; the cache it empties is the file's, not the handle's.
+    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool flushed = FlushFileBuffers(file) != 0;
+    return CloseHandle(file) != 0 && flushed;
 }
 
 bool Win32FileSystem::WriteNew(const std::string& path, const std::string& content) {

@@ -5,7 +5,8 @@
 namespace quenlor {
 
 // The file operations on Windows' own file functions, by full UTF-8 path (UTF-16 at the call).
-// A rename is MoveFileExW without MOVEFILE_REPLACE_EXISTING: it never replaces an existing file.
+// A rename is MoveFileExW without MOVEFILE_REPLACE_EXISTING: it never replaces an existing file;
+// with MOVEFILE_WRITE_THROUGH it returns once the move is on the disk.
 class Win32FileSystem : public FileSystem {
 public:
     bool Exists(const std::string& path) const override;
@@ -16,6 +17,8 @@ public:
     // CopyFileExW, which refuses an existing target; its progress routine reports the copy.
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) override;
+    // A file: FlushFileBuffers. A folder: nothing more to do, the renames are written through.
+    bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
 };
 

@@ -28,11 +28,13 @@ quenlor_say() {
 }
 
 # A script that stops on an error says where and on which command, never ending without a word.
-# Subshells and command substitutions fail into the line that ran them, which reports it.
+# Subshells and command substitutions fail into the line that ran them, which reports it; where
+# errors are let pass (set +e, as in a clean-up), nothing ends and nothing is said.
 quenlor_phase=""
 quenlor_report_failure() {
   local status="$1" command="$2"
   [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  case "$-" in *e*) ;; *) return 0 ;; esac
   local script="${0##*/}"
   if [ "${QUENLOR_CHINESE:-0}" = 1 ]; then
     echo "$script：在“${quenlor_phase:-准备运行}”这一步失败：命令 $command 以状态 $status 结束。" >&2

@@ -473,6 +473,30 @@ TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {
     EXPECT_TRUE(form->StatusLine->text().isEmpty());
 }
 
+// What a killed run left under the unfinished name of this data file's copy is deleted and
+// reported, and its name is used; nothing of this run's copy stays under an unfinished name.
+TEST_F(RepairEndToEnd, UnfinishedCopyOfAnEarlierRunIsRemovedAndReported) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.mdf";
+    const fs::path copy = data / "sales_Data.mdf.before-repair";
+    const fs::path unfinished = data / "sales_Data.mdf.before-repair.partial";
+    const fs::path otherFile = data / "orders_Data.mdf.before-repair.partial";
+    Write(dataFile, dataContent);
+    Write(unfinished, "half of an earlier copy");
+    Write(otherFile, "another data file's");
+    OpenWindow();
+    Choose(dataFile);
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_EQ(Read(copy), dataContent);
+    EXPECT_FALSE(fs::exists(unfinished));
+    EXPECT_EQ(Read(otherFile), "another data file's");
+    const auto& results = InformationDialog::testHook().results();
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_THAT(results[0].details, HasSubstr("已删除上次未完成的数据文件副本：" + unfinished.string() + "\n"));
+}
+
 TEST_F(RepairEndToEnd, AFailedCopyPutsEverythingBackBeforeTheServerIsAsked) {
     StartServer();
     const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};

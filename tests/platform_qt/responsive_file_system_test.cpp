@@ -33,6 +33,11 @@ public:
         }
         return to == "good";
     }
+    std::thread::id flushedOn;
+    bool Flush(const std::string& path) override {
+        flushedOn = std::this_thread::get_id();
+        return path == "good";
+    }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
 };
 
@@ -58,6 +63,11 @@ private slots:
         QVERIFY(onUiThread);
         QCOMPARE(progress, (std::vector<std::uint64_t>{10, 20, 30}));
         QVERIFY(!files.CopyToNew("from", "bad", [](std::uint64_t, std::uint64_t) {}));
+        // The flush of a large copy waits as long as a copy: on the worker too, its answer as given.
+        QVERIFY(files.Flush("good"));
+        QVERIFY(stepped.flushedOn != std::this_thread::get_id());
+        QVERIFY(stepped.flushedOn != std::thread::id());
+        QVERIFY(!files.Flush("bad"));
     }
 };
 

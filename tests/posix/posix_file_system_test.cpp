@@ -1,5 +1,8 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "repair/repair_procedure.h"
+#include "tests/support/interrupted_work.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -122,6 +125,79 @@ TEST_F(PosixFileSystemTest, CopyToNewNeverOverwritesAndLeavesNothingWhenItFails)
     const std::string empty = Write("empty.mdf", "");
     EXPECT_TRUE(files.CopyToNew(empty, (dir / "empty.copy").string(), ignore));
     EXPECT_EQ(files.FileSize((dir / "empty.copy").string()), 0u);
+}
+
+TEST_F(PosixFileSystemTest, FlushTakesFilesAndFolders) {
+    const std::string file = Write("a.mdf", "data");
+    const struct {
+        std::string path;
+        bool flushed;
+    } cases[] = {
+        {file, true},
+        {dir.string(), true},
+        {dir.string() + "/", true},
+        {(dir / "missing.mdf").string(), false},
+        {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.Flush(c.path), c.flushed) << c.path;
+    EXPECT_EQ(Read(file), "data");
+}
+
+// A file of whole MiB, each filled with its own number, so that a misplaced step shows.
+std::string WriteNumberedMebibytes(const fs::path& path, std::size_t mebibytes) {
+    std::ofstream out(path, std::ios::binary);
+    std::string block(std::size_t{1} << 20, '\0');
+    for (std::size_t i = 0; i < mebibytes; ++i) {
+        for (std::size_t j = 0; j < block.size(); ++j) block[j] = static_cast<char>((i * 7 + j * 13) % 251);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+    return path.string();
+}
+
+bool SameContent(const std::string& a, const std::string& b) {
+    std::ifstream left(a, std::ios::binary), right(b, std::ios::binary);
+    std::vector<char> x(std::size_t{1} << 20), y(std::size_t{1} << 20);
+    while (left && right) {
+        left.read(x.data(), static_cast<std::streamsize>(x.size()));
+        right.read(y.data(), static_cast<std::streamsize>(y.size()));
+        if (left.gcount() != right.gcount() || !std::equal(x.begin(), x.begin() + left.gcount(), y.begin())) return false;
+    }
+    return !left && !right;
+}
+
+// The durable copy on this file system: the copy under its final name, whole, nothing left
+// under its unfinished name; a taken name is never replaced.
+TEST_F(PosixFileSystemTest, DurableCopyLandsUnderItsNameWithNothingUnfinishedLeft) {
+    const std::string from = WriteNumberedMebibytes(dir / "sales_Data.mdf", 3);
+    const std::string copy = (dir / "sales_Data.mdf.before-repair").string();
+    std::uint64_t last = 0;
+    ASSERT_TRUE(CopyDurably(files, from, copy, [&](std::uint64_t done, std::uint64_t) { last = done; }));
+    EXPECT_TRUE(SameContent(from, copy));
+    EXPECT_EQ(last, std::uint64_t{3} << 20);
+    EXPECT_FALSE(fs::exists(copy + ".partial"));
+
+    const std::string taken = Write("taken.before-repair", "earlier copy");
+    EXPECT_FALSE(CopyDurably(files, from, taken, [](std::uint64_t, std::uint64_t) {}));
+    EXPECT_EQ(Read(taken), "earlier copy");
+    EXPECT_FALSE(fs::exists(taken + ".partial"));
+}
+
+// A kill in the middle of the copy leaves nothing under the name the report tells the user to
+// keep; the next run removes what was left under the unfinished name and copies afresh.
+TEST_F(PosixFileSystemTest, KilledCopyLeavesNothingUnderTheTrustedName) {
+    const std::string from = WriteNumberedMebibytes(dir / "sales_Data.mdf", 192);
+    const std::string copy = (dir / "sales_Data.mdf.before-repair").string();
+    const testing::Interruption killed = testing::KillWhileWriting(
+        [&] { CopyDurably(files, from, copy, [](std::uint64_t, std::uint64_t) {}); }, copy + ".partial");
+    ASSERT_TRUE(killed.killedWhileWriting);
+    EXPECT_FALSE(fs::exists(copy));
+    ASSERT_TRUE(fs::exists(copy + ".partial"));
+
+    EXPECT_EQ(RemoveUnfinishedCopies(from, files), std::vector<std::string>{copy + ".partial"});
+    EXPECT_FALSE(fs::exists(copy + ".partial"));
+    EXPECT_EQ(SafetyCopyPathFor(from, files), copy);
+    ASSERT_TRUE(CopyDurably(files, from, copy, [](std::uint64_t, std::uint64_t) {}));
+    EXPECT_TRUE(SameContent(from, copy));
 }
 
 TEST_F(PosixFileSystemTest, SizesAndFreeSpace) {

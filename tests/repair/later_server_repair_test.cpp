@@ -76,6 +76,7 @@ private:
             }
         }
         executed.push_back(labels);
+        files_->operations.push_back("execute " + labels);
         texts.push_back(all);
         if (firstError) throw DatabaseError(*firstError);
     }
@@ -359,7 +360,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     server.cleanlyShutDown = true;
     Run();
     ASSERT_EQ(files.copies.size(), 1u);
-    EXPECT_EQ(files.copies[0], std::make_pair(data, data + ".before-repair"));
+    EXPECT_EQ(files.copies[0], std::make_pair(data, data + ".before-repair.partial"));
     EXPECT_EQ(files.files.at(data + ".before-repair"), "real data");
 
     // A copy that fails puts the old log back and asks the server nothing more.
@@ -373,6 +374,46 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     EXPECT_EQ(server.executed, std::vector<std::string>{"version+row"});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + data + ".before-repair"});
+}
+
+// Every move the server depends on, and the safety copy, is on the disk before the next statement.
+TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
+    window.safetyCopy = true;
+    Run();
+    const std::string copy = data + ".before-repair";
+    const std::vector<std::string> expected = {
+        "execute version+row",
+        "rename " + log + " > " + logBackup,
+        "flush /data/",
+        "copy " + data + " > " + copy + ".partial",
+        "flush " + copy + ".partial",
+        "rename " + copy + ".partial > " + copy,
+        "flush /data/",
+        "execute attach",
+        "execute catalogue",
+        "rename " + data + " > " + parked,
+        "flush /data/",
+        "execute stub+offline",
+        "delete " + data,
+        "delete " + log,
+        "rename " + parked + " > " + data,
+        "flush /data/",
+        "execute online",
+    };
+    ASSERT_GE(files.operations.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(files.operations.begin(), files.operations.begin() + expected.size()), expected);
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(kRepairDone)});
+
+    // A move that cannot be made durable stops the run before the server acts on it.
+    files = FakeFiles();
+    server = LaterServer(files);
+    window = FakeWindow();
+    SetUp();
+    files.flushFailsAfter = {"rename " + data + " > " + parked};
+    Run();
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "attach", "catalogue"}));
+    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kMoveNotFlushed) + "/data/"});
 }
 
 TEST_F(LaterServerRepair, StoppedCheckStillRestoresMultiUserAndClaimsNothing) {

@@ -94,15 +94,29 @@ public:
     std::map<std::string, std::string> files;  // path -> content
     std::set<std::string> undeletable;
     std::set<std::string> unmovable;  // renames from these paths fail
+    // What changed the files or flushed them, in order: "copy A > B", "flush P", "rename A > B",
+    // "delete P" (each attempt, whatever its outcome). A query double may add its statements.
+    std::vector<std::string> operations;
+    // A flush fails when the operation recorded just before it is one of these.
+    std::set<std::string> flushFailsAfter;
 
     bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
     bool Rename(const std::string& from, const std::string& to) override {
+        operations.push_back("rename " + from + " > " + to);
         if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
         files[to] = files[from];
         files.erase(from);
         return true;
     }
-    bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
+    bool Delete(const std::string& path) override {
+        operations.push_back("delete " + path);
+        return !undeletable.count(path) && files.erase(path) > 0;
+    }
+    bool Flush(const std::string& path) override {
+        const bool fails = !operations.empty() && flushFailsAfter.count(operations.back()) > 0;
+        operations.push_back("flush " + path);
+        return !fails && (files.count(path) > 0 || (!path.empty() && path.back() == '/'));
+    }
 
     std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
     bool copyFails = false;
@@ -118,6 +132,7 @@ public:
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override {
         copies.emplace_back(from, to);
+        operations.push_back("copy " + from + " > " + to);
         if (!files.count(from) || files.count(to) || takenAtCopy.count(to) || copyFails) return false;
         const std::uint64_t size = files[from].size();
         progress(size / 2, size);

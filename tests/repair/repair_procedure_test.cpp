@@ -75,6 +75,7 @@ private:
         const int batch = BatchNumber();
         if (batch < 0) return AnswerReads();
         executed.push_back(std::to_string(batch));
+        files_.operations.push_back("execute " + std::to_string(batch));
         if (batchMessages.count(batch)) messages_ = batchMessages[batch];
         if (onBatch.count(batch)) {
             onBatch[batch]();
@@ -103,6 +104,7 @@ private:
             results_.push_back(set);
         }
         executed.push_back(labels);
+        files_.operations.push_back("execute " + labels);
         if (firstError) throw DatabaseError(*firstError);
     }
 
@@ -546,7 +548,7 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kVersionAsRead, kDataFileNotMoved, kFilesPutBack, kDataFilePutBack, kFilesBack, kDataFileBack,
           kDataFileNowAt, kOldLogNowAt, kStubNotHere, kStubFileNotDeleted, kDataFileNotPutBack, kOtherErrors,
           kStatusUnreadable, kRepairIncomplete, kLogNotRebuilt, kDatabaseUnreadable, kUpdatesStillAllowed,
-          kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
+          kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kMoveNotFlushed, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
           kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
           kStatusReset, kStatusFinalChecks, kStatusCloseRefused, kAttachedWithNewLog, kAttachedWithItsLog, kNewLogAt,
           kLogAt, kEmergencyCheckFailed, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency})
@@ -635,7 +637,7 @@ TEST_F(SafetyCopy, IsMadeWhileTheDataFileIsParkedAndKept) {
     };
     Run();
     EXPECT_EQ(atStub, Files({{parked, "real data"}, {logBackup, "old log"}, {copy, "real data"}}));
-    EXPECT_EQ(files.copies, (std::vector<std::pair<std::string, std::string>>{{parked, copy}}));
+    EXPECT_EQ(files.copies, (std::vector<std::pair<std::string, std::string>>{{parked, copy + ".partial"}}));
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}, {copy, "real data"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
     EXPECT_EQ(window.progress, (std::vector<std::optional<int>>{0, 44, 100, std::nullopt, std::nullopt}));
@@ -665,7 +667,14 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
     const std::vector<Case> cases = {
         {"too little space", [](FakeFiles& f) { f.freeSpace = 8; }, NotEnoughSpace(1, 0)},
         {"the copy fails", [](FakeFiles& f) { f.copyFails = true; }, std::string(kCopyFailed) + copy},
-        {"the name is taken meanwhile", [&](FakeFiles& f) { f.takenAtCopy = {copy}; },
+        {"the unfinished name is taken meanwhile", [&](FakeFiles& f) { f.takenAtCopy = {copy + ".partial"}; },
+         std::string(kCopyFailed) + copy},
+        {"the copy cannot be flushed", [&](FakeFiles& f) { f.flushFailsAfter = {"copy " + parked + " > " + copy + ".partial"}; },
+         std::string(kCopyFailed) + copy},
+        {"the copy cannot take its name", [&](FakeFiles& f) { f.unmovable = {copy + ".partial"}; },
+         std::string(kCopyFailed) + copy},
+        {"the copy's name cannot be flushed",
+         [&](FakeFiles& f) { f.flushFailsAfter = {"rename " + copy + ".partial > " + copy}; },
          std::string(kCopyFailed) + copy},
     };
     for (const Case& c : cases) {
@@ -710,6 +719,104 @@ TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
         EXPECT_EQ(files.files[copy], "real data") << c.what;
         EXPECT_TRUE(window.results.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
+    }
+}
+
+// The copy is written under its unfinished name, flushed, renamed and its folder flushed before
+// the server is asked anything; each move the server depends on is flushed before the next statement.
+TEST_F(SafetyCopy, TheCopyAndEveryMoveAreOnTheDiskBeforeTheServerActsOnThem) {
+    Run();
+    const std::vector<std::string> expected = {
+        "execute version+row",
+        "rename " + log + " > " + logBackup,
+        "flush /data/",
+        "rename " + data + " > " + parked,
+        "flush /data/",
+        "copy " + parked + " > " + copy + ".partial",
+        "flush " + copy + ".partial",
+        "rename " + copy + ".partial > " + copy,
+        "flush /data/",
+        "execute 1",
+        "delete " + data,
+        "delete " + log,
+        "rename " + parked + " > " + data,
+        "flush /data/",
+        "execute 2",
+    };
+    ASSERT_GE(files.operations.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(files.operations.begin(), files.operations.begin() + expected.size()), expected);
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+}
+
+// A move whose folder cannot be flushed stops the run before the next statement: the files go
+// back where they can.
+TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
+    struct Case {
+        std::string afterMove;
+        std::vector<std::string> shown;
+        std::vector<std::string> executed;
+        std::map<std::string, std::string> files;
+    };
+    const std::string notFlushed = std::string(kMoveNotFlushed) + "/data/";
+    const std::vector<Case> cases = {
+        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row"}, {{data, "real data"}, {log, "old log"}}},
+        {"rename " + data + " > " + parked, {notFlushed}, {"version+row"}, {{data, "real data"}, {log, "old log"}}},
+        {"rename " + parked + " > " + data,
+         {notFlushed, std::string(kCopyKeptAt) + copy},
+         {"version+row", "1"},
+         {{data, "real data"}, {logBackup, "old log"}, {copy, "real data"}}},
+    };
+    for (const Case& c : cases) {
+        files = FakeFiles();
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        files.flushFailsAfter = {c.afterMove};
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)}) << c.afterMove;
+        EXPECT_EQ(query.executed, c.executed) << c.afterMove;
+        EXPECT_EQ(files.files, c.files) << c.afterMove;
+        EXPECT_TRUE(window.Idle()) << c.afterMove;
+    }
+}
+
+// What a run stopped in the middle of its copy left under the unfinished name of one of this
+// data file's copy names is removed and named in the report; its number is free again.
+TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
+    struct Case {
+        std::string what;
+        std::set<std::string> undeletable;
+        std::string newCopy;
+        std::vector<std::string> removed;
+    };
+    const std::string other = "/data/other.mdf.before-repair.partial";
+    const std::vector<Case> cases = {
+        {"all removed", {}, copy, {copy + ".partial", copy + "-3.partial"}},
+        {"one stays", {copy + ".partial"}, copy + "-3", {copy + "-3.partial"}},
+    };
+    for (const Case& c : cases) {
+        files = FakeFiles();
+        SetUp();
+        window.results.clear();
+        files.files[copy + ".partial"] = "half";
+        files.files[copy + "-2"] = "second";
+        files.files[copy + "-3.partial"] = "half";
+        files.files[copy + "-x.partial"] = "not of this naming";
+        files.files[copy + ".partial.old"] = "not of this naming";
+        files.files[other] = "another data file's";
+        files.undeletable = c.undeletable;
+        Run();
+        EXPECT_EQ(files.files[c.newCopy], "real data") << c.what;
+        EXPECT_EQ(files.files[copy + "-2"], "second") << c.what;
+        EXPECT_EQ(files.files.count(copy + ".partial"), c.undeletable.size()) << c.what;
+        EXPECT_FALSE(files.Exists(copy + "-3.partial")) << c.what;
+        for (const std::string& kept : {copy + "-x.partial", copy + ".partial.old", other})
+            EXPECT_TRUE(files.Exists(kept)) << c.what << kept;
+        ASSERT_EQ(window.results.size(), 1u) << c.what;
+        std::string lines;
+        for (const std::string& path : c.removed) lines += "已删除上次未完成的数据文件副本：" + path + "\n";
+        EXPECT_NE(window.results[0].details.find("修复前的数据文件副本：" + c.newCopy + "\n" + lines), std::string::npos)
+            << c.what << window.results[0].details;
     }
 }
 

@@ -62,5 +62,16 @@ for case in "0|Compiling|failed in the phase \"Compiling\": the command false en
   check "the failure is reported once" [ "$(wc -l <"$work/err")" = 1 ]
 done
 
+# Where errors are let pass, as in a clean-up on exit, a failing command is not reported.
+bash -c '
+  set -euo pipefail
+  source "$1"
+  cleanup() { set +e; false; kill -0 999999999 2>/dev/null; }
+  trap cleanup EXIT
+  echo done' passing "$library" >"$work/out" 2>"$work/err"
+status=$?
+check "a clean-up's failures do not change the end (status $status)" [ "$status" = 0 ]
+check "a clean-up's failures are not reported (said: '$(cat "$work/err")')" [ ! -s "$work/err" ]
+
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

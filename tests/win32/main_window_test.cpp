@@ -108,6 +108,7 @@ public:
                    const std::function<void(std::uint64_t, std::uint64_t)>&) override {
         return false;
     }
+    bool Flush(const std::string&) override { return false; }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
 };
 

@@ -182,6 +182,11 @@ public:
         for (std::uint64_t done = 100; done <= 300; done += 100) progress(done, 300);
         return true;
     }
+    DWORD flushedOn = 0;
+    bool Flush(const std::string& path) override {
+        flushedOn = GetCurrentThreadId();
+        return path == "Z:\\b";
+    }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
 };
 
@@ -204,6 +209,11 @@ TEST(ResponsiveFileSystem, CopiesOnAWorkerAndReportsTheProgressOnTheCallersThrea
     EXPECT_EQ(files.FileSize("Z:\\a"), 300u);
     EXPECT_EQ(files.FreeSpace("Z:\\"), 1000u);
     EXPECT_EQ(&files.Inner(), &inner);
+    // The flush of a large copy waits as long as a copy: on the worker too, its answer as given.
+    EXPECT_TRUE(files.Flush("Z:\\b"));
+    EXPECT_NE(inner.flushedOn, 0u);
+    EXPECT_NE(inner.flushedOn, GetCurrentThreadId());
+    EXPECT_FALSE(files.Flush("Z:\\a"));
 }
 
 TEST_F(RecordingWindowTest, AQuitRequestedMeanwhileIsKeptForTheLoop) {

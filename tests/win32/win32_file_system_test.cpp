@@ -1,5 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/wide_text.h"
+#include "repair/repair_procedure.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace quenlor {
 namespace {
@@ -130,6 +132,35 @@ TEST_F(Win32FileSystemTest, CopiesWritesAndMeasuresWithoutOverwriting) {
     EXPECT_EQ(Read(dir + "report.txt"), "报告");
     EXPECT_FALSE(files.WriteNew(taken, "over it"));
     EXPECT_EQ(Read(taken), "keep me");
+}
+
+// The flush of a file and of a folder (whose renames are written through), and the repair's
+// durable copy on Windows' file functions: whole under its final name, nothing left under its
+// unfinished name, a taken name never replaced.
+TEST_F(Win32FileSystemTest, DurableCopyLandsUnderItsNameWithNothingUnfinishedLeft) {
+    const std::string content = std::string("data\0\x01", 6) + std::string(3 * 1024 * 1024, 'd');
+    const std::string source = Write("销售_Data.mdf", content);
+    EXPECT_TRUE(files.Flush(source));
+    EXPECT_TRUE(files.Flush(dir));
+    EXPECT_FALSE(files.Flush(dir + "missing.mdf"));
+    EXPECT_FALSE(files.Flush(""));
+
+    const std::string copy = dir + "销售_Data.mdf.before-repair";
+    std::uint64_t last = 0;
+    ASSERT_TRUE(CopyDurably(files, source, copy, [&](std::uint64_t done, std::uint64_t) { last = done; }));
+    EXPECT_EQ(Read(copy), content);
+    EXPECT_EQ(last, content.size());
+    EXPECT_FALSE(files.Exists(copy + ".partial"));
+
+    const std::string taken = Write("taken.before-repair", "keep me");
+    EXPECT_FALSE(CopyDurably(files, source, taken, [](std::uint64_t, std::uint64_t) {}));
+    EXPECT_EQ(Read(taken), "keep me");
+    EXPECT_FALSE(files.Exists(taken + ".partial"));
+
+    // What a stopped run left under an unfinished name goes, and its number is free again.
+    Write("销售_Data.mdf.before-repair-2.partial", "half");
+    EXPECT_EQ(RemoveUnfinishedCopies(source, files), std::vector<std::string>{copy + "-2.partial"});
+    EXPECT_EQ(SafetyCopyPathFor(source, files), copy + "-2");
 }
 
 }  // namespace

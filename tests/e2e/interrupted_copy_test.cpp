@@ -1,0 +1,117 @@
+// A repair run killed in the middle of its safety copy of a large data file: the real repair
+// procedure, the real query component and real files against the stand-in server, in a child
+// process that is killed (SIGKILL) while the copy is being written. The window is scripted.
+
+#include "platform/odbc/odbc_query.h"
+#include "platform/posix/posix_file_system.h"
+#include "repair/name_derivation.h"
+#include "repair/repair_procedure.h"
+#include "tests/repair/repair_fakes.h"
+#include "tests/support/interrupted_work.h"
+#include "tests/support/test_server.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMebibyte = std::size_t{1} << 20;
+constexpr std::size_t kDataFileMebibytes = 300;
+
+// Byte j of MiB i of the data file.
+char DataByte(std::size_t i, std::size_t j) {
+    return static_cast<char>((i * 7 + j * 13) % 251);
+}
+
+void WriteDataFile(const fs::path& path) {
+    std::ofstream out(path, std::ios::binary);
+    std::string block(kMebibyte, '\0');
+    for (std::size_t i = 0; i < kDataFileMebibytes; ++i) {
+        for (std::size_t j = 0; j < kMebibyte; ++j) block[j] = DataByte(i, j);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    }
+}
+
+// True when the file holds the whole data file, byte for byte.
+bool HoldsTheWholeDataFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string block(kMebibyte, '\0');
+    for (std::size_t i = 0; i < kDataFileMebibytes; ++i) {
+        if (!in.read(block.data(), static_cast<std::streamsize>(block.size()))) return false;
+        for (std::size_t j = 0; j < kMebibyte; ++j)
+            if (block[j] != DataByte(i, j)) return false;
+    }
+    return in.peek() == std::char_traits<char>::eof();
+}
+
+class InterruptedCopy : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlor-e2e-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+// Whichever procedure the server's version picks, the name the report tells the user to keep
+// never holds a part of the data file: either there is no file of that name or it is whole.
+TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
+    struct Case {
+        std::string server;
+        std::vector<std::string> serverArgs;
+    };
+    const std::vector<Case> cases = {{"2000", {}}, {"2019", {"--product-version", "15.0.2000.5"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        const fs::path dataFile = folder / c.server / "sales_Data.mdf";
+        const fs::path copy = dataFile.string() + ".before-repair";
+        const fs::path unfinished = copy.string() + ".partial";
+        fs::create_directories(dataFile.parent_path());
+        WriteDataFile(dataFile);
+        testing::TestServerOptions options;
+        options.extraArgs = c.serverArgs;
+        testing::TestServer server(options);
+
+        const testing::Interruption killed = testing::KillWhileWriting(
+            [&] {
+                FakeWindow window;
+                window.server = server.Address();
+                window.user = server.Login();
+                window.password = server.Password();
+                window.databaseName = "sales";
+                window.fileName = dataFile.string();
+                window.safetyCopy = true;
+                OdbcQuery query;
+                query.SetConnectionTimeout(std::chrono::seconds(5));
+                PosixFileSystem files;
+                RunRepair(window, query, files, DeriveSourceNames(dataFile.string()).SourceDir);
+            },
+            unfinished.string());
+
+        ASSERT_TRUE(killed.killedWhileWriting);
+        EXPECT_TRUE(!fs::exists(copy) || HoldsTheWholeDataFile(copy));
+        // Here the kill came before the copy was whole: all of it is under the unfinished name.
+        EXPECT_FALSE(fs::exists(copy));
+        ASSERT_TRUE(fs::exists(unfinished));
+        EXPECT_LE(fs::file_size(unfinished), kDataFileMebibytes * kMebibyte);
+        // The data file itself is whole, at its place or parked.
+        const fs::path parked = folder / c.server / "sales_Data.mdf1";
+        EXPECT_TRUE(HoldsTheWholeDataFile(fs::exists(dataFile) ? dataFile : parked));
+    }
+}
+
+}  // namespace
+}  // namespace quenlor
