@@ -404,6 +404,39 @@ bool RepairRun::ServerAllowsTheRepair() {
         window_.ShowInformation(DatabaseAlreadyExists(window_.DatabaseName()));
         return false;
     }
+    return NoDatabaseUsesTheFiles();
+}
+
+// A database registered under another name on the data file's or the log's path still has the
+// file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
+// server's platform compares them, here in the tool, whatever the server's collation.
+bool RepairRun::NoDatabaseUsesTheFiles() {
+    const bool later = procedure_ == Procedure::LaterServer;
+    try {
+        Execute({later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000()});
+    } catch (const Exception& error) {
+        window_.ShowInformation(Join(kServerCheckFailed, error.what()));
+        return false;
+    }
+    const std::vector<ResultSet>& sets = query_.ResultSets();
+    if (sets.empty() || sets.front().columns.size() < 2) {
+        window_.ShowInformation(
+            Join(kServerCheckFailed, later ? "sys.master_files 没有给出结果" : "master..sysaltfiles 没有给出结果"));
+        return false;
+    }
+    const std::vector<std::pair<std::string, std::string (*)(std::string_view)>> paths = {
+        {dataFilePath_, &DataFileInUse}, {LogPath(), &LogFileInUse}};
+    for (const auto& [path, inUse] : paths) {
+        for (const std::vector<std::string>& row : sets.front().rows) {
+            // sysaltfiles.filename is nchar(260): the path is padded with blanks.
+            std::string_view registered = row[1];
+            if (!later) registered = registered.substr(0, registered.find_last_not_of(' ') + 1);
+            if (SameServerPath(registered, path)) {
+                window_.ShowInformation(inUse(row[0]));
+                return false;
+            }
+        }
+    }
     return true;
 }
 

@@ -54,6 +54,7 @@ private:
     // The steps both procedures share. Each bool: true when the run goes on.
     bool CheckServer();
     bool ServerAllowsTheRepair();
+    bool NoDatabaseUsesTheFiles();
     void MoveOldLogAside();
     bool ParkDataFile();
     bool MakeSafetyCopy(const std::string& from);

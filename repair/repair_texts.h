@@ -29,6 +29,12 @@ inline std::string DatabaseAlreadyExists(std::string_view name) {
            " 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离"
            "（sp_detach_db）。";
 }
+inline std::string DataFileInUse(std::string_view name) {
+    return "数据文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+}
+inline std::string LogFileInUse(std::string_view name) {
+    return "日志文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+}
 inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
 
 // After the stub batch failed or the stub was not made here.

@@ -4,6 +4,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/query.h"
 #include "platform/window_services.h"
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
@@ -142,12 +143,33 @@ struct Answer {
 
     std::vector<std::string> rows;
     std::optional<std::string> error;
+    std::vector<std::pair<std::string, std::string>> pairs;  // the rows of an answer of two columns
+    bool twoColumns = false;
 };
 
 inline Answer Refused(const std::string& error) {
     Answer answer;
     answer.error = error;
     return answer;
+}
+
+// An answer of two columns: a database's name and a file's path, say.
+inline Answer TwoColumns(std::vector<std::pair<std::string, std::string>> rows) {
+    Answer answer;
+    answer.pairs = std::move(rows);
+    answer.twoColumns = true;
+    return answer;
+}
+
+inline ResultSet AnswerSet(const Answer& answer) {
+    if (answer.twoColumns) {
+        ResultSet set{{"", ""}, {}};
+        for (const auto& [first, second] : answer.pairs) set.rows.push_back({first, second});
+        return set;
+    }
+    ResultSet set{{""}, {}};
+    for (const std::string& value : answer.rows) set.rows.push_back({value});
+    return set;
 }
 
 }  // namespace quenlor
