@@ -319,6 +319,37 @@ TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMov
     EXPECT_TRUE(Button2Idle());
 }
 
+// The data file of a database in service, chosen again under another name: the server names the
+// database that uses it (its sysaltfiles path padded with blanks), and nothing moves.
+TEST_F(RepairEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    RepairSalesOnce();
+    const std::string logBefore = server->BatchLog();
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Read(entry.path());
+
+    Choose(data / "sales_Data.mdf");
+    form->db_name->setText("sales_copy");
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成", DataFileInUse("sales")));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    const std::string log = server->BatchLog();
+    ASSERT_EQ(log.rfind(logBefore, 0), 0u);
+    const std::string after = log.substr(logBefore.size());
+    EXPECT_NE(after.find("FROM master..sysaltfiles"), std::string::npos);
+    for (const std::string changing : {"CREATE", "ALTER", "UPDATE", "DBCC", "sp_"}) {
+        EXPECT_EQ(after.find(changing), std::string::npos) << changing;
+    }
+    const auto state = server->State();
+    EXPECT_EQ(state.Find("sales_copy"), nullptr);
+    ASSERT_NE(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
+    EXPECT_TRUE(Button2Idle());
+}
+
 TEST_F(RepairEndToEnd, AServerNewerThanTheProceduresKnowIsRefusedBeforeAnyFileMoves) {
     StartServer({"--product-version", "17.0.100.1"});
     const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};

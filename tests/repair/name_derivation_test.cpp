@@ -147,7 +147,7 @@ TEST(ReplaceAllIgnoringCase, NeverMatchesInsideAMultiByteCharacter) {
 namespace quenlor {
 namespace {
 
-TEST(EqualIgnoringCase, FoldsTheLettersOfTheCommonScriptsOnly) {
+TEST(EqualIgnoringLetterCase, FoldsTheLettersOfTheCommonScriptsOnly) {
     struct Case {
         std::string a, b;
         bool equal;
@@ -169,8 +169,8 @@ TEST(EqualIgnoringCase, FoldsTheLettersOfTheCommonScriptsOnly) {
              Case{"\xFF", "\xFE", false},
              Case{"\xC3", "\xC3\x81", false},
          }) {
-        EXPECT_EQ(EqualIgnoringCase(c.a, c.b), c.equal) << c.a << " | " << c.b;
-        EXPECT_EQ(EqualIgnoringCase(c.b, c.a), c.equal) << c.b << " | " << c.a;
+        EXPECT_EQ(EqualIgnoringLetterCase(c.a, c.b), c.equal) << c.a << " | " << c.b;
+        EXPECT_EQ(EqualIgnoringLetterCase(c.b, c.a), c.equal) << c.b << " | " << c.a;
     }
 }
 
