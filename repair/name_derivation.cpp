@@ -150,7 +150,7 @@ char32_t UpperLetter(char32_t c) {
 
 }  // namespace
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
     std::size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         const auto left = DecodeAt(a, i);
@@ -170,7 +170,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
 
 bool SameServerPath(std::string_view a, std::string_view b) {
 #ifdef _WIN32
-    return EqualIgnoringCase(a, b);
+    return EqualIgnoringLetterCase(a, b);
 #else
     return a == b;
 #endif
