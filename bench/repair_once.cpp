@@ -40,6 +40,7 @@ public:
     std::string OpenDialogFileName() const override { return dataFile_; }
     void ShowInformation(const std::string& text) override { shown.push_back(text); }
     void ShowError(const std::string& message) override { shown.push_back(message); }
+    bool Ask(const std::string&) override { return false; }
     // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
     bool SafetyCopyWanted() const override { return false; }
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}

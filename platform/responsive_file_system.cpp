@@ -45,6 +45,14 @@ bool ResponsiveFileSystem::CopyToNew(const std::string& from, const std::string&
     return done;
 }
 
+std::optional<std::string> ResponsiveFileSystem::ReadText(const std::string& path) const {
+    return inner_->ReadText(path);
+}
+
+std::vector<std::string> ResponsiveFileSystem::FileNames(const std::string& folder) const {
+    return inner_->FileNames(folder);
+}
+
 bool ResponsiveFileSystem::WriteNew(const std::string& path, const std::string& content) {
     return inner_->WriteNew(path, content);
 }

@@ -27,6 +27,8 @@ public:
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
+    std::optional<std::string> ReadText(const std::string& path) const override;
+    std::vector<std::string> FileNames(const std::string& folder) const override;
 
     FileSystem& Inner() { return *inner_; }
 

@@ -34,6 +34,8 @@ public:
     virtual void ShowInformation(const std::string& text) = 0;
     // The default error display, for a handler that reports an error and goes on.
     virtual void ShowError(const std::string& message) = 0;
+    // A modal question with yes and no, as the stop of a check asks it: true for yes.
+    virtual bool Ask(const std::string& question) = 0;
 
     // Whether the check box "修复前复制数据文件（推荐）" is checked.
     virtual bool SafetyCopyWanted() const = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "repair/name_derivation.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
@@ -112,14 +113,33 @@ void RepairRun::Run() {
     report_.dataFilePath = dataFilePath_;
     report_.serverName = window_.ServerName();
     report_.userName = window_.UserName();
-    if (CheckServer()) {
+    if (CheckServer() && StartJournal()) {
         if (procedure_ == Procedure::LaterServer) {
             RunOnLaterServer();
         } else {
             RunOnServer2000();
         }
+        EndJournal();
     }
     SetIdle();
+}
+
+// Before the first move: what the run will move, beside the data file, so that a run cut short is
+// found again (repair_journal.h). A journal that cannot be written, or one an earlier run left
+// there, stops the run.
+bool RepairRun::StartJournal() {
+    journalPath_ = JournalPathFor(dataFilePath_);
+    const RepairJournal journal{dataFilePath_,           ParkedPathFor(dataFilePath_), LogPath(),
+                                LogPath() + "_bak",      window_.DatabaseName(),       window_.ServerName(),
+                                FormatTime(report_.started)};
+    if (WriteJournal(files_, journalPath_, journal, false)) return true;
+    window_.ShowInformation(Join(kJournalNotWritten, journalPath_));
+    return false;
+}
+
+// The run has ended, whatever its outcome, and said where the files are.
+void RepairRun::EndJournal() {
+    if (!files_.Delete(journalPath_)) window_.ShowInformation(Join(kJournalKept, journalPath_));
 }
 
 // A wrong password, an unreachable server or a server the repair does not fit is found
@@ -276,7 +296,7 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
 
 void RepairRun::MoveOldLogAside() {
     logPath_ = LogPath();
-    logBackupPath_ = logPath_ + "_bak";
+    logBackupPath_ = logPath_ + "_bak";  // as the journal says
     logMoved_ = files_.Rename(logPath_, logBackupPath_);
     logWasMoved_ = logMoved_;
     if (logMoved_) report_.oldLogPath = logBackupPath_;

@@ -217,7 +217,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
 TForm1::~TForm1() = default;
 
 void TForm1::Button1Click(QObject*) {
-    handle([this] { ChooseDataFile(*services_); });
+    handle([this] { ChooseDataFile(*services_, *fileSystem_); });
 }
 
 void TForm1::Button2Click(QObject*) {

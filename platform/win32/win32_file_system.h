@@ -17,6 +17,8 @@ public:
     bool CopyToNew(const std::string& from, const std::string& to,
                    const std::function<void(std::uint64_t copied, std::uint64_t total)>& progress) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
+    std::optional<std::string> ReadText(const std::string& path) const override;
+    std::vector<std::string> FileNames(const std::string& folder) const override;
 };
 
 }  // namespace quenlor

@@ -37,6 +37,8 @@ std::string Win32WindowServices::OpenDialogFileName() const { return controls_.O
 void Win32WindowServices::ShowInformation(const std::string& text) { controls_.information->Show(text); }
 void Win32WindowServices::ShowError(const std::string& message) { controls_.errors->Show(message); }
 
+bool Win32WindowServices::Ask(const std::string& question) { return QuestionDialog::Ask(question); }
+
 Win32WindowServices::~Win32WindowServices() {
     StopTimer();
     if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/query.h"
 #include "platform/window_services.h"
+#include "repair/name_derivation.h"
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
 
@@ -42,6 +43,14 @@ public:
     std::string OpenDialogFileName() const override { return fileName; }
     void ShowInformation(const std::string& text) override { Record("info: " + text); }
     void ShowError(const std::string& message) override { Record("error: " + message); }
+    std::vector<bool> answers;  // the user's answers to the questions, in order; no by default
+    bool Ask(const std::string& question) override {
+        Record("ask: " + question);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
 
     bool safetyCopy = false;
     std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
@@ -87,13 +96,17 @@ public:
     std::set<std::string> unmovable;  // renames from these paths fail
 
     bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
+    // A file written by the run stays among the written ones when it moves.
     bool Rename(const std::string& from, const std::string& to) override {
-        if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
+        if (!Exists(from) || Exists(to) || unmovable.count(from)) return false;
+        auto& place = files.count(from) ? files : written;
+        place[to] = place[from];
+        place.erase(from);
         return true;
     }
-    bool Delete(const std::string& path) override { return !undeletable.count(path) && files.erase(path) > 0; }
+    bool Delete(const std::string& path) override {
+        return !undeletable.count(path) && (files.erase(path) > 0 || written.erase(path) > 0);
+    }
 
     std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
     bool copyFails = false;
@@ -116,10 +129,27 @@ public:
         files[to] = files[from];
         return true;
     }
+    std::set<std::string> unwritable;  // WriteNew fails for these paths
     bool WriteNew(const std::string& path, const std::string& content) override {
-        if (files.count(path) || written.count(path)) return false;
+        if (files.count(path) || written.count(path) || unwritable.count(path)) return false;
         written[path] = content;
         return true;
+    }
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (files.count(path)) return files.at(path);
+        if (written.count(path)) return written.at(path);
+        return std::nullopt;
+    }
+    // The names of the files directly in the folder (its path ending with its separator).
+    std::vector<std::string> FileNames(const std::string& folder) const override {
+        std::vector<std::string> names;
+        for (const auto* place : {&files, &written}) {
+            for (const auto& [path, content] : *place) {
+                if (path.rfind(folder, 0) == 0 && path.find(kPathSeparator, folder.size()) == std::string::npos)
+                    names.push_back(path.substr(folder.size()));
+            }
+        }
+        return names;
     }
 };
 

@@ -1,6 +1,7 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
@@ -335,6 +336,65 @@ TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
                   c.stops)
             << c.registered;
         EXPECT_EQ(window.shown.back() == "info: 修复完成", !c.stops) << c.registered;
+    }
+}
+
+// Before its first move a run writes a journal of what it will move beside the data file (never
+// the password), and removes it when it ends, whatever the outcome.
+TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
+    const std::string journal = data + ".repair-journal";
+    const RepairJournal expected{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:05:07"};
+    struct Case {
+        std::string what;
+        std::function<void()> stub;  // batch 1
+        std::string lastShown;
+    };
+    const std::vector<Case> cases = {
+        {"a whole run", [&] { files.files[data] = "stub"; files.files[log] = "stub log"; }, "info: 修复完成"},
+        {"a refused stub", Fails("CREATE DATABASE failed."), Info(kFilesPutBack)},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        window = FakeWindow();
+        window.fileName = data;
+        window.password = "secret pw";
+        std::optional<std::string> duringStub;
+        query.onBatch[1] = [&] {
+            duringStub = files.ReadText(journal);
+            c.stub();
+        };
+        Run();
+        ASSERT_TRUE(duringStub) << c.what;
+        EXPECT_EQ(*duringStub, FormatJournal(expected)) << c.what;
+        EXPECT_EQ(duringStub->find("secret"), std::string::npos) << c.what;
+        EXPECT_FALSE(files.Exists(journal)) << c.what;
+        EXPECT_FALSE(files.Exists(journal + ".new")) << c.what;
+        EXPECT_EQ(window.shown.back(), c.lastShown) << c.what;
+    }
+}
+
+// A journal that cannot be written, or one that an earlier run left for this data file, stops the
+// run before any file moves.
+TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves) {
+    const std::string journal = data + ".repair-journal";
+    for (const bool leftover : {false, true}) {
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        files.unwritable.clear();
+        if (leftover) {
+            files.files[journal] = "an earlier run's";
+        } else {
+            files.unwritable = {journal + ".new"};
+        }
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kJournalNotWritten) + journal)}) << leftover;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << leftover;
+        auto expectedFiles = Files({{data, "real data"}, {log, "old log"}});
+        if (leftover) expectedFiles[journal] = "an earlier run's";
+        EXPECT_EQ(files.files, expectedFiles) << leftover;
+        EXPECT_TRUE(files.written.empty()) << leftover;
+        EXPECT_TRUE(window.Idle()) << leftover;
     }
 }
 

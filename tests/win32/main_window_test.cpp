@@ -109,6 +109,8 @@ public:
         return false;
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
 class MainWindowTest : public ::testing::Test {
