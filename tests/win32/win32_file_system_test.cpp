@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <windows.h>
 
 #include <fstream>
@@ -130,6 +133,22 @@ TEST_F(Win32FileSystemTest, CopiesWritesAndMeasuresWithoutOverwriting) {
     EXPECT_EQ(Read(dir + "report.txt"), "报告");
     EXPECT_FALSE(files.WriteNew(taken, "over it"));
     EXPECT_EQ(Read(taken), "keep me");
+}
+
+TEST_F(Win32FileSystemTest, ReadsTextAndNamesTheFilesOfAFolder) {
+    const std::string content = std::string("journal\0\r\n", 10) + std::string(10000, 'j');
+    ASSERT_TRUE(files.WriteNew(dir + "销售_Data.mdf.repair-journal", content));
+    EXPECT_EQ(files.ReadText(dir + "销售_Data.mdf.repair-journal"), content);
+    EXPECT_EQ(files.ReadText(dir + "missing"), std::nullopt);
+    Write("a.mdf", "a");
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir + "sub.repair-journal").c_str(), nullptr));
+    const std::string withoutSeparator = dir.substr(0, dir.size() - 1);
+    for (const std::string& folder : {dir, withoutSeparator}) {
+        std::vector<std::string> names = files.FileNames(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.mdf", "销售_Data.mdf.repair-journal"})) << folder;
+    }
+    EXPECT_TRUE(files.FileNames(dir + "missing").empty());
 }
 
 }  // namespace
