@@ -1,5 +1,6 @@
 #include "tests/e2e/end_to_end_fixture.h"
 
+#include "repair/repair_journal.h"
 #include "repair/status_texts.h"
 
 #include <QCloseEvent>
@@ -348,6 +349,42 @@ TEST_F(RepairEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMo
     ASSERT_NE(state.Find("sales"), nullptr);
     EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
     EXPECT_TRUE(Button2Idle());
+}
+
+// A run killed after its moves left its journal, the parked data file and the old log's backup:
+// choosing the data file shows the journal, and yes puts both files back; a repair then runs as
+// usual and leaves no journal behind.
+TEST_F(RepairEndToEnd, ARunCutShortIsFoundAgainAndItsFilesPutBack) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.mdf", journal = data / "sales_Data.mdf.repair-journal";
+    const RepairJournal left{dataFile.string(), (data / "sales_Data.mdf1").string(), (data / "sales_log.ldf").string(),
+                             (data / "sales_log.ldf_bak").string(), "sales", server->Address(), "2026-12-15 09:05:07"};
+    Write(data / "sales_Data.mdf1", dataContent);
+    Write(data / "sales_log.ldf_bak", "damaged log");
+    Write(journal, FormatJournal(left));
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    OpenWindow();
+
+    Choose(dataFile);
+
+    ASSERT_EQ(QuestionDialog::testHook().asked.size(), 1u);
+    const std::string& question = QuestionDialog::testHook().asked.front();
+    EXPECT_THAT(question, ::testing::StartsWith(std::string(kJournalFound) + journal.string() + "\n"));
+    EXPECT_THAT(question, ::testing::HasSubstr(std::string(kJournalParked) + left.parkedPath + std::string(kFileThere)));
+    EXPECT_THAT(question, ::testing::HasSubstr(std::string(kJournalDataFile) + left.dataFilePath + std::string(kNoFileThere)));
+    EXPECT_THAT(question, ::testing::EndsWith(std::string(kAskPutBack)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kCutShortFilesBack)));
+    const std::map<std::string, std::string> back = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "damaged log"}};
+    EXPECT_FILES_UNTOUCHED(data, back);
+    EXPECT_EQ(form->Edit1->text().toStdString(), dataFile.string());
+    EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
+
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kCutShortFilesBack), "修复完成"));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(Read(dataFile), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
 }
 
 TEST_F(RepairEndToEnd, AServerNewerThanTheProceduresKnowIsRefusedBeforeAnyFileMoves) {
