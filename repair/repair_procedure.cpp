@@ -113,6 +113,8 @@ void RepairRun::Run() {
     report_.dataFilePath = dataFilePath_;
     report_.serverName = window_.ServerName();
     report_.userName = window_.UserName();
+    // An error that escapes the procedure leaves the journal in place: the files may be anywhere,
+    // and the next choice of a file in that folder offers to put them back.
     if (CheckServer() && StartJournal()) {
         if (procedure_ == Procedure::LaterServer) {
             RunOnLaterServer();
