@@ -1,6 +1,7 @@
 #include "tests/e2e/end_to_end_fixture.h"
 
 #include "repair/repair_journal.h"
+#include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 
 #include <QCloseEvent>
@@ -348,6 +349,30 @@ TEST_F(RepairEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMo
     EXPECT_EQ(state.Find("sales_copy"), nullptr);
     ASSERT_NE(state.Find("sales"), nullptr);
     EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Another database whose log the server keeps at the log path the repair would clear: the server
+// names it, and nothing moves.
+TEST_F(RepairEndToEnd, ALogPathInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    OdbcQuery other;
+    other.SetConnectionString(BuildConnectionString(server->Address(), server->Login(), server->Password()));
+    other.AddLine("CREATE DATABASE [hr] ON (NAME = [hr], FILENAME = " + QuoteText((data / "hr.mdf").string(), true) +
+                  ") LOG ON (NAME = [hr_log], FILENAME = " + QuoteText((data / "sales_log.ldf").string(), true) + ")");
+    other.Execute();
+    Write(data / "sales_Data.mdf", dataContent);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Read(entry.path());
+    OpenWindow();
+
+    Choose(data / "sales_Data.mdf");
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre(LogFileInUse("hr")));
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(server->BatchLog().find("[sales]"), std::string::npos);
+    EXPECT_EQ(server->State().Find("sales"), nullptr);
     EXPECT_TRUE(Button2Idle());
 }
 
