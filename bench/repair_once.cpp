@@ -41,6 +41,7 @@ public:
     void ShowInformation(const std::string& text) override { shown.push_back(text); }
     void ShowError(const std::string& message) override { shown.push_back(message); }
     void ShowStop(const std::string& text) override { shown.push_back(text); }
+    bool Ask(const std::string&) override { return false; }
     // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
     bool SafetyCopyWanted() const override { return false; }
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenlor {
 
@@ -33,8 +34,14 @@ public:
     // removed in it), durable on the disk before it returns; false when that cannot be done or
     // confirmed. A folder whose renames are written through already needs nothing more.
     virtual bool Flush(const std::string& path) = 0;
-    // Writes the text into a new file; fails without effect when the path exists.
+    // Writes the text into a new file and flushes it to the disk; fails without effect when the
+    // path exists.
     virtual bool WriteNew(const std::string& path, const std::string& content) = 0;
+    // The whole content of a regular file; nullopt when it cannot be read.
+    virtual std::optional<std::string> ReadText(const std::string& path) const = 0;
+    // The names (not paths) of the regular files in a folder, in no particular order; empty when
+    // the folder cannot be read. The folder's path may end with its separator.
+    virtual std::vector<std::string> FileNames(const std::string& folder) const = 0;
 };
 
 }  // namespace quenlor

@@ -52,6 +52,14 @@ bool ResponsiveFileSystem::Flush(const std::string& path) {
     return flushed;
 }
 
+std::optional<std::string> ResponsiveFileSystem::ReadText(const std::string& path) const {
+    return inner_->ReadText(path);
+}
+
+std::vector<std::string> ResponsiveFileSystem::FileNames(const std::string& folder) const {
+    return inner_->FileNames(folder);
+}
+
 bool ResponsiveFileSystem::WriteNew(const std::string& path, const std::string& content) {
     return inner_->WriteNew(path, content);
 }

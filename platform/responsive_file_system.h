@@ -28,6 +28,8 @@ public:
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
+    std::optional<std::string> ReadText(const std::string& path) const override;
+    std::vector<std::string> FileNames(const std::string& folder) const override;
 
     FileSystem& Inner() { return *inner_; }
 

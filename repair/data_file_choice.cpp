@@ -1,13 +1,14 @@
 #include "repair/data_file_choice.h"
 
 #include "repair/name_derivation.h"
+#include "repair/repair_journal.h"
 
 namespace quenlor {
 
 std::string SourceDir;
 std::string SourceBaseName;
 
-void ChooseDataFile(WindowServices& window) {
+void ChooseDataFile(WindowServices& window, FileSystem& files) {
     if (!window.RunOpenDialog()) return;
 
     const std::string dataFilePath = window.OpenDialogFileName();
@@ -16,6 +17,7 @@ void ChooseDataFile(WindowServices& window) {
     SourceDir = std::move(names.SourceDir);
     SourceBaseName = std::move(names.SourceBaseName);
     window.SetDatabaseName(SourceBaseName);
+    OfferPutBackOfCutShortRuns(window, files, dataFilePath);
 }
 
 }  // namespace quenlor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/file_system.h"
 #include "platform/window_services.h"
 
 #include <string>
@@ -12,8 +13,9 @@ extern std::string SourceDir;
 extern std::string SourceBaseName;
 
 // Button1's click: runs the open-file dialog and, on a confirmed choice, shows the path in
-// Edit1, derives SourceDir and SourceBaseName from it and proposes the name in db_name.
-// A cancel changes nothing; no message is shown on any path.
-void ChooseDataFile(WindowServices& window);
+// Edit1, derives SourceDir and SourceBaseName from it and proposes the name in db_name; then
+// offers to put back the files of any repair run cut short in that folder (repair_journal.h).
+// A cancel changes nothing.
+void ChooseDataFile(WindowServices& window, FileSystem& files);
 
 }  // namespace quenlor

@@ -1,5 +1,8 @@
 #include "repair/name_derivation.h"
 
+#include <optional>
+#include <utility>
+
 #include <cstddef>
 
 namespace quenlor {
@@ -100,6 +103,77 @@ std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from,
         }
     }
     return result;
+}
+
+namespace {
+
+// The code point at text[at], and where the next one begins; nullopt for bytes that are not a
+// well-formed UTF-8 sequence.
+std::optional<std::pair<char32_t, std::size_t>> DecodeAt(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return std::pair<char32_t, std::size_t>{lead, at + 1};
+    std::size_t length = 0;
+    char32_t value = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2;
+        value = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3;
+        value = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4;
+        value = lead & 0x07;
+    } else {
+        return std::nullopt;
+    }
+    if (at + length > text.size()) return std::nullopt;
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        value = (value << 6) | (next & 0x3F);
+    }
+    return std::pair<char32_t, std::size_t>{value, at + length};
+}
+
+// The upper-case letter of a lower-case one in the ranges that fold; any other code point as it is.
+char32_t UpperLetter(char32_t c) {
+    const auto in = [c](char32_t first, char32_t last) { return c >= first && c <= last; };
+    if (in(U'a', U'z')) return c - 0x20;
+    if (in(0xE0, 0xFE) && c != 0xF7) return c - 0x20;  // Latin-1: à..þ, not ÷
+    if (in(0x3B1, 0x3C9) && c != 0x3C2) return c - 0x20;  // Greek: α..ω, not final ς
+    if (c == 0x3C2) return 0x3A3;                         // final ς: Σ
+    if (in(0x430, 0x44F)) return c - 0x20;                // Cyrillic: а..я
+    if (in(0x450, 0x45F)) return c - 0x50;                // Cyrillic: ѐ..џ
+    if (in(0xFF41, 0xFF5A)) return c - 0x20;              // full-width ａ..ｚ
+    return c;
+}
+
+}  // namespace
+
+bool EqualIgnoringLetterCase(std::string_view a, std::string_view b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        const auto left = DecodeAt(a, i);
+        const auto right = DecodeAt(b, j);
+        if (!left || !right) {
+            if (a[i] != b[j]) return false;
+            ++i;
+            ++j;
+            continue;
+        }
+        if (UpperLetter(left->first) != UpperLetter(right->first)) return false;
+        i = left->second;
+        j = right->second;
+    }
+    return i == a.size() && j == b.size();
+}
+
+bool SameServerPath(std::string_view a, std::string_view b) {
+#ifdef _WIN32
+    return EqualIgnoringLetterCase(a, b);
+#else
+    return a == b;
+#endif
 }
 
 }  // namespace quenlor

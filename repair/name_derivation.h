@@ -51,4 +51,14 @@ SourceNames DeriveSourceNames(std::string_view path, char separator = kPathSepar
 // at a UTF-8 continuation byte; the inserted text is not scanned again.
 std::string ReplaceAllIgnoringCase(std::string_view text, std::string_view from, std::string_view to);
 
+// Whether two UTF-8 texts are equal when letters are compared without regard to case: ASCII,
+// Latin-1, Greek, Cyrillic and the full-width Latin letters fold; every other character, and a
+// text that is not valid UTF-8, compares byte for byte.
+bool EqualIgnoringLetterCase(std::string_view a, std::string_view b);
+
+// Whether two paths name the same file as the server on this machine compares them. The tool runs
+// on the server's machine: on Windows, paths are compared without regard to case
+// (EqualIgnoringLetterCase); on Linux, byte for byte.
+bool SameServerPath(std::string_view a, std::string_view b);
+
 }  // namespace quenlor

@@ -3,6 +3,7 @@
 #include "platform/error_message.h"
 #include "platform/errors.h"
 #include "repair/name_derivation.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
@@ -123,7 +124,9 @@ void RepairRun::Run() {
     report_.dataFilePath = dataFilePath_;
     report_.serverName = window_.ServerName();
     report_.userName = window_.UserName();
-    if (CheckServer()) {
+    // An error that escapes the procedure leaves the journal in place: the files may be anywhere,
+    // and the next choice of a file in that folder offers to put them back.
+    if (CheckServer() && StartJournal()) {
         // From here on a stop may leave files moved: it shows the error display.
         stop_.errorDisplay = true;
         if (procedure_ == Procedure::LaterServer) {
@@ -131,8 +134,27 @@ void RepairRun::Run() {
         } else {
             RunOnServer2000();
         }
+        EndJournal();
     }
     EndRun();
+}
+
+// Before the first move: what the run will move, beside the data file, so that a run cut short is
+// found again (repair_journal.h). A journal that cannot be written, or one an earlier run left
+// there, stops the run.
+bool RepairRun::StartJournal() {
+    journalPath_ = JournalPathFor(dataFilePath_);
+    const RepairJournal journal{dataFilePath_,           ParkedPathFor(dataFilePath_), LogPath(),
+                                LogPath() + "_bak",      window_.DatabaseName(),       window_.ServerName(),
+                                FormatTime(report_.started)};
+    if (WriteJournal(files_, journalPath_, journal, false)) return true;
+    Tell(Join(kJournalNotWritten, journalPath_));
+    return false;
+}
+
+// The run has ended, whatever its outcome, and said where the files are.
+void RepairRun::EndJournal() {
+    if (!files_.Delete(journalPath_)) Tell(Join(kJournalKept, journalPath_));
 }
 
 // A wrong password, an unreachable server or a server the repair does not fit is found
@@ -300,7 +322,7 @@ bool RepairRun::FlushFolderOf(const std::string& path) {
 // is undone where it can be and stops the run. True when the run goes on.
 bool RepairRun::MoveOldLogAside() {
     logPath_ = LogPath();
-    logBackupPath_ = logPath_ + "_bak";
+    logBackupPath_ = logPath_ + "_bak";  // as the journal says
     logMoved_ = files_.Rename(logPath_, logBackupPath_);
     logWasMoved_ = logMoved_;
     if (logMoved_) report_.oldLogPath = logBackupPath_;
@@ -439,6 +461,39 @@ bool RepairRun::ServerAllowsTheRepair() {
     if (!sets[1].rows.empty()) {
         Tell(DatabaseAlreadyExists(window_.DatabaseName()));
         return false;
+    }
+    return NoDatabaseUsesTheFiles();
+}
+
+// A database registered under another name on the data file's or the log's path still has the
+// file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
+// server's platform compares them, here in the tool, whatever the server's collation.
+bool RepairRun::NoDatabaseUsesTheFiles() {
+    const bool later = procedure_ == Procedure::LaterServer;
+    try {
+        Execute({later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000()});
+    } catch (const Exception& error) {
+        Tell(Join(kServerCheckFailed, error.what()));
+        return false;
+    }
+    const std::vector<ResultSet>& sets = query_.ResultSets();
+    if (sets.empty() || sets.front().columns.size() < 2) {
+        Tell(
+            Join(kServerCheckFailed, later ? "sys.master_files 没有给出结果" : "master..sysaltfiles 没有给出结果"));
+        return false;
+    }
+    const std::vector<std::pair<std::string, std::string (*)(std::string_view)>> paths = {
+        {dataFilePath_, &DataFileInUse}, {LogPath(), &LogFileInUse}};
+    for (const auto& [path, inUse] : paths) {
+        for (const std::vector<std::string>& row : sets.front().rows) {
+            // sysaltfiles.filename is nchar(260): the path is padded with blanks.
+            std::string_view registered = row[1];
+            if (!later) registered = registered.substr(0, registered.find_last_not_of(' ') + 1);
+            if (SameServerPath(registered, path)) {
+                Tell(inUse(row[0]));
+                return false;
+            }
+        }
     }
     return true;
 }
@@ -633,6 +688,8 @@ void RepairRun::EndRun() {
     ClearStatus();
     const std::vector<std::string>& end = report_.outcome;
     if (!reportNote_.empty() && !end.empty()) {
+        // What went wrong after the report was written (the journal could not be removed).
+        if (!stop_.texts.empty()) window_.ShowInformation(JoinAll(stop_.texts, "\n"));
         for (std::size_t i = 0; i + 1 < end.size(); ++i) window_.ShowInformation(end[i]);
         window_.ShowResult(end.back(), reportNote_, details_);
     } else if (stop_.serverError && stop_.texts.empty()) {

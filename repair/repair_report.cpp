@@ -14,10 +14,6 @@ std::string Digits(int value, int width) {
     return text;
 }
 
-std::string FormatTime(const LocalTime& t) {
-    return Digits(t.year, 4) + "-" + Digits(t.month, 2) + "-" + Digits(t.day, 2) + " " + Digits(t.hour, 2) + ":" +
-           Digits(t.minute, 2) + ":" + Digits(t.second, 2);
-}
 
 // Below a minute in tenths of a second, above as minutes and seconds.
 std::string FormatDuration(std::chrono::milliseconds duration) {
@@ -49,6 +45,11 @@ std::string MessageLine(const ServerMessage& m) {
 }
 
 }  // namespace
+
+std::string FormatTime(const LocalTime& t) {
+    return Digits(t.year, 4) + "-" + Digits(t.month, 2) + "-" + Digits(t.day, 2) + " " + Digits(t.hour, 2) + ":" +
+           Digits(t.minute, 2) + ":" + Digits(t.second, 2);
+}
 
 std::string BatchStepName(int batch) {
     static const char* const names[] = {"重建日志", "关闭仅限所有者", "打开单用户", "第 1 次修复检查",

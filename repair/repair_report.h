@@ -44,6 +44,9 @@ struct RepairReport {
     std::vector<std::string> outcome;  // what the run said at its end, in order
 };
 
+// "2026-12-15 09:05:07".
+std::string FormatTime(const LocalTime& time);
+
 // The name of the step of batch 2 to 8 in the report: "第 1 次修复检查（批处理 5）".
 std::string BatchStepName(int batch);
 

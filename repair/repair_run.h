@@ -58,6 +58,9 @@ private:
     // The steps both procedures share. Each bool: true when the run goes on.
     bool CheckServer();
     bool ServerAllowsTheRepair();
+    bool NoDatabaseUsesTheFiles();
+    bool StartJournal();
+    void EndJournal();
     bool MoveOldLogAside();
     bool ParkDataFile();
     bool MakeSafetyCopy(const std::string& from);
@@ -136,6 +139,7 @@ private:
     std::string logPath_;
     std::string logBackupPath_;
     std::string parkedPath_;
+    std::string journalPath_;
     bool logMoved_ = false;     // the old log is at its backup path by this run's move
     bool logWasMoved_ = false;  // this run moved the old log aside
     bool newLog_ = false;

@@ -115,6 +115,14 @@ std::vector<std::string> BuildServerCheck(std::string_view databaseName) {
     return {BuildVersionRead(), BuildDatabaseRowRead(databaseName)};
 }
 
+std::string BuildRegisteredFilesRead2000() {
+    return "SELECT d.name, f.filename FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = f.dbid";
+}
+
+std::string BuildRegisteredFilesReadLater() {
+    return "SELECT DB_NAME(database_id), physical_name FROM sys.master_files";
+}
+
 std::string BuildStatusRead(std::string_view databaseName) {
     return "SELECT status FROM master..sysdatabases WHERE name = " + QuoteText(databaseName, true);
 }

@@ -39,6 +39,12 @@ std::string BuildDatabaseRowRead(std::string_view databaseName);
 // Asked before any file is touched: the version, then the database's row.
 std::vector<std::string> BuildServerCheck(std::string_view databaseName);
 
+// Every file the server has registered, one row each: the database's name, then the file's path.
+// 2000 generation: master..sysaltfiles joined to sysdatabases by dbid (the path is a blank-padded
+// nchar(260)); servers from 2005 on: sys.master_files.
+std::string BuildRegisteredFilesRead2000();
+std::string BuildRegisteredFilesReadLater();
+
 // The status column of the database's catalogue row.
 std::string BuildStatusRead(std::string_view databaseName);
 // The server's live state of the database (ONLINE, OFFLINE, ...; NULL when unknown), which

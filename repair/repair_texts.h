@@ -29,7 +29,35 @@ inline std::string DatabaseAlreadyExists(std::string_view name) {
            " 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离"
            "（sp_detach_db）。";
 }
+inline std::string DataFileInUse(std::string_view name) {
+    return "数据文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+}
+inline std::string LogFileInUse(std::string_view name) {
+    return "日志文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+}
 inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
+
+// The journal of a run, and the runs cut short that it reveals.
+inline constexpr std::string_view kJournalNotWritten = "无法写入修复记录，修复已停止，未做任何修改：";
+inline constexpr std::string_view kJournalFound = "发现一次未完成的修复留下的记录：";
+inline constexpr std::string_view kJournalDatabase = "数据库：";
+inline constexpr std::string_view kJournalServer = "服务器：";
+inline constexpr std::string_view kJournalStarted = "开始时间：";
+inline constexpr std::string_view kJournalDataFile = "数据文件原位置：";
+inline constexpr std::string_view kJournalParked = "数据文件暂存位置：";
+inline constexpr std::string_view kJournalLog = "原日志文件位置：";
+inline constexpr std::string_view kJournalLogBackup = "原日志文件备份位置：";
+inline constexpr std::string_view kFileThere = "（现在有文件）";
+inline constexpr std::string_view kNoFileThere = "（现在没有文件）";
+inline constexpr std::string_view kAskPutBack = "要把文件放回这次修复开始前的位置吗？";
+inline constexpr std::string_view kCutShortFilesBack = "文件已放回修复开始前的位置，修复记录已删除。";
+inline std::string NotPutBack(std::string_view from, std::string_view to) {
+    return "未能放回：" + std::string(from) + " → " + std::string(to);
+}
+inline constexpr std::string_view kJournalKept = "修复记录保留在：";
+inline constexpr std::string_view kJournalRemovedAfterNo = "修复记录已删除，以后不再提示：";
+inline constexpr std::string_view kJournalUnreadable = "无法读取修复记录：";
+inline constexpr std::string_view kJournalNotUpdated = "无法在修复记录中记下这次的选择：";
 
 // After the stub batch failed or the stub was not made here.
 inline constexpr std::string_view kFilesPutBack = "数据文件和日志文件已放回原处，数据库未作任何修改。";

@@ -54,6 +54,13 @@ std::string CutToUnits(const std::string& text, int units) {
     return text;
 }
 
+// A path in a fixed-width nchar(260) column: blanks fill it up to 260 characters.
+std::string PaddedToFixedWidth(const std::string& text) {
+    constexpr std::size_t kWidth = 260;
+    const std::size_t units = Utf16Length(text);
+    return units >= kWidth ? text : text + std::string(kWidth - units, ' ');
+}
+
 int TextBytes(const std::string& text) {
     return static_cast<int>(std::min<std::size_t>(8000, std::max<std::size_t>(2, 2 * Utf16Length(text))));
 }
@@ -329,8 +336,26 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
                 if (column == "NAME") row.emplace_back(database.name);
                 if (column == "STATUS") row.emplace_back(database.status);
                 if (column == "FILENAME") row.emplace_back(database.dataPath);
+                if (column == "DBID") row.emplace_back(std::int64_t{database.id});
             }
             rows.push_back(std::move(row));
+        }
+        break;
+    case CatalogueTable::AltFiles:
+        // Every database's two files, as sysfiles names them; filename is a fixed-width nchar(260),
+        // padded with blanks. The system databases' files are not modelled.
+        for (const Database& database : databases_) {
+            if (database.dataPath.empty()) continue;
+            for (std::int64_t id : {1, 2}) {
+                std::vector<Literal> row;
+                for (const std::string& column : statement.columns) {
+                    if (column == "DBID") row.emplace_back(std::int64_t{database.id});
+                    if (column == "FILEID") row.emplace_back(id);
+                    if (column == "NAME") row.emplace_back(id == 1 ? database.name : database.name + "_log");
+                    if (column == "FILENAME") row.emplace_back(PaddedToFixedWidth(id == 1 ? database.dataPath : database.logPath));
+                }
+                rows.push_back(std::move(row));
+            }
         }
         break;
     case CatalogueTable::Configurations:
@@ -359,37 +384,58 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     return rows;
 }
 
+namespace {
+
+// The result column of a catalogue column: the real catalogue's names are lower case; paths are
+// nvarchar(260), the views' *_desc columns nvarchar(60); DB_NAME(...) is an unnamed nvarchar(128).
+ResultColumn CatalogueColumn(const std::string& column) {
+    if (column == kCountColumn) return {"", true, 4};
+    if (column.starts_with("DB_NAME(")) return {"", false, 256};
+    const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID" ||
+                         column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID" || column == "DBID";
+    std::string name = column;
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const int bytes = column == "FILENAME" || column == "PHYSICAL_NAME" ? 520 : column.ends_with("_DESC") ? 120 : 256;
+    return {name, integer, bytes};
+}
+
+bool ServerWide(CatalogueTable table) {
+    return table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView;
+}
+
+bool IsView(CatalogueTable table) {
+    return table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView ||
+           table == CatalogueTable::DatabaseFilesView;
+}
+
+}  // namespace
+
 StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& session) {
     const Database* files = nullptr;
     const CatalogueTable table = statement.from.table;
-    const bool serverWide = table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView;
+    std::vector<const TableReference*> references{&statement.from};
+    if (statement.join) references.push_back(&statement.join->table);
     if (table == CatalogueTable::Files || table == CatalogueTable::DatabaseFilesView) {
         // A read of the database itself: it must be open to the connection.
         const std::string name = statement.from.database.empty() ? session.database : statement.from.database;
         files = Find(name);
         if (files == nullptr) return Failure(msg::kUnknownDatabase, {name});
         if (std::optional<ServerMessage> error = OpenError(*files)) return Failure(std::move(*error));
-    } else if (!serverWide && statement.from.database.empty() && !EqualIgnoringCase(session.database, "master")) {
-        return Failure(msg::kInvalidObject, {statement.from.writtenName});
+    } else {
+        for (const TableReference* reference : references) {
+            if (!ServerWide(reference->table) && reference->database.empty() &&
+                !EqualIgnoringCase(session.database, "master")) {
+                return Failure(msg::kInvalidObject, {reference->writtenName});
+            }
+        }
     }
     ResultSet results;
-    for (const std::string& column : statement.columns) {
-        if (column == kCountColumn) {
-            results.columns.push_back({"", true, 4});
-            continue;
-        }
-        const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID" ||
-                             column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID";
-        // The real catalogue's column names are lower case; paths are nvarchar(260), the views' *_desc
-        // columns nvarchar(60).
-        std::string name = column;
-        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        const int bytes = column == "FILENAME" || column == "PHYSICAL_NAME" ? 520 : column.ends_with("_DESC") ? 120 : 256;
-        results.columns.push_back({name, integer, bytes});
+    for (const std::string& column : statement.columns) results.columns.push_back(CatalogueColumn(column));
+    if (statement.join) {
+        results.rows = JoinedRows(statement);
+    } else {
+        results.rows = IsView(table) ? ViewRows(statement, files) : CatalogueRows(statement, files);
     }
-    const bool view = table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView ||
-                      table == CatalogueTable::DatabaseFilesView;
-    results.rows = view ? ViewRows(statement, files) : CatalogueRows(statement, files);
     if (statement.columns.size() == 1 && statement.columns.front() == kCountColumn) {
         results.rows = {{static_cast<std::int64_t>(results.rows.size())}};
     }
@@ -397,6 +443,41 @@ StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& sessi
     outcome.rowCount = static_cast<std::int64_t>(results.rows.size());
     outcome.results = std::move(results);
     return outcome;
+}
+
+// The rows of each table, with the columns the statement takes from it and the one it is joined
+// on, paired where the two join columns are equal.
+std::vector<std::vector<Literal>> Catalogue::JoinedRows(const SelectCatalogue& statement) {
+    const CatalogueJoin& join = *statement.join;
+    std::array<SelectCatalogue, 2> parts;
+    parts[0].from = statement.from;
+    parts[1].from = join.table;
+    std::array<std::size_t, 2> on{};
+    for (const auto& [table, column] : {join.left, join.right}) {
+        SelectCatalogue& part = parts[static_cast<std::size_t>(table)];
+        on[static_cast<std::size_t>(table)] = part.columns.size();
+        part.columns.push_back(column);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> taken;  // table, position in its part
+    for (std::size_t i = 0; i < statement.columns.size(); ++i) {
+        SelectCatalogue& part = parts[static_cast<std::size_t>(statement.columnTables[i])];
+        taken.emplace_back(static_cast<std::size_t>(statement.columnTables[i]), part.columns.size());
+        part.columns.push_back(statement.columns[i]);
+    }
+    std::array<std::vector<std::vector<Literal>>, 2> rows;
+    for (std::size_t t = 0; t < 2; ++t) {
+        rows[t] = IsView(parts[t].from.table) ? ViewRows(parts[t], nullptr) : CatalogueRows(parts[t], nullptr);
+    }
+    std::vector<std::vector<Literal>> joined;
+    for (const std::vector<Literal>& first : rows[0]) {
+        for (const std::vector<Literal>& second : rows[1]) {
+            if (first[on[0]] != second[on[1]]) continue;
+            std::vector<Literal> row;
+            for (const auto& [table, position] : taken) row.push_back(table == 0 ? first[position] : second[position]);
+            joined.push_back(std::move(row));
+        }
+    }
+    return joined;
 }
 
 StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {

@@ -130,6 +130,7 @@ private:
     std::optional<std::pair<ResultColumn, Literal>> Evaluate(const ValueExpression& value, ServerMessage& error);
     StatementOutcome StartDatabase(Database& database);
     std::vector<std::vector<Literal>> CatalogueRows(const SelectCatalogue& statement, const Database* files);
+    std::vector<std::vector<Literal>> JoinedRows(const SelectCatalogue& statement);
 
     StatementOutcome Run(const UseStatement& statement, Session& session);
     StatementOutcome Run(const SetStatement& statement, Session& session);

@@ -53,6 +53,7 @@ std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& sta
                 if (column == "TYPE_DESC") row.emplace_back(std::string(type == 0 ? "ROWS" : "LOG"));
                 if (column == "NAME") row.emplace_back(type == 0 ? database.name : database.name + "_log");
                 if (column == "PHYSICAL_NAME") row.emplace_back(type == 0 ? database.dataPath : database.logPath);
+                if (column == "DB_NAME(DATABASE_ID)") row.emplace_back(database.name);
             }
             rows.push_back(std::move(row));
         }

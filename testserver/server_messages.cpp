@@ -21,6 +21,9 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kIdentifierTooLong, 15, 1,
                     "The identifier that starts with '%1' is too long. Maximum length is 128."},
     MessageTemplate{msg::kUnclosedQuote, 15, 1, "Unclosed quotation mark before the character string '%1'."},
+    // A qualified column whose prefix names no table or alias of the statement (state not checked).
+    MessageTemplate{msg::kColumnPrefix, 15, 1,
+                    "The column prefix '%1' does not match with a table name or alias name used in the query."},
     MessageTemplate{msg::kTypeTooLong, 15, 2,
                     "The size (%1) given to the type '%2' exceeds the maximum allowed for any data type (%3)."},
     MessageTemplate{msg::kUndeclaredVariable, 15, 2, "Must declare the variable '%1'."},

@@ -30,6 +30,7 @@ ServerMessage MakeMessage(Generation generation, int number, std::initializer_li
 namespace msg {
 inline constexpr int kIdentifierTooLong = 103;
 inline constexpr int kUnclosedQuote = 105;
+inline constexpr int kColumnPrefix = 107;
 inline constexpr int kTypeTooLong = 131;
 inline constexpr int kUndeclaredVariable = 137;
 inline constexpr int kSyntaxError = 170;

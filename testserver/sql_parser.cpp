@@ -21,10 +21,11 @@ struct Token {
     int line = 1;
 };
 
-constexpr std::array<std::string_view, 40> kReservedWords{
+constexpr std::array<std::string_view, 42> kReservedWords{
     "ALTER",  "AND",     "AS",      "BEGIN",    "BY",      "CREATE",      "DATABASE", "DBCC",
     "DELETE", "DROP",    "ELSE",    "END",      "EXEC",    "EXECUTE",     "FROM",     "GO",
-    "GRANT",  "IF",      "INSERT",  "INTO",     "IS",      "LOG",         "NOT",      "NULL",
+    "GRANT",  "IF",      "INNER",   "INSERT",   "INTO",    "IS",          "JOIN",     "LOG",
+    "NOT",    "NULL",
     "ON",     "OR",      "ORDER",   "PRIMARY",  "PRINT",   "RECONFIGURE", "RETURN",   "SELECT",
     "SET",    "TABLE",   "UPDATE",  "USE",      "VALUES",  "WHERE",       "WITH",     "WHILE",
 };
@@ -341,6 +342,7 @@ private:
         const std::vector<std::string> parts = MultiPartName();
         TableReference reference;
         reference.writtenName = std::string(text_.substr(begin, tokens_[pos_ - 1].end - begin));
+        reference.tableName = parts.back();
         const std::string table = UpperAscii(parts.back());
         const std::string schema = parts.size() >= 2 ? UpperAscii(parts[parts.size() - 2]) : std::string();
         if (parts.size() > 3 || (!schema.empty() && schema != "DBO" && !(Later() && schema == "SYS"))) {
@@ -357,6 +359,8 @@ private:
         }
         if (table == "SYSDATABASES") {
             reference.table = CatalogueTable::Databases;
+        } else if (table == "SYSALTFILES") {
+            reference.table = CatalogueTable::AltFiles;
         } else if (table == "SYSCONFIGURES") {
             reference.table = CatalogueTable::Configurations;
         } else if (table == "SYSCURCONFIGS") {
@@ -475,6 +479,7 @@ private:
     struct SelectItem {
         std::optional<std::pair<std::string, int>> column;
         std::optional<ValueExpression> value;
+        std::string prefix;  // table.column or alias.column: the part before the dot
     };
 
     SelectItem ParseSelectItem() {
@@ -484,13 +489,80 @@ private:
             pos_ += 4;
             ValueExpression count;
             count.constant = std::int64_t{1};
-            return {std::pair<std::string, int>{kCountColumn, token.line}, count};
+            return {std::pair<std::string, int>{kCountColumn, token.line}, count, {}};
+        }
+        // DB_NAME(column): the name of the database a row's id column names, read as a column.
+        if (functionCall && token.upper == "DB_NAME" && Peek(2).kind == TokenKind::Word && IsSymbol(")", 3)) {
+            const std::string column = "DB_NAME(" + Peek(2).upper + ")";
+            pos_ += 4;
+            return {std::pair<std::string, int>{column, token.line}, std::nullopt, {}};
         }
         if (IsLiteralAhead() || functionCall || (token.kind == TokenKind::Word && token.upper.starts_with("@@"))) {
-            return {std::nullopt, Value()};
+            return {std::nullopt, Value(), {}};
         }
         const int line = token.line;
-        return {std::pair<std::string, int>{Identifier(), line}, std::nullopt};
+        std::string name = Identifier();
+        if (!AcceptSymbol(".")) return {std::pair<std::string, int>{name, line}, std::nullopt, {}};
+        // table.column or alias.column
+        return {std::pair<std::string, int>{Identifier(), line}, std::nullopt, std::move(name)};
+    }
+
+    // The columns SELECT may name in a catalogue table.
+    static std::vector<std::string_view> KnownColumns(CatalogueTable table) {
+        switch (table) {
+        case CatalogueTable::Databases:
+            return {"NAME", "STATUS", "FILENAME", "DBID"};
+        case CatalogueTable::AltFiles:
+            return {"DBID", "FILEID", "NAME", "FILENAME"};
+        case CatalogueTable::Configurations:
+        case CatalogueTable::CurrentConfigurations:
+            return {"VALUE", "CONFIG"};
+        case CatalogueTable::Files:
+            return {"FILEID", "NAME", "FILENAME"};
+        case CatalogueTable::DatabasesView:
+            return {"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"};
+        case CatalogueTable::MasterFilesView:
+            return {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME", "DB_NAME(DATABASE_ID)"};
+        case CatalogueTable::DatabaseFilesView:
+            return {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
+        }
+        return {};
+    }
+
+    static bool Knows(CatalogueTable table, const std::string& upperColumn) {
+        const std::vector<std::string_view> known = KnownColumns(table);
+        return std::find(known.begin(), known.end(), upperColumn) != known.end();
+    }
+
+    // [AS] alias after a table name; empty when none.
+    std::string TableAlias() {
+        if (AcceptKeyword("AS")) return Identifier();
+        if ((Peek().kind == TokenKind::Word && !IsReserved(Peek())) || Peek().kind == TokenKind::Delimited) {
+            return Identifier();
+        }
+        return {};
+    }
+
+    // The table (0: FROM, 1: JOIN) whose alias, or name when it has none, is the prefix.
+    static std::optional<int> TableOfPrefix(const std::string& prefix, const std::vector<std::string>& exposed) {
+        for (std::size_t i = 0; i < exposed.size(); ++i) {
+            if (EqualIgnoringCase(exposed[i], prefix)) return static_cast<int>(i);
+        }
+        return std::nullopt;
+    }
+
+    // alias.column in an ON clause.
+    std::pair<int, std::string> JoinColumn(const std::vector<std::string>& exposed,
+                                           const std::vector<CatalogueTable>& tables) {
+        const int line = Peek().line;
+        const std::string prefix = Identifier();
+        ExpectSymbol(".");
+        const std::string column = Identifier();
+        const std::optional<int> table = TableOfPrefix(prefix, exposed);
+        if (!table) Fail(msg::kColumnPrefix, line, {prefix});
+        const std::string upper = UpperAscii(column);
+        if (!Knows(tables[static_cast<std::size_t>(*table)], upper)) Fail(msg::kInvalidColumn, line, {column});
+        return {*table, upper};
     }
 
     StatementBody ParseSelect() {
@@ -499,7 +571,7 @@ private:
         do {
             if (AcceptSymbol("*")) {
                 // Every column of the table, in its order, once the table is known.
-                items.push_back({std::pair<std::string, int>{"*", 0}, std::nullopt});
+                items.push_back({std::pair<std::string, int>{"*", 0}, std::nullopt, {}});
             } else {
                 items.push_back(ParseSelectItem());
             }
@@ -522,53 +594,77 @@ private:
         for (const SelectItem& item : items) {
             if (!item.column) SyntaxErrorNear(tokens_[fromToken].value, tokens_[fromToken].line);
         }
-        std::vector<std::string_view> known;
-        switch (select.from.table) {
-        case CatalogueTable::Databases:
-            known = {"NAME", "STATUS", "FILENAME"};
-            break;
-        case CatalogueTable::Configurations:
-        case CatalogueTable::CurrentConfigurations:
-            known = {"VALUE", "CONFIG"};
-            break;
-        case CatalogueTable::Files:
-            known = {"FILEID", "NAME", "FILENAME"};
-            break;
-        case CatalogueTable::DatabasesView:
-            known = {"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"};
-            break;
-        case CatalogueTable::MasterFilesView:
-            known = {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
-            break;
-        case CatalogueTable::DatabaseFilesView:
-            known = {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
-            break;
+        // The name each table goes by in the statement: its alias, else its own name.
+        std::vector<std::string> exposed{TableAlias()};
+        if (exposed.back().empty()) exposed.back() = select.from.tableName;
+        std::vector<CatalogueTable> tables{select.from.table};
+        if (AcceptKeyword("INNER") || IsKeyword("JOIN")) {
+            ExpectKeyword("JOIN");
+            CatalogueJoin join;
+            join.table = CatalogueTableName();
+            const int line = Peek().line;
+            exposed.push_back(TableAlias());
+            if (exposed.back().empty()) exposed.back() = join.table.tableName;
+            tables.push_back(join.table.table);
+            for (const CatalogueTable table : tables) {
+                if (table == CatalogueTable::Files || table == CatalogueTable::DatabaseFilesView) {
+                    Fail(msg::kNotSupported, line, {"A join of a database's own files"});
+                }
+            }
+            ExpectKeyword("ON");
+            join.left = JoinColumn(exposed, tables);
+            ExpectSymbol("=");
+            join.right = JoinColumn(exposed, tables);
+            if (join.left.first == join.right.first) Fail(msg::kNotSupported, line, {"A join on one table's columns"});
+            select.join = std::move(join);
         }
         // sysdatabases' star reads the three columns modelled; a view's star reads all it has.
-        const std::vector<std::string_view> starColumns =
-            select.from.table == CatalogueTable::Databases ? std::vector<std::string_view>{"NAME", "STATUS", "FILENAME"}
-                                                           : known;
-        known.push_back(kCountColumn);
+        std::vector<std::string_view> starColumns = KnownColumns(select.from.table);
+        if (select.from.table == CatalogueTable::Databases) starColumns = {"NAME", "STATUS", "FILENAME"};
+        if (select.from.table == CatalogueTable::MasterFilesView) starColumns.pop_back();  // DB_NAME(...)
         for (const SelectItem& item : items) {
             const auto& [column, line] = *item.column;
             if (column == "*") {
+                if (select.join) Fail(msg::kNotSupported, line, {"A star in a join"});
                 select.columns.insert(select.columns.end(), starColumns.begin(), starColumns.end());
                 continue;
             }
             const std::string upper = UpperAscii(column);
-            if (std::find(known.begin(), known.end(), upper) == known.end()) Fail(msg::kInvalidColumn, line, {column});
+            if (upper == kCountColumn) {
+                if (select.join) Fail(msg::kNotSupported, line, {"A count in a join"});
+                select.columns.push_back(upper);
+                continue;
+            }
+            std::optional<int> table;
+            if (!item.prefix.empty()) {
+                table = TableOfPrefix(item.prefix, exposed);
+                if (!table) Fail(msg::kColumnPrefix, line, {item.prefix});
+                if (!Knows(tables[static_cast<std::size_t>(*table)], upper)) Fail(msg::kInvalidColumn, line, {column});
+            } else {
+                for (std::size_t i = 0; i < tables.size(); ++i) {
+                    if (!Knows(tables[i], upper)) continue;
+                    if (table) Fail(msg::kNotSupported, line, {"An unqualified column of both joined tables"});
+                    table = static_cast<int>(i);
+                }
+                if (!table) Fail(msg::kInvalidColumn, line, {column});
+            }
             select.columns.push_back(upper);
+            if (select.join) select.columnTables.push_back(*table);
         }
         const bool counted =
             std::find(select.columns.begin(), select.columns.end(), kCountColumn) != select.columns.end();
         if (counted && select.columns.size() > 1) {
             Fail(msg::kNotSupported, Peek().line, {"A count beside other columns"});
         }
+        if (select.join && IsKeyword("WHERE")) Fail(msg::kNotSupported, Peek().line, {"A WHERE clause on a join"});
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
             if (select.from.table == CatalogueTable::MasterFilesView) {
                 select.whereFiles = MasterFilesWhere();
                 return select;
+            }
+            if (select.from.table == CatalogueTable::AltFiles) {
+                Fail(msg::kNotSupported, line, {"A WHERE clause on sysaltfiles"});
             }
             const std::string column = Identifier();
             const bool databases =

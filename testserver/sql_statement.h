@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace quenlor::testserver {
 // A constant in a statement or a value in a result: a number, a string (N'' or ''), or NULL.
 using Literal = std::variant<std::int64_t, std::string, std::monostate>;
 
-// The catalogue tables a SELECT or UPDATE can name: master's sysdatabases, sysconfigures (configured
-// values) and syscurconfigs (running values), and any database's own sysfiles; on a later-generation
+// The catalogue tables a SELECT or UPDATE can name: master's sysdatabases, sysaltfiles (every
+// database's files), sysconfigures (configured values) and syscurconfigs (running values), and any
+// database's own sysfiles; on a later-generation
 // server also the views sys.databases and sys.master_files (server-wide) and any database's own
 // sys.database_files.
 enum class CatalogueTable {
@@ -20,6 +22,7 @@ enum class CatalogueTable {
     Configurations,
     CurrentConfigurations,
     Files,
+    AltFiles,
     DatabasesView,
     MasterFilesView,
     DatabaseFilesView,
@@ -29,6 +32,7 @@ struct TableReference {
     CatalogueTable table = CatalogueTable::Databases;
     std::string database;     // the database part as written (master..sysdatabases), empty when none
     std::string writtenName;  // as the batch spells it, for messages
+    std::string tableName;    // the last part of the name, as written: what a column prefix may name
 };
 
 // CAST(... AS type): a text type of that many characters, or int.
@@ -65,10 +69,20 @@ struct MasterFilesFilter {
     std::string database;
     std::int64_t type = 0;
 };
+// FROM a [AS] x [INNER] JOIN b [AS] y ON x.c = y.d: the second table and the two columns compared,
+// each as the index of its table (0: FROM, 1: JOIN) and its upper-case name.
+struct CatalogueJoin {
+    TableReference table;
+    std::pair<int, std::string> left;
+    std::pair<int, std::string> right;
+};
 struct SelectCatalogue {
     TableReference from;
+    std::optional<CatalogueJoin> join;
+    std::vector<int> columnTables;      // with a join: the table (0 or 1) of each column
     std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*),
-                                        // DATABASE_ID, STATE_DESC, USER_ACCESS_DESC, TYPE, TYPE_DESC, ...
+                                        // DATABASE_ID, STATE_DESC, USER_ACCESS_DESC, TYPE, TYPE_DESC, ...,
+                                        // DB_NAME(DATABASE_ID) (sys.master_files)
     std::optional<Literal> whereValue;  // sysdatabases, sys.databases: name = '...'; the configuration
                                         // tables: config = n
     std::optional<MasterFilesFilter> whereFiles;  // sys.master_files

@@ -222,7 +222,7 @@ void TForm1::FillConnectionFields(const std::string& server, const std::string& 
 }
 
 void TForm1::Button1Click(QObject*) {
-    handle([this] { ChooseDataFile(*services_); });
+    handle([this] { ChooseDataFile(*services_, *fileSystem_); });
 }
 
 void TForm1::Button2Click(QObject*) {

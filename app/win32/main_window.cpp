@@ -215,7 +215,7 @@ void TForm1::Show() {
 }
 
 void TForm1::Button1Click(HWND) {
-    HandleClick([this] { ChooseDataFile(*services_); });
+    HandleClick([this] { ChooseDataFile(*services_, *fileSystem_); });
 }
 
 void TForm1::Button2Click(HWND) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -176,9 +177,40 @@ bool PosixFileSystem::WriteNew(const std::string& path, const std::string& conte
     if (path.empty()) return false;
     Descriptor out(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (out.get() < 0) return false;
-    const bool written = WriteAll(out.get(), content.data(), content.size()) && out.Close();
+    const bool written = WriteAll(out.get(), content.data(), content.size()) && ::fsync(out.get()) == 0 && out.Close();
     if (!written) ::unlink(path.c_str());
     return written;
+}
+
+std::optional<std::string> PosixFileSystem::ReadText(const std::string& path) const {
+    if (!Exists(path)) return std::nullopt;
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
+        if (got == 0) return text;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) const {
+    std::vector<std::string> names;
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr) return names;
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base.push_back('/');
+    while (const dirent* entry = ::readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != ".." && Exists(base + name)) names.push_back(name);
+    }
+    ::closedir(directory);
+    return names;
 }
 
 }  // namespace quenlor

@@ -19,6 +19,8 @@ public:
     // fsync of the file or of the folder.
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
+    std::optional<std::string> ReadText(const std::string& path) const override;
+    std::vector<std::string> FileNames(const std::string& folder) const override;
 };
 
 }  // namespace quenlor

@@ -127,6 +127,10 @@ void QtWindowServices::OfferStop(const std::string& question, std::function<void
     if (controls_.wait) controls_.wait->inputAllowedTo = stop_ ? controls_.Button2 : nullptr;
 }
 
+bool QtWindowServices::Ask(const std::string& question) {
+    return QuestionDialog::Ask(question);
+}
+
 bool QtWindowServices::RequestStop() {
     if (!stop_) return false;
     if (QuestionDialog::Ask(stopQuestion_) && stop_) stop_();

@@ -99,10 +99,41 @@ bool Win32FileSystem::WriteNew(const std::string& path, const std::string& conte
     DWORD written = 0;
     const bool whole = content.size() <= MAXDWORD &&
                        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-                       written == content.size();
+                       written == content.size() && FlushFileBuffers(file);
     CloseHandle(file);
     if (!whole) Delete(path);
     return whole;
+}
+
+std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) const {
+    if (!Exists(path)) return std::nullopt;
+    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    DWORD got = 0;
+    bool read = true;
+    while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) text.append(buffer, got);
+    CloseHandle(file);
+    if (!read) return std::nullopt;
+    return text;
+}
+
+// FindFirstFileW, which Windows 2000 has.
+std::vector<std::string> Win32FileSystem::FileNames(const std::string& folder) const {
+    std::vector<std::string> names;
+    std::wstring pattern = Widen(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(Narrow(found.cFileName));
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
 }
 
 }  // namespace quenlor

@@ -20,6 +20,8 @@ public:
     // A file: FlushFileBuffers. A folder: nothing more to do, the renames are written through.
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
+    std::optional<std::string> ReadText(const std::string& path) const override;
+    std::vector<std::string> FileNames(const std::string& folder) const override;
 };
 
 }  // namespace quenlor

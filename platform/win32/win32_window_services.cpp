@@ -38,6 +38,8 @@ void Win32WindowServices::ShowInformation(const std::string& text) { controls_.i
 void Win32WindowServices::ShowError(const std::string& message) { controls_.errors->Show(message); }
 void Win32WindowServices::ShowStop(const std::string& text) { controls_.errors->ShowAsWritten(text); }
 
+bool Win32WindowServices::Ask(const std::string& question) { return QuestionDialog::Ask(question); }
+
 Win32WindowServices::~Win32WindowServices() {
     StopTimer();
     if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;

@@ -95,6 +95,31 @@ TEST_F(LaterServerEndToEnd, CleanlyShutDownFileComesBackThroughTheAttachWithoutA
     EXPECT_TRUE(Button2Idle());
 }
 
+// The data file of the database just attached, chosen again under another name: sys.master_files
+// names the database that uses it, and nothing moves.
+TEST_F(LaterServerEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    StartServer(With(kServer2019, {"--cleanly-shut-down", "sales"}));
+    RepairSales();
+    ASSERT_TRUE(Claimed());
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Read(entry.path());
+
+    Choose(DataFile());
+    form->db_name->setText("sales_copy");
+    Repair();
+
+    ASSERT_EQ(Information().size(), 2u);
+    EXPECT_EQ(Information().back(), DataFileInUse("sales"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(Read(DataFile()), dataContent);
+    const std::string name = "sales", path = DataFile().string();
+    EXPECT_EQ(ChangingBatches(server->BatchLog()), std::vector<std::string>{AsSent(BuildAttachRebuildLog(name, path))});
+    EXPECT_THAT(server->BatchLog(), HasSubstr(BuildRegisteredFilesReadLater()));
+    EXPECT_EQ(server->State().Find("sales_copy"), nullptr);
+    EXPECT_TRUE(Button2Idle());
+}
+
 TEST_F(LaterServerEndToEnd, CrashedFileGoesThroughTheEmergencyRepair) {
     StartServer(kServer2019);
     RepairSales();

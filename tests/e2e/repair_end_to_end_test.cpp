@@ -1,5 +1,7 @@
 #include "tests/e2e/end_to_end_fixture.h"
 
+#include "repair/repair_journal.h"
+#include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 
 #include <QCloseEvent>
@@ -320,6 +322,97 @@ TEST_F(RepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAnyFileMov
     EXPECT_EQ(sales->liveState, "ONLINE");
     EXPECT_EQ(sales->dataPath, (data / "sales_Data.mdf").string());
     EXPECT_TRUE(Button2Idle());
+}
+
+// The data file of a database in service, chosen again under another name: the server names the
+// database that uses it (its sysaltfiles path padded with blanks), and nothing moves.
+TEST_F(RepairEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    RepairSalesOnce();
+    const std::string logBefore = server->BatchLog();
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Read(entry.path());
+
+    Choose(data / "sales_Data.mdf");
+    form->db_name->setText("sales_copy");
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成", DataFileInUse("sales")));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    const std::string log = server->BatchLog();
+    ASSERT_EQ(log.rfind(logBefore, 0), 0u);
+    const std::string after = log.substr(logBefore.size());
+    EXPECT_NE(after.find("FROM master..sysaltfiles"), std::string::npos);
+    for (const std::string changing : {"CREATE", "ALTER", "UPDATE", "DBCC", "sp_"}) {
+        EXPECT_EQ(after.find(changing), std::string::npos) << changing;
+    }
+    const auto state = server->State();
+    EXPECT_EQ(state.Find("sales_copy"), nullptr);
+    ASSERT_NE(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
+    EXPECT_TRUE(Button2Idle());
+}
+
+// Another database whose log the server keeps at the log path the repair would clear: the server
+// names it, and nothing moves.
+TEST_F(RepairEndToEnd, ALogPathInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    StartServer();
+    OdbcQuery other;
+    other.SetConnectionString(BuildConnectionString(server->Address(), server->Login(), server->Password()));
+    other.AddLine("CREATE DATABASE [hr] ON (NAME = [hr], FILENAME = " + QuoteText((data / "hr.mdf").string(), true) +
+                  ") LOG ON (NAME = [hr_log], FILENAME = " + QuoteText((data / "sales_log.ldf").string(), true) + ")");
+    other.Execute();
+    Write(data / "sales_Data.mdf", dataContent);
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(data)) files[entry.path().filename().string()] = Read(entry.path());
+    OpenWindow();
+
+    Choose(data / "sales_Data.mdf");
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre(LogFileInUse("hr")));
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(server->BatchLog().find("[sales]"), std::string::npos);
+    EXPECT_EQ(server->State().Find("sales"), nullptr);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// A run killed after its moves left its journal, the parked data file and the old log's backup:
+// choosing the data file shows the journal, and yes puts both files back; a repair then runs as
+// usual and leaves no journal behind.
+TEST_F(RepairEndToEnd, ARunCutShortIsFoundAgainAndItsFilesPutBack) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.mdf", journal = data / "sales_Data.mdf.repair-journal";
+    const RepairJournal left{dataFile.string(), (data / "sales_Data.mdf1").string(), (data / "sales_log.ldf").string(),
+                             (data / "sales_log.ldf_bak").string(), "sales", server->Address(), "2026-12-15 09:05:07"};
+    Write(data / "sales_Data.mdf1", dataContent);
+    Write(data / "sales_log.ldf_bak", "damaged log");
+    Write(journal, FormatJournal(left));
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    OpenWindow();
+
+    Choose(dataFile);
+
+    ASSERT_EQ(QuestionDialog::testHook().asked.size(), 1u);
+    const std::string& question = QuestionDialog::testHook().asked.front();
+    EXPECT_THAT(question, ::testing::StartsWith(std::string(kJournalFound) + journal.string() + "\n"));
+    EXPECT_THAT(question, ::testing::HasSubstr(std::string(kJournalParked) + left.parkedPath + std::string(kFileThere)));
+    EXPECT_THAT(question, ::testing::HasSubstr(std::string(kJournalDataFile) + left.dataFilePath + std::string(kNoFileThere)));
+    EXPECT_THAT(question, ::testing::EndsWith(std::string(kAskPutBack)));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kCutShortFilesBack)));
+    const std::map<std::string, std::string> back = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "damaged log"}};
+    EXPECT_FILES_UNTOUCHED(data, back);
+    EXPECT_EQ(form->Edit1->text().toStdString(), dataFile.string());
+    EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
+
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(kCutShortFilesBack), "修复完成"));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(Read(dataFile), dataContent);
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
 }
 
 TEST_F(RepairEndToEnd, AServerNewerThanTheProceduresKnowIsRefusedBeforeAnyFileMoves) {

@@ -39,6 +39,8 @@ public:
         return path == "good";
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
 class ResponsiveFileSystemTest : public QObject {

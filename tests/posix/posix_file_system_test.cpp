@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -217,6 +219,23 @@ TEST_F(PosixFileSystemTest, WriteNewNeverOverwrites) {
     EXPECT_FALSE(files.WriteNew(path, "other"));
     EXPECT_EQ(Read(path), "报告\n");
     EXPECT_FALSE(files.WriteNew((dir / "no" / "r.txt").string(), "x"));
+}
+
+TEST_F(PosixFileSystemTest, ReadsTextAndNamesTheRegularFilesOfAFolder) {
+    const std::string content = std::string("journal\0\n", 9) + std::string(10000, 'j');
+    const std::string path = (dir / "销售_Data.mdf.repair-journal").string();
+    ASSERT_TRUE(files.WriteNew(path, content));
+    EXPECT_EQ(files.ReadText(path), content);
+    EXPECT_EQ(files.ReadText((dir / "missing").string()), std::nullopt);
+    EXPECT_EQ(files.ReadText(dir.string()), std::nullopt);
+    Write("a.mdf", "a");
+    fs::create_directories(dir / "sub.repair-journal");
+    for (const std::string& folder : {dir.string(), dir.string() + "/"}) {
+        std::vector<std::string> names = files.FileNames(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.mdf", "销售_Data.mdf.repair-journal"})) << folder;
+    }
+    EXPECT_TRUE(files.FileNames((dir / "missing").string()).empty());
 }
 
 }  // namespace

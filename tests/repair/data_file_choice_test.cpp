@@ -1,5 +1,8 @@
 #include "repair/data_file_choice.h"
 
+#include "repair/repair_journal.h"
+#include "tests/repair/repair_fakes.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -36,6 +39,10 @@ public:
     void ShowInformation(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& message) override { messages.push_back(message); }
     void ShowStop(const std::string& text) override { messages.push_back(text); }
+    bool Ask(const std::string& question) override {
+        messages.push_back("ask: " + question);
+        return false;
+    }
     bool SafetyCopyWanted() const override { return false; }
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
     void ShowProgress(std::optional<int>) override {}
@@ -50,6 +57,7 @@ protected:
         SourceBaseName.clear();
     }
     ChoosingWindow window;
+    FakeFiles files;
 };
 
 TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
@@ -70,7 +78,7 @@ TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
         SCOPED_TRACE(c.path);
         window.databaseName = "typed over";
         window.answers = {c.path};
-        ChooseDataFile(window);
+        ChooseDataFile(window, files);
         EXPECT_EQ(window.edit1, c.path);
         EXPECT_EQ(SourceDir, c.sourceDir);
         EXPECT_EQ(SourceBaseName, c.baseName);
@@ -81,15 +89,15 @@ TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
 
 TEST_F(DataFileChoiceTest, CancelChangesNothing) {
     window.answers = {std::nullopt};
-    ChooseDataFile(window);
+    ChooseDataFile(window, files);
     EXPECT_EQ(window.edit1, "");
     EXPECT_EQ(window.databaseName, "");
     EXPECT_EQ(SourceDir, "");
 
     window.answers = {"/data/sales_Data.mdf", std::nullopt};
-    ChooseDataFile(window);
+    ChooseDataFile(window, files);
     window.databaseName = "sales2";
-    ChooseDataFile(window);
+    ChooseDataFile(window, files);
     EXPECT_EQ(window.edit1, "/data/sales_Data.mdf");
     EXPECT_EQ(window.databaseName, "sales2");
     EXPECT_EQ(SourceDir, "/data/");
@@ -100,10 +108,25 @@ TEST_F(DataFileChoiceTest, CancelChangesNothing) {
 
 TEST_F(DataFileChoiceTest, ChoosingTheSameFileAgainProposesTheNameOverAnEdit) {
     window.answers = {"/data/sales_Data.mdf", "/data/sales_Data.mdf"};
-    ChooseDataFile(window);
+    ChooseDataFile(window, files);
     window.databaseName = "edited";
-    ChooseDataFile(window);
+    ChooseDataFile(window, files);
     EXPECT_EQ(window.databaseName, "sales");
+}
+
+// A journal in the chosen file's folder is offered after the choice is shown; a cancel looks for none.
+TEST_F(DataFileChoiceTest, AJournalInTheChosenFilesFolderIsOfferedAfterTheChoice) {
+    const RepairJournal journal{"/data/sales_Data.mdf", "/data/sales_Data.mdf1", "/data/sales_log.ldf",
+                                "/data/sales_log.ldf_bak", "sales", "db1", "2026-12-15 09:05:07"};
+    files.files = {{"/data/sales_Data.mdf1", "real data"}, {"/data/sales_Data.mdf.repair-journal", FormatJournal(journal)}};
+    window.answers = {std::nullopt, "/data/shop.mdf"};
+    ChooseDataFile(window, files);
+    EXPECT_TRUE(window.messages.empty());
+    ChooseDataFile(window, files);
+    EXPECT_EQ(window.edit1, "/data/shop.mdf");
+    EXPECT_EQ(window.databaseName, "shop");
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].rfind("ask: 发现一次未完成的修复留下的记录：/data/sales_Data.mdf.repair-journal\n", 0), 0u);
 }
 
 }  // namespace

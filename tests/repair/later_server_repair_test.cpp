@@ -32,6 +32,7 @@ public:
     bool attachLeavesDatabase = false;              // a refused attach that registers the database all the same
     std::map<std::string, std::string> failures;    // label -> the error the server raises instead
     std::map<std::string, std::vector<std::string>> answers;  // label -> rows that replace the model's
+    std::vector<std::pair<std::string, std::string>> registeredFiles;  // sys.master_files: database, path
     std::function<void()> duringCheck = [] {};
     std::string checkError;  // raised by the repair check after it rebuilt the log
 
@@ -97,6 +98,7 @@ private:
             {"SELECT name FROM sys.databases", "catalogue"},
             {"SELECT state_desc", "state"},
             {"SELECT user_access_desc", "access"},
+            {"DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
             {"sys.master_files", "logs"},
             {"sys.database_files", "files"},
         };
@@ -119,6 +121,12 @@ private:
         if (label == "state") return Rows(label, registered ? std::vector<std::string>{state} : std::vector<std::string>{});
         if (label == "access") return Rows(label, registered ? std::vector<std::string>{access} : std::vector<std::string>{});
         if (label == "logs") return Rows(label, logFiles);
+        if (label == "users") {
+            ResultSet set{{"", ""}, {}};
+            for (const auto& [database, path] : registeredFiles) set.rows.push_back({database, path});
+            results_.push_back(set);
+            return;
+        }
         if (label == "files") {
             if (state != "ONLINE" && state != "EMERGENCY") throw DatabaseError("Database 'sales' cannot be opened.");
             return Rows(label, {"2"});
@@ -191,8 +199,8 @@ protected:
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
     const std::vector<std::string> finalReads = {"state", "access", "logs", "files"};
-    const std::vector<std::string> emergencyRepair = {"version+row", "attach",   "catalogue", "stub+offline", "online",
-                                                      "emergency",   "single",   "check",     "multi"};
+    const std::vector<std::string> emergencyRepair = {"version+row", "users",  "attach", "catalogue", "stub+offline",
+                                                      "online",      "emergency", "single", "check",     "multi"};
 
     FakeWindow window;
     FakeFiles files;
@@ -234,8 +242,8 @@ TEST_F(LaterServerRepair, CleanlyShutDownFileIsAttachedWithANewLogAndNoRepair) {
         server.attachLog = c.attachLog;
         server.attachSaysNewLog = c.saysNewLog;
         Run();
-        EXPECT_EQ(server.executed, Then({"version+row", "attach"}, finalReads)) << c.attachLog;
-        EXPECT_EQ(server.texts[1], "CREATE DATABASE [sales] ON (FILENAME = N'/data/sales_Data.MDF') FOR ATTACH_REBUILD_LOG\n");
+        EXPECT_EQ(server.executed, Then({"version+row", "users", "attach"}, finalReads)) << c.attachLog;
+        EXPECT_EQ(server.texts[2], "CREATE DATABASE [sales] ON (FILENAME = N'/data/sales_Data.MDF') FOR ATTACH_REBUILD_LOG\n");
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)});
         EXPECT_EQ(files.files.at(data), "real data");
         EXPECT_EQ(files.files.at(logBackup), "old log");
@@ -332,7 +340,7 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
 TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFileMoves) {
     server.attachLeavesDatabase = true;
     Run();
-    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "attach", "catalogue"}));
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({DatabaseLeftOnServer("sales"), std::string(kOldLogNowAt) + logBackup})});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}}));
 
@@ -371,7 +379,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     window.safetyCopy = true;
     files.copyFails = true;
     Run();
-    EXPECT_EQ(server.executed, std::vector<std::string>{"version+row"});
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + data + ".before-repair"});
 }
@@ -381,8 +389,12 @@ TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
     window.safetyCopy = true;
     Run();
     const std::string copy = data + ".before-repair";
+    const std::string journal = data + ".repair-journal";
     const std::vector<std::string> expected = {
         "execute version+row",
+        "execute users",
+        "delete " + journal + ".new",
+        "rename " + journal + ".new > " + journal,
         "rename " + log + " > " + logBackup,
         "flush /data/",
         "copy " + data + " > " + copy + ".partial",
@@ -411,7 +423,7 @@ TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
     SetUp();
     files.flushFailsAfter = {"rename " + data + " > " + parked};
     Run();
-    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "attach", "catalogue"}));
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kMoveNotFlushed) + "/data/"});
 }
@@ -431,6 +443,16 @@ TEST_F(LaterServerRepair, StoppedCheckStillRestoresMultiUserAndClaimsNothing) {
                                                       Info("修复未完成，数据库状态：EMERGENCY")}));
     EXPECT_EQ(server.access, "MULTI_USER");
     EXPECT_EQ(files.files.at(data), "real data");
+}
+
+TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
+    server.cleanlyShutDown = true;
+    server.registeredFiles = {{"sales_old", data}};
+    Run();
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
+    EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name FROM sys.master_files\n");
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(DataFileInUse("sales_old"))});
+    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
 }
 
 TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {

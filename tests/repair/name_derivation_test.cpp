@@ -143,3 +143,46 @@ TEST(ReplaceAllIgnoringCase, NeverMatchesInsideAMultiByteCharacter) {
 
 }  // namespace
 }  // namespace quenlor
+
+namespace quenlor {
+namespace {
+
+TEST(EqualIgnoringLetterCase, FoldsTheLettersOfTheCommonScriptsOnly) {
+    struct Case {
+        std::string a, b;
+        bool equal;
+    };
+    for (const Case& c : {
+             Case{"C:\\Data\\Sales.MDF", "c:\\data\\sales.mdf", true},
+             Case{"D:\\Ärger\\Été.mdf", "d:\\ärger\\été.MDF", true},
+             Case{"Δεδομένα", "ΔΕΔΟΜΈΝΑ", false},  // accented Greek capitals are outside the folded range
+             Case{"Σύνολα", "σύνολα", true},
+             Case{"Данные\\БАЗА", "данные\\база", true},
+             Case{"Ёлка", "ёлка", true},
+             Case{"ＳＡＬＥＳ", "ｓａｌｅｓ", true},
+             Case{"销售数据", "销售数据", true},
+             Case{"销售数据", "销售資料", false},
+             Case{"a÷", "A×", false},  // not letters
+             Case{"sales", "sales ", false},
+             Case{"", "", true},
+             Case{"\xFF" "a", "\xFF" "A", true},  // bytes that are no UTF-8 compare as they are, letters still fold
+             Case{"\xFF", "\xFE", false},
+             Case{"\xC3", "\xC3\x81", false},
+         }) {
+        EXPECT_EQ(EqualIgnoringLetterCase(c.a, c.b), c.equal) << c.a << " | " << c.b;
+        EXPECT_EQ(EqualIgnoringLetterCase(c.b, c.a), c.equal) << c.b << " | " << c.a;
+    }
+}
+
+TEST(SameServerPath, IgnoresCaseOnWindowsOnly) {
+#ifdef _WIN32
+    EXPECT_TRUE(SameServerPath("C:\\DATA\\Sales.mdf", "c:\\data\\sales.MDF"));
+#else
+    EXPECT_FALSE(SameServerPath("/data/Sales.mdf", "/data/sales.mdf"));
+#endif
+    EXPECT_TRUE(SameServerPath("/data/sales.mdf", "/data/sales.mdf"));
+    EXPECT_FALSE(SameServerPath("/data/sales.mdf", "/data/sales.mdf1"));
+}
+
+}  // namespace
+}  // namespace quenlor

@@ -4,7 +4,9 @@
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
+#include "platform/query.h"
 #include "platform/window_services.h"
+#include "repair/name_derivation.h"
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
 
@@ -43,6 +45,14 @@ public:
     void ShowInformation(const std::string& text) override { Record("info: " + text); }
     void ShowError(const std::string& message) override { Record("error: " + message); }
     void ShowStop(const std::string& text) override { Record("error: " + text); }
+    std::vector<bool> answers;  // the user's answers to the questions, in order; no by default
+    bool Ask(const std::string& question) override {
+        Record("ask: " + question);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
 
     bool safetyCopy = false;
     std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
@@ -101,21 +111,23 @@ public:
     std::set<std::string> flushFailsAfter;
 
     bool Exists(const std::string& path) const override { return files.count(path) > 0 || written.count(path) > 0; }
+    // A file written by the run stays among the written ones when it moves.
     bool Rename(const std::string& from, const std::string& to) override {
         operations.push_back("rename " + from + " > " + to);
-        if (!files.count(from) || files.count(to) || unmovable.count(from)) return false;
-        files[to] = files[from];
-        files.erase(from);
+        if (!Exists(from) || Exists(to) || unmovable.count(from)) return false;
+        auto& place = files.count(from) ? files : written;
+        place[to] = place[from];
+        place.erase(from);
         return true;
     }
     bool Delete(const std::string& path) override {
         operations.push_back("delete " + path);
-        return !undeletable.count(path) && files.erase(path) > 0;
+        return !undeletable.count(path) && (files.erase(path) > 0 || written.erase(path) > 0);
     }
     bool Flush(const std::string& path) override {
         const bool fails = !operations.empty() && flushFailsAfter.count(operations.back()) > 0;
         operations.push_back("flush " + path);
-        return !fails && (files.count(path) > 0 || (!path.empty() && path.back() == '/'));
+        return !fails && (Exists(path) || (!path.empty() && path.back() == '/'));
     }
 
     std::optional<std::uint64_t> freeSpace = std::uint64_t{1} << 40;
@@ -140,10 +152,27 @@ public:
         files[to] = files[from];
         return true;
     }
+    std::set<std::string> unwritable;  // WriteNew fails for these paths
     bool WriteNew(const std::string& path, const std::string& content) override {
-        if (files.count(path) || written.count(path)) return false;
+        if (files.count(path) || written.count(path) || unwritable.count(path)) return false;
         written[path] = content;
         return true;
+    }
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (files.count(path)) return files.at(path);
+        if (written.count(path)) return written.at(path);
+        return std::nullopt;
+    }
+    // The names of the files directly in the folder (its path ending with its separator).
+    std::vector<std::string> FileNames(const std::string& folder) const override {
+        std::vector<std::string> names;
+        for (const auto* place : {&files, &written}) {
+            for (const auto& [path, content] : *place) {
+                if (path.rfind(folder, 0) == 0 && path.find(kPathSeparator, folder.size()) == std::string::npos)
+                    names.push_back(path.substr(folder.size()));
+            }
+        }
+        return names;
     }
 };
 
@@ -167,12 +196,33 @@ struct Answer {
 
     std::vector<std::string> rows;
     std::optional<std::string> error;
+    std::vector<std::pair<std::string, std::string>> pairs;  // the rows of an answer of two columns
+    bool twoColumns = false;
 };
 
 inline Answer Refused(const std::string& error) {
     Answer answer;
     answer.error = error;
     return answer;
+}
+
+// An answer of two columns: a database's name and a file's path, say.
+inline Answer TwoColumns(std::vector<std::pair<std::string, std::string>> rows) {
+    Answer answer;
+    answer.pairs = std::move(rows);
+    answer.twoColumns = true;
+    return answer;
+}
+
+inline ResultSet AnswerSet(const Answer& answer) {
+    if (answer.twoColumns) {
+        ResultSet set{{"", ""}, {}};
+        for (const auto& [first, second] : answer.pairs) set.rows.push_back({first, second});
+        return set;
+    }
+    ResultSet set{{""}, {}};
+    for (const std::string& value : answer.rows) set.rows.push_back({value});
+    return set;
 }
 
 }  // namespace quenlor

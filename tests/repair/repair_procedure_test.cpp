@@ -1,6 +1,7 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
@@ -45,7 +46,7 @@ public:
     // A 2000-generation server after a successful repair.
     static std::map<std::string, Answer> UsualReads() {
         return {{"version", {"8.00.2039"}}, {"row", {}},         {"status", {"28"}},    {"state", {"ONLINE"}},
-                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}};
+                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", TwoColumns({})}};
     }
 
     void SetConnectionString(const std::string& text) override { connectionString = text; }
@@ -99,9 +100,7 @@ private:
                 if (!firstError) firstError = answer.error;
                 continue;
             }
-            ResultSet set{{""}, {}};
-            for (const std::string& value : answer.rows) set.rows.push_back({value});
-            results_.push_back(set);
+            results_.push_back(AnswerSet(answer));
         }
         executed.push_back(labels);
         files_.operations.push_back("execute " + labels);
@@ -111,6 +110,8 @@ private:
     static std::string ReadLabel(const std::string& statement) {
         const std::vector<std::pair<std::string, std::string>> prefixes = {
             {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
+            {"SELECT d.name, f.filename FROM master..sysaltfiles", "users"},
+            {"SELECT DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
             {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
             {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
             {"SELECT value FROM master..sysconfigures", "configured"}};
@@ -175,8 +176,8 @@ protected:
 TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
     EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}}));
-    EXPECT_EQ(query.executed, Executions({"version+row", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
-    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, true, true, false, false, false,
+    EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
+    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false,
                                                   false, false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
@@ -269,6 +270,140 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
     EXPECT_EQ(ServerVersionNotSupported("17.0.100.1"), unsupported);
 }
 
+// A database registered under another name on the data file's or the log's path stops the run
+// before any file moves, whichever generation the server is; so does a failed read of the files.
+TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
+    struct Case {
+        std::string what;
+        std::string version;
+        Answer users;
+        std::string shown;
+    };
+    const std::string padded = data + std::string(260 - data.size(), ' ');  // sysaltfiles.filename is nchar(260)
+    const std::string failed = std::string(kServerCheckFailed);
+    const std::vector<Case> cases = {
+        {"2000: data file", "8.00.2039", TwoColumns({{"master", "C:\\m.mdf  "}, {"sales_old", padded}}),
+         DataFileInUse("sales_old")},
+        {"2000: log", "8.00.2039", TwoColumns({{"sales_copy", log + "   "}}), LogFileInUse("sales_copy")},
+        {"2000: both, the data file is named", "8.00.2039", TwoColumns({{"b", log}, {"a", data}}), DataFileInUse("a")},
+        {"2022: data file", "16.00.1000.6", TwoColumns({{"master", "/var/m.mdf"}, {"销售", data}}), DataFileInUse("销售")},
+        {"2005: log", "9.00.5000.00", TwoColumns({{"sales_copy", log}}), LogFileInUse("sales_copy")},
+        {"2000: read fails", "8.00.2039", Refused("Invalid object name 'master..sysaltfiles'."),
+         failed + "Invalid object name 'master..sysaltfiles'."},
+        {"2017: read fails", "14.0.1000.169", Refused("Connection lost."), failed + "Connection lost."},
+        {"2000: no result", "8.00.2039", {}, failed + "master..sysaltfiles 没有给出结果"},
+        {"2012: no result", "11.0.2100.60", {}, failed + "sys.master_files 没有给出结果"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        query.reads["version"] = {{c.version}};
+        query.reads["users"] = c.users;
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.what;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
+        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
+        EXPECT_TRUE(window.Idle()) << c.what;
+    }
+    EXPECT_EQ(DataFileInUse("sales_old"), "数据文件正由服务器上的数据库 sales_old 使用，修复已停止，未做任何修改。");
+    EXPECT_EQ(LogFileInUse("sales_old"), "日志文件正由服务器上的数据库 sales_old 使用，修复已停止，未做任何修改。");
+}
+
+// Paths compare as the server's platform compares them: a variant in case names the same file on
+// Windows only. Other paths never match.
+TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
+#ifdef _WIN32
+    const bool caseFolds = true;
+#else
+    const bool caseFolds = false;
+#endif
+    struct Case {
+        std::string registered;
+        bool stops;
+    };
+    for (const Case& c : {
+             Case{"/DATA/SALES_DATA.MDF", caseFolds},
+             Case{"/data/sales_data.mdf", caseFolds},
+             Case{"/data/SALES_LOG.LDF", caseFolds},
+             Case{"/data/sales_Data.MDF1", false},
+             Case{"/data/sales_Data.MD", false},
+             Case{" /data/sales_Data.MDF", false},
+             Case{"/data2/sales_Data.MDF", false},
+             Case{"", false},
+         }) {
+        SetUp();
+        window.shown.clear();
+        query.reads["users"] = TwoColumns({{"other", c.registered}});
+        Run();
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_EQ(window.shown.front().rfind("info: 数据文件正由", 0) == 0 ||
+                      window.shown.front().rfind("info: 日志文件正由", 0) == 0,
+                  c.stops)
+            << c.registered;
+        EXPECT_EQ(window.shown.back() == "info: 修复完成", !c.stops) << c.registered;
+    }
+}
+
+// Before its first move a run writes a journal of what it will move beside the data file (never
+// the password), and removes it when it ends, whatever the outcome.
+TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
+    const std::string journal = data + ".repair-journal";
+    const RepairJournal expected{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:05:07"};
+    struct Case {
+        std::string what;
+        std::function<void()> stub;  // batch 1
+        std::string lastShown;
+    };
+    const std::vector<Case> cases = {
+        {"a whole run", [&] { files.files[data] = "stub"; files.files[log] = "stub log"; }, "info: 修复完成"},
+        {"a refused stub", Fails("CREATE DATABASE failed."), StopDialog({"CREATE DATABASE failed.", std::string(kFilesPutBack)})},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        window = FakeWindow();
+        window.fileName = data;
+        window.password = "secret pw";
+        std::optional<std::string> duringStub;
+        query.onBatch[1] = [&] {
+            duringStub = files.ReadText(journal);
+            c.stub();
+        };
+        Run();
+        ASSERT_TRUE(duringStub) << c.what;
+        EXPECT_EQ(*duringStub, FormatJournal(expected)) << c.what;
+        EXPECT_EQ(duringStub->find("secret"), std::string::npos) << c.what;
+        EXPECT_FALSE(files.Exists(journal)) << c.what;
+        EXPECT_FALSE(files.Exists(journal + ".new")) << c.what;
+        EXPECT_EQ(window.shown.back(), c.lastShown) << c.what;
+    }
+}
+
+// A journal that cannot be written, or one that an earlier run left for this data file, stops the
+// run before any file moves.
+TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves) {
+    const std::string journal = data + ".repair-journal";
+    for (const bool leftover : {false, true}) {
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        files.unwritable.clear();
+        if (leftover) {
+            files.files[journal] = "an earlier run's";
+        } else {
+            files.unwritable = {journal + ".new"};
+        }
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kJournalNotWritten) + journal)}) << leftover;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << leftover;
+        auto expectedFiles = Files({{data, "real data"}, {log, "old log"}});
+        if (leftover) expectedFiles[journal] = "an earlier run's";
+        EXPECT_EQ(files.files, expectedFiles) << leftover;
+        EXPECT_TRUE(files.written.empty()) << leftover;
+        EXPECT_TRUE(window.Idle()) << leftover;
+    }
+}
+
 TEST_F(RepairProcedure, OlderVersionsRunAsUsual) {
     for (const std::string version : {"8.00.2039", "8.00.194", "7.00.1063", "8"}) {
         SetUp();
@@ -312,7 +447,7 @@ TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
         EXPECT_EQ(files.files.at(data), "real data");
         EXPECT_EQ(files.files.count(log), c.oldLog ? 1u : 0u);
         EXPECT_EQ(files.files.size(), c.oldLog ? 2u : 1u);
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1", "row"}));
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1", "row"}));
         EXPECT_TRUE(window.Idle());
     }
 }
@@ -354,7 +489,7 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: 数据文件无法移动，未做任何修改：" + data});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {parked, "leftover"}}));
-    EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -364,7 +499,7 @@ TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kStubNotHere)});
     EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});
     EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
-    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -400,7 +535,7 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(files.files.at(c.dataFileAt), "real data");
         EXPECT_EQ(files.files.at(logBackup), "old log");
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "1"}));
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
         EXPECT_TRUE(window.Idle());
     }
 }
@@ -687,7 +822,7 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
         EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + c.shown}) << c.what;
         EXPECT_EQ(window.statusesBehind.back(), "") << c.what;
         EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
-        EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"}) << c.what;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
         EXPECT_TRUE(files.written.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
         EXPECT_EQ(window.statuses.back(), "") << c.what;
@@ -726,8 +861,12 @@ TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
 // the server is asked anything; each move the server depends on is flushed before the next statement.
 TEST_F(SafetyCopy, TheCopyAndEveryMoveAreOnTheDiskBeforeTheServerActsOnThem) {
     Run();
+    const std::string journal = data + ".repair-journal";
     const std::vector<std::string> expected = {
         "execute version+row",
+        "execute users",
+        "delete " + journal + ".new",
+        "rename " + journal + ".new > " + journal,
         "rename " + log + " > " + logBackup,
         "flush /data/",
         "rename " + data + " > " + parked,
@@ -759,11 +898,11 @@ TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
     };
     const std::string notFlushed = std::string(kMoveNotFlushed) + "/data/";
     const std::vector<Case> cases = {
-        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row"}, {{data, "real data"}, {log, "old log"}}},
-        {"rename " + data + " > " + parked, {notFlushed}, {"version+row"}, {{data, "real data"}, {log, "old log"}}},
+        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row", "users"}, {{data, "real data"}, {log, "old log"}}},
+        {"rename " + data + " > " + parked, {notFlushed}, {"version+row", "users"}, {{data, "real data"}, {log, "old log"}}},
         {"rename " + parked + " > " + data,
          {notFlushed, std::string(kCopyKeptAt) + copy},
-         {"version+row", "1"},
+         {"version+row", "users", "1"},
          {{data, "real data"}, {logBackup, "old log"}, {copy, "real data"}}},
     };
     for (const Case& c : cases) {
@@ -924,8 +1063,8 @@ TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
         Run();
         query.onBatch.erase(stoppedIn);
         const std::vector<std::string> batches =
-            stoppedIn == 5 ? std::vector<std::string>{"version+row", "1", "2", "3", "4", "5", "7", "8"}
-                           : std::vector<std::string>{"version+row", "1", "2", "3", "4", "5", "6", "7", "8"};
+            stoppedIn == 5 ? std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "7", "8"}
+                           : std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"};
         EXPECT_EQ(query.executed, Executions(batches, finalReads));
         EXPECT_EQ(query.cancels, 1);
         EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped), "info: 修复完成"}));

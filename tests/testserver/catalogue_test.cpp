@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "testserver/sql_parser.h"
+#include "testserver/text_encoding.h"
 #include "tests/support/test_server.h"
 
 namespace quenlor::testserver {
@@ -414,6 +415,67 @@ TEST_F(CatalogueTest, SelectsReadTheCatalogueAndTheAllowUpdatesSetting) {
               (Rows{{std::int64_t{1}, std::string("Sales"), Path("sales.mdf")},
                     {std::int64_t{2}, std::string("Sales_log"), Path("Sales_log.ldf")}}));
     EXPECT_THAT(Run("USE msdb SELECT value FROM syscurconfigs"), ElementsAre(208));
+}
+
+// Which database uses which file, as the repair asks before it moves any: sysaltfiles joined to
+// sysdatabases (its filename a blank-padded nchar(260)) on a 2000-generation server, sys.master_files
+// with DB_NAME from 2005 on.
+TEST_F(CatalogueTest, EveryDatabasesFilesAreReadWithTheNameOfTheirDatabase) {
+    struct Case {
+        std::string version;
+        std::string read;
+        std::vector<std::string> columnNames;
+        bool padded;
+    };
+    const auto padded = [](const std::string& path) { return path + std::string(260 - Utf16Length(path), ' '); };
+    for (const Case& c : {
+             Case{"8.00.2039",
+                  "SELECT d.name, f.filename FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = f.dbid",
+                  {"name", "filename"}, true},
+             Case{"8.00.2039", "select D.NAME, sysaltfiles.FILENAME from sysaltfiles inner join sysdatabases d on sysaltfiles.dbid = d.dbid",
+                  {"name", "filename"}, true},
+             Case{"15.0.2000.5", "SELECT DB_NAME(database_id), physical_name FROM sys.master_files", {"", "physical_name"},
+                  false},
+             Case{"9.00.5000.00", "SELECT d.name, f.filename FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = f.dbid",
+                  {"name", "filename"}, true},
+         }) {
+        SCOPED_TRACE(c.read);
+        for (const auto& entry : fs::directory_iterator(folder_)) fs::remove_all(entry.path());
+        CatalogueOptions options;
+        options.productVersion = c.version;
+        Catalogue catalogue(options);
+        const Generation generation = catalogue.ServerGeneration();
+        Session session;
+        for (const std::string name : {"sales", "销售_old"}) {
+            const StatementOutcome created =
+                catalogue.Execute(ParseBatch(CreateStub(name, name + ".mdf"), generation).at(0), session);
+            ASSERT_FALSE(created.failed);
+        }
+        const StatementOutcome outcome = catalogue.Execute(ParseBatch(c.read, generation).at(0), session);
+        ASSERT_FALSE(outcome.failed);
+        ASSERT_TRUE(outcome.results);
+        std::vector<std::string> names;
+        for (const ResultColumn& column : outcome.results->columns) names.push_back(column.name);
+        EXPECT_EQ(names, c.columnNames);
+        const auto path = [&](const std::string& file) { return c.padded ? padded(Path(file)) : Path(file); };
+        // The log's path: beside the data file on a 2000-generation server, in the default log folder
+        // (here also the data file's) on a later one.
+        EXPECT_EQ(outcome.results->rows,
+                  (Rows{{std::string("sales"), path("sales.mdf")},
+                        {std::string("sales"), path("sales_log.ldf")},
+                        {std::string("销售_old"), path("销售_old.mdf")},
+                        {std::string("销售_old"), path("销售_old_log.ldf")}}));
+    }
+    // Padding counts characters, as nchar does.
+    Run(CreateStub("数据", "数据.mdf"));
+    const Rows rows = Select("SELECT filename FROM master..sysaltfiles");
+    ASSERT_EQ(rows.size(), 2u);
+    const std::string data = Path("数据.mdf");
+    EXPECT_EQ(std::get<std::string>(rows[0][0]), data + std::string(260 - (data.size() - 4), ' '));
+    EXPECT_EQ(Select("SELECT dbid, fileid, name FROM sysaltfiles"),
+              (Rows{{std::int64_t{5}, std::int64_t{1}, std::string("数据")},
+                    {std::int64_t{5}, std::int64_t{2}, std::string("数据_log")}}));
+    EXPECT_EQ(Select("SELECT dbid FROM sysdatabases WHERE name = N'数据'"), (Rows{{std::int64_t{5}}}));
 }
 
 TEST_F(CatalogueTest, ServerValuesAndCasts) {

@@ -183,6 +183,20 @@ TEST(SqlParser, RefusesTheWholeBatchWithTheServersMessage) {
                   "The size (5000) given to the type 'nvarchar' exceeds the maximum allowed for any data type (4000)."},
              Case{"SELECT 1 FROM sysdatabases", 170, 1, "Line 1: Incorrect syntax near 'FROM'."},
              Case{"SELECT status FROM msdb..sysdatabases", 208, 1, "Invalid object name 'msdb..sysdatabases'."},
+             Case{"SELECT x.name FROM sysaltfiles f JOIN sysdatabases d ON d.dbid = f.dbid", 107, 1,
+                  "The column prefix 'x' does not match with a table name or alias name used in the query."},
+             Case{"SELECT d.name FROM sysaltfiles f JOIN sysdatabases d ON d.dbid = sysaltfiles.dbid", 107, 1,
+                  "The column prefix 'sysaltfiles' does not match with a table name or alias name used in the query."},
+             Case{"SELECT d.size FROM sysaltfiles f JOIN sysdatabases d ON d.dbid = f.dbid", 207, 1,
+                  "Invalid column name 'size'."},
+             Case{"SELECT name FROM sysaltfiles f JOIN sysdatabases d ON d.dbid = f.dbid", 50000, 1,
+                  "An unqualified column of both joined tables is not supported by the Quenlor test server."},
+             Case{"SELECT d.name FROM sysaltfiles f JOIN sysdatabases d ON d.dbid = f.dbid WHERE d.name = 'x'", 50000, 1,
+                  "A WHERE clause on a join is not supported by the Quenlor test server."},
+             Case{"SELECT d.name FROM sysaltfiles f JOIN sysdatabases d", 170, 1,
+                  "Line 1: Incorrect syntax near 'd'."},
+             Case{"SELECT filename FROM sysaltfiles WHERE dbid = 5", 50000, 1,
+                  "A WHERE clause on sysaltfiles is not supported by the Quenlor test server."},
          }) {
         try {
             ParseBatch(c.batch);

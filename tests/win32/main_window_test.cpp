@@ -110,6 +110,8 @@ public:
     }
     bool Flush(const std::string&) override { return false; }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
 class MainWindowTest : public ::testing::Test {

@@ -57,3 +57,26 @@ TEST(WindowsPaths, TheRepairsOwnPaths) {
 
 }  // namespace
 }  // namespace quenlor
+
+namespace quenlor {
+namespace {
+
+// The server on this machine compares paths without regard to case: so does the check of the
+// files other databases use.
+TEST(WindowsPaths, RegisteredPathsCompareIgnoringCase) {
+    struct Case {
+        std::string registered, chosen;
+        bool same;
+    };
+    for (const Case& c : {
+             Case{R"(D:\DATA\SALES_DATA.MDF)", R"(D:\data\sales_Data.mdf)", true},
+             Case{R"(d:\数据\Ärger_log.LDF)", R"(D:\数据\ärger_log.ldf)", true},
+             Case{R"(D:\data\sales_Data.mdf1)", R"(D:\data\sales_Data.mdf)", false},
+             Case{R"(E:\data\sales_Data.mdf)", R"(D:\data\sales_Data.mdf)", false},
+         }) {
+        EXPECT_EQ(SameServerPath(c.registered, c.chosen), c.same) << c.registered;
+    }
+}
+
+}  // namespace
+}  // namespace quenlor

@@ -188,6 +188,8 @@ public:
         return path == "Z:\\b";
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
+    std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
 TEST(ResponsiveFileSystem, CopiesOnAWorkerAndReportsTheProgressOnTheCallersThread) {

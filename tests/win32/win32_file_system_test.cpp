@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <windows.h>
 
 #include <fstream>
@@ -161,6 +164,22 @@ TEST_F(Win32FileSystemTest, DurableCopyLandsUnderItsNameWithNothingUnfinishedLef
     Write("销售_Data.mdf.before-repair-2.partial", "half");
     EXPECT_EQ(RemoveUnfinishedCopies(source, files), std::vector<std::string>{copy + "-2.partial"});
     EXPECT_EQ(SafetyCopyPathFor(source, files), copy + "-2");
+}
+
+TEST_F(Win32FileSystemTest, ReadsTextAndNamesTheFilesOfAFolder) {
+    const std::string content = std::string("journal\0\r\n", 10) + std::string(10000, 'j');
+    ASSERT_TRUE(files.WriteNew(dir + "销售_Data.mdf.repair-journal", content));
+    EXPECT_EQ(files.ReadText(dir + "销售_Data.mdf.repair-journal"), content);
+    EXPECT_EQ(files.ReadText(dir + "missing"), std::nullopt);
+    Write("a.mdf", "a");
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir + "sub.repair-journal").c_str(), nullptr));
+    const std::string withoutSeparator = dir.substr(0, dir.size() - 1);
+    for (const std::string& folder : {dir, withoutSeparator}) {
+        std::vector<std::string> names = files.FileNames(folder);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"a.mdf", "销售_Data.mdf.repair-journal"})) << folder;
+    }
+    EXPECT_TRUE(files.FileNames(dir + "missing").empty());
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#include "repair/repair_journal.h"
+
+#include "repair/name_derivation.h"
+#include "repair/repair_texts.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace quenlor {
+
+using namespace RepairText;
+
+namespace {
+
+constexpr std::string_view kFirstLine = "Quenlor repair journal 1";
+
+// The journal's keys, in the order written.
+constexpr std::string_view kDataFileKey = "data file";
+constexpr std::string_view kParkedKey = "parked data file";
+constexpr std::string_view kLogKey = "log";
+constexpr std::string_view kLogBackupKey = "log backup";
+constexpr std::string_view kDatabaseKey = "database";
+constexpr std::string_view kServerKey = "server";
+constexpr std::string_view kStartedKey = "started";
+constexpr std::string_view kDeclinedKey = "put-back declined once";
+
+std::string Escape(std::string_view value) {
+    std::string escaped;
+    for (char c : value) {
+        if (c == '%') {
+            escaped += "%25";
+        } else if (c == '\r') {
+            escaped += "%0D";
+        } else if (c == '\n') {
+            escaped += "%0A";
+        } else {
+            escaped.push_back(c);
+        }
+    }
+    return escaped;
+}
+
+std::string Unescape(std::string_view value) {
+    std::string text;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const std::string_view code = value.substr(i, 3);
+        if (code == "%25" || code == "%0D" || code == "%0A") {
+            text.push_back(code == "%25" ? '%' : code == "%0D" ? '\r' : '\n');
+            i += 2;
+        } else {
+            text.push_back(value[i]);
+        }
+    }
+    return text;
+}
+
+// The folder part of a path, its last separator included.
+std::string FolderOf(std::string_view path) {
+    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
+    return std::string(path.substr(0, static_cast<std::size_t>(lastSeparator)));
+}
+
+bool EndsWith(std::string_view text, std::string_view end) {
+    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+std::string Where(const FileSystem& files, std::string_view label, const std::string& path) {
+    return std::string(label) + path + std::string(files.Exists(path) ? kFileThere : kNoFileThere);
+}
+
+// Puts one moved file back where the source is; false when a file stays at the source.
+bool PutBack(FileSystem& files, const std::string& from, const std::string& to, std::vector<std::string>& notBack) {
+    if (!files.Exists(from) || files.Rename(from, to)) return true;
+    notBack.push_back(NotPutBack(from, to));
+    return false;
+}
+
+void OfferPutBack(WindowServices& window, FileSystem& files, const std::string& journalPath) {
+    const std::optional<std::string> text = files.ReadText(journalPath);
+    std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
+    if (!journal) {
+        window.ShowInformation(std::string(kJournalUnreadable) + journalPath);
+        return;
+    }
+    const std::vector<std::string> lines = {
+        std::string(kJournalFound) + journalPath,
+        std::string(kJournalDatabase) + journal->databaseName,
+        std::string(kJournalServer) + journal->serverName,
+        std::string(kJournalStarted) + journal->started,
+        Where(files, kJournalDataFile, journal->dataFilePath),
+        Where(files, kJournalParked, journal->parkedPath),
+        Where(files, kJournalLog, journal->logPath),
+        Where(files, kJournalLogBackup, journal->logBackupPath),
+        std::string(kAskPutBack),
+    };
+    std::string question;
+    for (const std::string& line : lines) question += (question.empty() ? "" : "\n") + line;
+
+    if (window.Ask(question)) {
+        std::vector<std::string> notBack;
+        const bool dataBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
+        const bool logBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack);
+        if (dataBack && logBack && files.Delete(journalPath)) {
+            window.ShowInformation(std::string(kCutShortFilesBack));
+            return;
+        }
+        // One dialog: each file that stayed, then where the journal is.
+        std::string told;
+        for (const std::string& line : notBack) told += line + "\n";
+        window.ShowInformation(told + std::string(kJournalKept) + journalPath);
+        return;
+    }
+    if (journal->declinedOnce) {
+        if (files.Delete(journalPath)) {
+            window.ShowInformation(std::string(kJournalRemovedAfterNo) + journalPath);
+        } else {
+            window.ShowInformation(std::string(kJournalKept) + journalPath);
+        }
+        return;
+    }
+    journal->declinedOnce = true;
+    if (!WriteJournal(files, journalPath, *journal, true)) {
+        window.ShowInformation(std::string(kJournalNotUpdated) + journalPath);
+    }
+}
+
+}  // namespace
+
+std::string JournalPathFor(std::string_view dataFilePath) {
+    return std::string(dataFilePath) + std::string(kJournalSuffix);
+}
+
+std::string FormatJournal(const RepairJournal& journal) {
+    const std::vector<std::pair<std::string_view, const std::string*>> values = {
+        {kDataFileKey, &journal.dataFilePath}, {kParkedKey, &journal.parkedPath},
+        {kLogKey, &journal.logPath},           {kLogBackupKey, &journal.logBackupPath},
+        {kDatabaseKey, &journal.databaseName}, {kServerKey, &journal.serverName},
+        {kStartedKey, &journal.started},
+    };
+    std::string text(kFirstLine);
+    text += "\n";
+    for (const auto& [key, value] : values) text += std::string(key) + ": " + Escape(*value) + "\n";
+    if (journal.declinedOnce) text += std::string(kDeclinedKey) + ": yes\n";
+    return text;
+}
+
+std::optional<RepairJournal> ParseJournal(std::string_view text) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (lines.empty() || lines.front() != kFirstLine) return std::nullopt;
+    RepairJournal journal;
+    const std::vector<std::pair<std::string_view, std::string*>> fields = {
+        {kDataFileKey, &journal.dataFilePath}, {kParkedKey, &journal.parkedPath},
+        {kLogKey, &journal.logPath},           {kLogBackupKey, &journal.logBackupPath},
+        {kDatabaseKey, &journal.databaseName}, {kServerKey, &journal.serverName},
+        {kStartedKey, &journal.started},
+    };
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const std::size_t colon = lines[i].find(": ");
+        if (colon == std::string_view::npos) continue;
+        const std::string_view key = lines[i].substr(0, colon);
+        const std::string_view value = lines[i].substr(colon + 2);
+        if (key == kDeclinedKey) journal.declinedOnce = value == "yes";
+        for (const auto& [name, field] : fields) {
+            if (key == name) *field = Unescape(value);
+        }
+    }
+    for (const std::string* path : {&journal.dataFilePath, &journal.parkedPath, &journal.logPath, &journal.logBackupPath}) {
+        if (path->empty()) return std::nullopt;
+    }
+    return journal;
+}
+
+bool WriteJournal(FileSystem& files, const std::string& path, const RepairJournal& journal, bool replace) {
+    const std::string temporary = path + ".new";
+    // A temporary file left by a write cut short holds nothing anyone needs.
+    files.Delete(temporary);
+    if (!files.WriteNew(temporary, FormatJournal(journal))) return false;
+    if (replace && files.Exists(path) && !files.Delete(path)) {
+        files.Delete(temporary);
+        return false;
+    }
+    if (files.Rename(temporary, path)) return true;
+    files.Delete(temporary);
+    return false;
+}
+
+void OfferPutBackOfCutShortRuns(WindowServices& window, FileSystem& files, std::string_view chosenPath) {
+    const std::string folder = FolderOf(chosenPath);
+    std::vector<std::string> names = files.FileNames(folder);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (EndsWith(name, kJournalSuffix)) OfferPutBack(window, files, folder + name);
+    }
+}
+
+}  // namespace quenlor

@@ -1,0 +1,50 @@
+#pragma once
+
+// The journal of a repair run: written beside the data file before the run's first move and
+// removed when the run ends, so that a run cut short (a kill, a crash, a power cut) is found
+// again when the user next picks a file in that folder, and its files can be put back.
+
+#include "platform/file_system.h"
+#include "platform/window_services.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenlor {
+
+struct RepairJournal {
+    std::string dataFilePath;   // where the data file was before the run
+    std::string parkedPath;     // where the run parks it
+    std::string logPath;        // the old log's path
+    std::string logBackupPath;  // where the run moves the old log
+    std::string databaseName;
+    std::string serverName;
+    std::string started;        // local time, "2026-12-15 09:05:07"
+    bool declinedOnce = false;  // the user has said no to the put-back once
+};
+
+// The name every journal ends with, so that a folder's journals can be found.
+inline constexpr std::string_view kJournalSuffix = ".repair-journal";
+
+// "<data file path>.repair-journal".
+std::string JournalPathFor(std::string_view dataFilePath);
+
+// UTF-8 text of "key: value" lines; a value's "%", carriage return and line feed are written as
+// %25, %0D and %0A, so that any path fits on one line. Never holds a password.
+std::string FormatJournal(const RepairJournal& journal);
+// The journal a text holds; nullopt when it is not one (an unknown first line, a path missing).
+std::optional<RepairJournal> ParseJournal(std::string_view text);
+
+// Writes the journal through a temporary name and a rename, so that it is complete or absent.
+// With replace, an existing journal at the path gives way to the new text; without, the write
+// fails when one is there. True when the journal is in place.
+bool WriteJournal(FileSystem& files, const std::string& path, const RepairJournal& journal, bool replace);
+
+// Button1's look for cut-short runs: every journal in the folder of the chosen file is shown with
+// where its files now are, and the user is asked whether to put them back as they were before that
+// run (renames that never overwrite: the parked data file to its path, the old log's backup to the
+// log path). The journal goes when the files are back or when the user says no a second time.
+void OfferPutBackOfCutShortRuns(WindowServices& window, FileSystem& files, std::string_view chosenPath);
+
+}  // namespace quenlor

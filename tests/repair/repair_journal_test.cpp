@@ -1,0 +1,166 @@
+#include "repair/repair_journal.h"
+
+#include "repair/name_derivation.h"
+#include "repair/repair_texts.h"
+#include "tests/repair/repair_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+using namespace RepairText;
+
+// A path of the folder "data" as this build writes paths.
+std::string InData(const std::string& name) {
+    return kPathSeparator + std::string("data") + kPathSeparator + name;
+}
+
+const RepairJournal kSales{InData("sales_Data.MDF"), InData("sales_Data.mdf1"), InData("sales_log.ldf"),
+                           InData("sales_log.ldf_bak"), "sales", "127.0.0.1,1433", "2026-12-15 09:05:07"};
+
+TEST(RepairJournal, TextNamesEveryPathTheRunMovesAndReadsBackTheSame) {
+    EXPECT_EQ(FormatJournal(kSales),
+              "Quenlor repair journal 1\n"
+              "data file: " + InData("sales_Data.MDF") + "\n"
+              "parked data file: " + InData("sales_Data.mdf1") + "\n"
+              "log: " + InData("sales_log.ldf") + "\n"
+              "log backup: " + InData("sales_log.ldf_bak") + "\n"
+              "database: sales\n"
+              "server: 127.0.0.1,1433\n"
+              "started: 2026-12-15 09:05:07\n");
+    RepairJournal odd = kSales;
+    odd.dataFilePath = "/data/50%\nof: it\r.mdf";
+    odd.databaseName = "销售: 数据";
+    odd.declinedOnce = true;
+    const std::string text = FormatJournal(odd);
+    EXPECT_NE(text.find("data file: /data/50%25%0Aof: it%0D.mdf\n"), std::string::npos);
+    EXPECT_NE(text.find("put-back declined once: yes\n"), std::string::npos);
+    for (const RepairJournal& journal : {kSales, odd}) {
+        const std::optional<RepairJournal> read = ParseJournal(FormatJournal(journal));
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->dataFilePath, journal.dataFilePath);
+        EXPECT_EQ(read->parkedPath, journal.parkedPath);
+        EXPECT_EQ(read->logPath, journal.logPath);
+        EXPECT_EQ(read->logBackupPath, journal.logBackupPath);
+        EXPECT_EQ(read->databaseName, journal.databaseName);
+        EXPECT_EQ(read->serverName, journal.serverName);
+        EXPECT_EQ(read->started, journal.started);
+        EXPECT_EQ(read->declinedOnce, journal.declinedOnce);
+    }
+    const std::string whole = FormatJournal(kSales);
+    for (const std::string& broken : {std::string(), std::string("data file: /x\n"),
+                                      whole.substr(0, whole.find("log backup")), "Quenlor repair journal 2\n" + whole.substr(25)}) {
+        EXPECT_FALSE(ParseJournal(broken)) << broken;
+    }
+    EXPECT_EQ(JournalPathFor(InData("sales_Data.MDF")), InData("sales_Data.MDF.repair-journal"));
+}
+
+TEST(RepairJournal, IsWrittenWholeThroughATemporaryNameAndReplacedOnlyWhenAsked) {
+    FakeFiles files;
+    const std::string path = JournalPathFor(kSales.dataFilePath);
+    EXPECT_TRUE(WriteJournal(files, path, kSales, false));
+    EXPECT_EQ(files.written, (std::map<std::string, std::string>{{path, FormatJournal(kSales)}}));
+    RepairJournal declined = kSales;
+    declined.declinedOnce = true;
+    EXPECT_FALSE(WriteJournal(files, path, declined, false));
+    EXPECT_EQ(files.written, (std::map<std::string, std::string>{{path, FormatJournal(kSales)}}));
+    EXPECT_TRUE(WriteJournal(files, path, declined, true));
+    EXPECT_EQ(files.written, (std::map<std::string, std::string>{{path, FormatJournal(declined)}}));
+    files.unwritable = {path + ".new"};
+    EXPECT_FALSE(WriteJournal(files, path, kSales, true));
+    EXPECT_EQ(files.written, (std::map<std::string, std::string>{{path, FormatJournal(declined)}}));
+}
+
+// A run cut short left its journal and files; picking a file in that folder offers to put them back.
+class CutShortRun : public ::testing::Test {
+protected:
+    const std::string data = kSales.dataFilePath, parked = kSales.parkedPath, log = kSales.logPath,
+                      backup = kSales.logBackupPath, journal = JournalPathFor(kSales.dataFilePath);
+    FakeWindow window;
+    FakeFiles files;
+
+    void SetUp() override {
+        files.files = {{parked, "real data"}, {backup, "old log"}, {journal, FormatJournal(kSales)}};
+    }
+    void Choose(const std::string& path = InData("sales_Data.MDF")) { OfferPutBackOfCutShortRuns(window, files, path); }
+    static std::string Info(std::string_view text) { return "info: " + std::string(text); }
+    std::string Question(const std::map<std::string, bool>& there) const {
+        const auto where = [&](std::string_view label, const std::string& path) {
+            return std::string(label) + path + std::string(there.at(path) ? kFileThere : kNoFileThere) + "\n";
+        };
+        return "ask: " + std::string(kJournalFound) + journal + "\n" + std::string(kJournalDatabase) + "sales\n" +
+               std::string(kJournalServer) + "127.0.0.1,1433\n" + std::string(kJournalStarted) + "2026-12-15 09:05:07\n" +
+               where(kJournalDataFile, data) + where(kJournalParked, parked) + where(kJournalLog, log) +
+               where(kJournalLogBackup, backup) + std::string(kAskPutBack);
+    }
+};
+
+TEST_F(CutShortRun, YesPutsTheFilesBackWhereTheirPlacesAreFree) {
+    struct Case {
+        std::string what;
+        std::map<std::string, std::string> before;
+        std::map<std::string, std::string> after;
+        std::vector<std::string> said;
+    };
+    const std::string j = FormatJournal(kSales);
+    const std::vector<Case> cases = {
+        {"both moved", {{parked, "real data"}, {backup, "old log"}, {journal, j}},
+         {{data, "real data"}, {log, "old log"}}, {Info(kCutShortFilesBack)}},
+        {"cut short before the log moved", {{data, "real data"}, {log, "old log"}, {journal, j}},
+         {{data, "real data"}, {log, "old log"}}, {Info(kCutShortFilesBack)}},
+        {"the stub holds the data file's path",
+         {{parked, "real data"}, {data, "stub"}, {log, "stub log"}, {backup, "old log"}, {journal, j}},
+         {{parked, "real data"}, {data, "stub"}, {log, "stub log"}, {backup, "old log"}, {journal, j}},
+         {Info(NotPutBack(parked, data) + "\n" + NotPutBack(backup, log) + "\n" + std::string(kJournalKept) + journal)}},
+        {"a new log holds the log's path", {{data, "real data"}, {log, "new log"}, {backup, "old log"}, {journal, j}},
+         {{data, "real data"}, {log, "new log"}, {backup, "old log"}, {journal, j}},
+         {Info(NotPutBack(backup, log) + "\n" + std::string(kJournalKept) + journal)}},
+    };
+    for (const Case& c : cases) {
+        files.files = c.before;
+        window = FakeWindow();
+        window.answers = {true};
+        Choose();
+        EXPECT_EQ(files.files, c.after) << c.what;
+        ASSERT_FALSE(window.shown.empty()) << c.what;
+        EXPECT_EQ(std::vector<std::string>(window.shown.begin() + 1, window.shown.end()), c.said) << c.what;
+    }
+}
+
+TEST_F(CutShortRun, TheQuestionSaysWhereEachFileIsAndNoTwiceRemovesTheJournal) {
+    Choose(InData("other.mdf"));  // any file of the folder
+    EXPECT_EQ(window.shown, std::vector<std::string>{Question({{data, false}, {parked, true}, {log, false}, {backup, true}})});
+    RepairJournal declined = kSales;
+    declined.declinedOnce = true;
+    EXPECT_EQ(files.ReadText(journal), FormatJournal(declined));
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{parked, "real data"}, {backup, "old log"}}));
+
+    window.shown.clear();
+    Choose(parked);
+    EXPECT_EQ(window.shown, (std::vector<std::string>{Question({{data, false}, {parked, true}, {log, false}, {backup, true}}),
+                                                      Info(std::string(kJournalRemovedAfterNo) + journal)}));
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{parked, "real data"}, {backup, "old log"}}));
+    EXPECT_TRUE(files.written.empty());
+
+    // Another folder's journal is not this folder's business.
+    window.shown.clear();
+    files.files[journal] = FormatJournal(kSales);
+    Choose(kPathSeparator + std::string("elsewhere") + kPathSeparator + "sales_Data.MDF");
+    EXPECT_TRUE(window.shown.empty());
+}
+
+TEST_F(CutShortRun, AJournalThatCannotBeReadIsSaidSo) {
+    files.files[journal] = "not a journal";
+    Choose();
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kJournalUnreadable) + journal)});
+    EXPECT_EQ(files.files.at(journal), "not a journal");
+    EXPECT_EQ(files.files.at(parked), "real data");
+}
+
+}  // namespace
+}  // namespace quenlor
