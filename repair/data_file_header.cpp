@@ -9,8 +9,7 @@ namespace quenlor {
 
 namespace {
 
-// The page header (the first 96 bytes of every page).
-constexpr std::size_t kPageHeaderSize = 96;
+// The page header (the first 96 bytes of every page): the fields read here.
 constexpr std::size_t kTypeOffset = 1;
 constexpr std::size_t kFlagBitsOffset = 4;
 constexpr std::size_t kObjectIdOffset = 24;
