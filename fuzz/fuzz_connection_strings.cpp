@@ -116,7 +116,11 @@ void CheckAnyString(const std::string& text) {
                            pair.key.find_first_of(";=") == std::string::npos);
         for (std::size_t j = 0; j < i; ++j) QUENLOR_FUZZ_CHECK(!SameConnectionStringKey(pairs[j].key, pair.key));
         if (HoldsNul(pair.value)) return;
-        again += pair.key + "=" + QuoteConnectionValue(pair.value) + ";";
+        // OLE DB itself would read a leading "=" as part of the key, and drop blanks at either end.
+        const std::string quoted = QuoteConnectionValue(pair.value);
+        QUENLOR_FUZZ_CHECK(quoted.empty() || (quoted.front() != '=' && quoted.front() != ' ' && quoted.front() != '\t' &&
+                                              quoted.back() != ' ' && quoted.back() != '\t'));
+        again += pair.key + "=" + quoted + ";";
     }
     std::vector<ConnectionStringPair> reread;
     QUENLOR_FUZZ_CHECK(!Refused([&] { reread = ParseOleDbConnectionString(again); }));
