@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        header.cleanlyShutDown.has_value() == bootRead);
     QUENLOR_FUZZ_CHECK(!bootRead || header.kind == DataFileKind::PrimaryData);
     QUENLOR_FUZZ_CHECK(header.bootPage == PageCheck::NotRead ||
-                       (header.kind == DataFileKind::PrimaryData && page9.size() == kDataFilePageSize));
+                       (header.kind == DataFileKind::PrimaryData && page9.size() >= kDataFilePageSize));
     const bool paged = header.kind == DataFileKind::PrimaryData || header.kind == DataFileKind::Log ||
                        header.kind == DataFileKind::SecondaryData;
     QUENLOR_FUZZ_CHECK((header.fileHeaderPage != PageCheck::NotRead) == paged);

@@ -154,6 +154,8 @@ std::optional<std::uint32_t> PageChecksum(std::string_view page) {
 }
 
 DataFileHeader ReadDataFileHeader(std::string_view page0, std::string_view page9) {
+    page0 = page0.substr(0, kDataFilePageSize);
+    page9 = page9.substr(0, kDataFilePageSize);
     DataFileHeader header;
     header.kind = KindOfFile(page0);
     if (header.kind == DataFileKind::Unrecognised || header.kind == DataFileKind::Backup) return header;

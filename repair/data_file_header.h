@@ -57,8 +57,8 @@ struct DataFileHeader {
 };
 
 // Reads the file from its page 0 and its page 9 (kBootPageNumber), each as the bytes that the
-// file holds at that place: either may be short or empty (page 9 of a file of fewer than ten
-// pages), or hold anything at all.
+// file holds from that page's start: either may be short or empty (page 9 of a file of fewer than
+// ten pages), or hold anything at all; bytes past a page's end are not read.
 DataFileHeader ReadDataFileHeader(std::string_view page0, std::string_view page9);
 
 // The page checksum of a whole page: the XOR of each 512-byte sector's XOR of its 32-bit words,

@@ -167,7 +167,7 @@ TEST(ReadDataFileHeader, ShortEmptyAndGarbagePagesGiveNoFields) {
         {"page 0 of one byte", page0.substr(0, 1), page9, DataFileKind::Unrecognised, false},
         {"page 0 header only", page0.substr(0, 96), page9, DataFileKind::Unrecognised, false},
         {"page 0 short by one", page0.substr(0, 8191), page9, DataFileKind::Unrecognised, false},
-        {"page 0 long by one", page0 + '\0', page9, DataFileKind::Unrecognised, false},
+        {"pages followed by more", page0 + page9, page9 + page0, DataFileKind::PrimaryData, true},
         {"page 0 noise", noise, page9, DataFileKind::Unrecognised, false},
         {"page 0 numbered 1", page0NumberedOne, page9, DataFileKind::Unrecognised, false},
         {"page 9 empty", page0, "", DataFileKind::PrimaryData, false},
