@@ -34,6 +34,7 @@ public:
     std::string DatabaseName() const override { return database_; }
     void SetEdit1Text(const std::string&) override {}
     void SetDatabaseName(const std::string& text) override { database_ = text; }
+    void SetFileLine(const std::string&) override {}
     void SetButton2Caption(const std::string&) override {}
     void SetButton2Enabled(bool) override {}
     bool RunOpenDialog() override { return true; }
@@ -41,9 +42,11 @@ public:
     void ShowInformation(const std::string& text) override { shown.push_back(text); }
     void ShowError(const std::string& message) override { shown.push_back(message); }
     void ShowStop(const std::string& text) override { shown.push_back(text); }
-    bool Ask(const std::string&) override { return false; }
+    // The benchmark repairs whatever file it is given: yes to the check's questions.
+    bool Ask(const std::string&) override { return true; }
     // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
     bool SafetyCopyWanted() const override { return false; }
+    void RequireSafetyCopy(bool) override {}
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
     void ShowProgress(std::optional<int>) override {}
     void OfferStop(const std::string&, std::function<void()>) override {}

@@ -39,6 +39,9 @@ public:
     virtual bool WriteNew(const std::string& path, const std::string& content) = 0;
     // The whole content of a regular file; nullopt when it cannot be read.
     virtual std::optional<std::string> ReadText(const std::string& path) const = 0;
+    // The first bytes of a regular file, at most maxBytes of them (fewer when the file is
+    // shorter); nullopt when it cannot be read.
+    virtual std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const = 0;
     // The names (not paths) of the regular files in a folder, in no particular order; empty when
     // the folder cannot be read. The folder's path may end with its separator.
     virtual std::vector<std::string> FileNames(const std::string& folder) const = 0;

@@ -56,6 +56,11 @@ std::optional<std::string> ResponsiveFileSystem::ReadText(const std::string& pat
     return inner_->ReadText(path);
 }
 
+// A few pages: quick, read directly.
+std::optional<std::string> ResponsiveFileSystem::ReadStart(const std::string& path, std::size_t maxBytes) const {
+    return inner_->ReadStart(path, maxBytes);
+}
+
 std::vector<std::string> ResponsiveFileSystem::FileNames(const std::string& folder) const {
     return inner_->FileNames(folder);
 }

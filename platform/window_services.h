@@ -21,6 +21,8 @@ public:
 
     virtual void SetEdit1Text(const std::string& text) = 0;
     virtual void SetDatabaseName(const std::string& text) = 0;  // db_name
+    // The line under Edit1 that says what the chosen file is; an empty text clears it.
+    virtual void SetFileLine(const std::string& text) = 0;
 
     virtual void SetButton2Caption(const std::string& caption) = 0;
     virtual void SetButton2Enabled(bool enabled) = 0;
@@ -41,6 +43,9 @@ public:
 
     // Whether the check box "修复前复制数据文件（推荐）" is checked.
     virtual bool SafetyCopyWanted() const = 0;
+    // While required, the check box is checked and cannot be unchecked: a run whose file the
+    // server will upgrade needs the copy. Released, it shows the user's own choice again.
+    virtual void RequireSafetyCopy(bool required) = 0;
     // The status line under Button2 shows text(time since this call), refreshed about once a
     // second while the run waits for the server or the file system; an empty text hides it.
     virtual void ShowStatus(std::function<std::string(std::chrono::seconds elapsed)> text) = 0;

@@ -1,5 +1,6 @@
 #include "repair/data_file_choice.h"
 
+#include "repair/data_file_check.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_journal.h"
 
@@ -17,6 +18,7 @@ void ChooseDataFile(WindowServices& window, FileSystem& files) {
     SourceDir = std::move(names.SourceDir);
     SourceBaseName = std::move(names.SourceBaseName);
     window.SetDatabaseName(SourceBaseName);
+    window.SetFileLine(FileLineFor(files, dataFilePath, SourceBaseName));
     OfferPutBackOfCutShortRuns(window, files, dataFilePath);
 }
 

@@ -13,7 +13,8 @@ extern std::string SourceDir;
 extern std::string SourceBaseName;
 
 // Button1's click: runs the open-file dialog and, on a confirmed choice, shows the path in
-// Edit1, derives SourceDir and SourceBaseName from it and proposes the name in db_name; then
+// Edit1, derives SourceDir and SourceBaseName from it, proposes the name in db_name and says
+// under Edit1 what the file is (data_file_check.h); then
 // offers to put back the files of any repair run cut short in that folder (repair_journal.h).
 // A cancel changes nothing.
 void ChooseDataFile(WindowServices& window, FileSystem& files);

@@ -1,5 +1,7 @@
 #include "repair/data_file_header.h"
 
+#include <algorithm>
+
 #include "platform/text/utf16.h"
 #include "repair/data_file_texts.h"
 
@@ -213,6 +215,25 @@ std::optional<FileVersionFit> FitOnServer(ServerProductVersion server, int fileV
         return FileVersionFit::ServerUpgrades;
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> ReleaseOfServer(ServerProductVersion server) {
+    for (const ServerFiles& row : kServerFiles) {
+        if (row.major == server.major && server.minor >= row.minorFrom) return ReleaseOfDatabaseVersion(row.ownFirst);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string_view> ServersOpening(int fileVersion) {
+    std::vector<std::pair<int, std::string_view>> found;
+    for (const ServerFiles& row : kServerFiles) {
+        if (fileVersion >= row.oldestOpened && fileVersion <= row.ownLast)
+            found.emplace_back(row.ownFirst, *ReleaseOfDatabaseVersion(row.ownFirst));
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string_view> releases;
+    for (const auto& [version, release] : found) releases.push_back(release);
+    return releases;
 }
 
 std::string FileSizeText(std::uint64_t sizeBytes) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor {
 
@@ -92,6 +93,13 @@ enum class FileVersionFit {
 // The fit of a file version on a server from SQL Server 2000 (8) to 2022 (16); nullopt for a
 // server outside that range.
 std::optional<FileVersionFit> FitOnServer(ServerProductVersion server, int fileVersion);
+
+// The release of a server of that product version ("SQL Server 2008 R2" for 10.50); nullopt
+// outside SQL Server 2000 to 2022.
+std::optional<std::string_view> ReleaseOfServer(ServerProductVersion server);
+
+// The releases, oldest first, whose servers open a file of that database version.
+std::vector<std::string_view> ServersOpening(int fileVersion);
 
 // The window's one line about a chosen file of sizeBytes bytes, in the window's language. The
 // database is named by proposedName when one is given (the name the repair will use), else by

@@ -27,3 +27,37 @@ inline constexpr std::string_view kMegabytes = " MB";
 }  // namespace DataFileText
 
 }  // namespace quenlor
+
+namespace quenlor {
+
+// The texts of the check of the chosen file at a run's start.
+namespace FileCheckText {
+inline constexpr std::string_view kUnreadable = "无法读取所选文件的开头，修复已停止，未做任何修改：";
+inline constexpr std::string_view kLineUnreadable = "无法读取所选文件";
+inline constexpr std::string_view kLogFile =
+    "所选文件是日志文件，不是主数据文件（.mdf），修复已停止，未做任何修改。";
+inline constexpr std::string_view kSecondaryDataFile =
+    "所选文件是辅助数据文件（.ndf），不是主数据文件（.mdf），修复已停止，未做任何修改。";
+inline constexpr std::string_view kBackupFile =
+    "所选文件是备份文件，不是主数据文件（.mdf），修复已停止，未做任何修改。";
+inline constexpr std::string_view kUnrecognisedQuestion =
+    "无法识别数据文件的文件头（文件可能已损坏）。仍要继续修复吗？";
+// "此数据文件来自 SQL Server 2019（版本 904），服务器 SQL Server 2000 无法打开它，未做任何修改。"
+inline constexpr std::string_view kFrom = "此数据文件来自 ";
+inline constexpr std::string_view kOfVersion = "此数据文件的版本为 ";
+inline constexpr std::string_view kServer = "，服务器 ";
+inline constexpr std::string_view kCannotOpen = " 无法打开它，未做任何修改。";
+inline constexpr std::string_view kOpenedBy = "能打开它的服务器：";
+inline constexpr std::string_view kOpenedByNone = "本工具所知的服务器都不能打开它。";
+inline constexpr std::string_view kListSeparator = "、";
+inline constexpr std::string_view kUpgradeOpen = "服务器会把此数据文件升级到 ";
+inline constexpr std::string_view kUpgradeClose =
+    " 的格式，升级不可撤销，之后只能用修复前的副本回到原来的版本。是否继续？";
+// The way on servers from 2005 on.
+inline constexpr std::string_view kWayAttachClean = "数据文件已正常关闭：先尝试无损附加并重建日志";
+inline constexpr std::string_view kWayAttachUnknown = "无法得知数据文件是否正常关闭：先尝试无损附加并重建日志";
+inline constexpr std::string_view kWayEmergency =
+    "数据文件未正常关闭，服务器会拒绝附加：直接以紧急模式修复";
+}  // namespace FileCheckText
+
+}  // namespace quenlor

@@ -4,6 +4,7 @@
 // emergency-mode repair check, which rebuilds the log.
 
 #include "platform/errors.h"
+#include "repair/data_file_check.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_run.h"
@@ -36,6 +37,11 @@ constexpr std::string_view kStepMultiUser = "恢复多用户";
 }  // namespace
 
 void RepairRun::RunOnLaterServer() {
+    // The file's shutdown state chooses the way: the server refuses to attach a file that was not
+    // shut down cleanly, so such a file goes straight to the emergency repair.
+    report_.way = std::string(WayOnLaterServer(dataFileHeader_));
+    window_.ShowStatus(Fixed(report_.way));
+
     // The old log moves aside first, so that the attach cannot pick up the damaged one.
     StartStep(kStepMoveLog);
     if (!MoveOldLogAside()) return;
@@ -50,7 +56,7 @@ void RepairRun::RunOnLaterServer() {
 
     // The old log could not be moved: an attach might start from it, so only the repair is left.
     const bool logPathFreeBeforeAttach = !files_.Exists(LogPath());
-    if (logPathFreeBeforeAttach) {
+    if (logPathFreeBeforeAttach && AttachFirst(dataFileHeader_)) {
         if (TryAttachRebuildingLog()) {
             StartFinalChecks();
             ReportOutcomeLater(true, logPathFreeBeforeAttach);

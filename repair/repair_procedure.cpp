@@ -2,6 +2,8 @@
 
 #include "platform/error_message.h"
 #include "platform/errors.h"
+#include "repair/data_file_check.h"
+#include "repair/data_file_texts.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
@@ -124,6 +126,13 @@ void RepairRun::Run() {
     report_.dataFilePath = dataFilePath_;
     report_.serverName = window_.ServerName();
     report_.userName = window_.UserName();
+    // A safety copy required for this run only: released however the run ends.
+    struct ReleaseCopyRequirement {
+        RepairRun& run;
+        ~ReleaseCopyRequirement() {
+            if (run.safetyCopyRequired_) run.window_.RequireSafetyCopy(false);
+        }
+    } releaseCopyRequirement{*this};
     // An error that escapes the procedure leaves the journal in place: the files may be anywhere,
     // and the next choice of a file in that folder offers to put them back.
     if (CheckServer() && StartJournal()) {
@@ -169,9 +178,34 @@ bool RepairRun::CheckServer() {
         TellServerError(error.what());
         return false;
     }
-    if (!ServerAllowsTheRepair()) return false;
+    if (!ServerAllowsTheRepair() || !DataFileFitsTheServer()) return false;
     EndStep();
     return true;
+}
+
+// The file is read again here, whatever the window said at the choice: a log file, a secondary
+// file, a backup, or a file this server cannot open stops the run; a file the server would
+// upgrade, or one without a readable header, is moved only on the user's yes.
+bool RepairRun::DataFileFitsTheServer() {
+    const std::optional<DataFileHeader> header = ReadHeaderOfFile(files_, dataFilePath_);
+    if (!header) {
+        Tell(Join(FileCheckText::kUnreadable, dataFilePath_));
+        return false;
+    }
+    dataFileHeader_ = *header;
+    report_.dataFileFacts = DataFileFacts(*header);
+    const FileVerdict verdict = JudgeDataFile(*header, serverVersion_);
+    switch (verdict.action) {
+    case FileVerdict::Action::GoOn: return true;
+    case FileVerdict::Action::Stop: Tell(verdict.text); return false;
+    case FileVerdict::Action::AskUnrecognised: return window_.Ask(verdict.text);
+    case FileVerdict::Action::AskUpgrade:
+        if (!window_.Ask(verdict.text)) return false;
+        safetyCopyRequired_ = true;
+        window_.RequireSafetyCopy(true);
+        return true;
+    }
+    return false;
 }
 
 void RepairRun::RunOnServer2000() {
@@ -454,6 +488,7 @@ bool RepairRun::ServerAllowsTheRepair() {
         return false;
     }
     procedure_ = *major > kLastServer2000MajorVersion ? Procedure::LaterServer : Procedure::Server2000;
+    serverVersion_ = *version;
     if (sets.size() < 2) {
         Tell(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
         return false;

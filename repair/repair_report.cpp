@@ -65,6 +65,12 @@ std::string FormatReport(const RepairReport& r) {
     text += "服务器：" + r.serverName + "，登录名：" + r.userName + "\n";
     text += "开始时间：" + FormatTime(r.started) + "，总用时：" + FormatDuration(r.duration) + "\n";
 
+    if (!r.dataFileFacts.empty()) {
+        text += "\n数据文件（修复前读取）：\n";
+        for (const std::string& fact : r.dataFileFacts) text += "  " + fact + "\n";
+    }
+    if (!r.way.empty()) text += "修复方式：" + r.way + "\n";
+
     text += "\n结果：\n";
     for (const std::string& line : r.outcome) text += "  " + line + "\n";
 

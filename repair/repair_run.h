@@ -6,6 +6,7 @@
 #include "platform/file_system.h"
 #include "platform/query.h"
 #include "platform/window_services.h"
+#include "repair/data_file_header.h"
 #include "repair/repair_report.h"
 #include "repair/run_clock.h"
 
@@ -59,6 +60,7 @@ private:
     bool CheckServer();
     bool ServerAllowsTheRepair();
     bool NoDatabaseUsesTheFiles();
+    bool DataFileFitsTheServer();
     bool StartJournal();
     void EndJournal();
     bool MoveOldLogAside();
@@ -145,6 +147,9 @@ private:
     bool newLog_ = false;
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::optional<std::string> emergencyCheckError_;
+    std::string serverVersion_;             // the product version the server gave
+    DataFileHeader dataFileHeader_;         // as read at the run's start
+    bool safetyCopyRequired_ = false;       // this run holds the check box checked
 };
 
 }  // namespace quenlor::repair_run

@@ -30,10 +30,12 @@ namespace {
 
 // The window at 96 dots per inch.
 constexpr QPoint kWindowPosition(806, 295);
-// One row more than the original window's, for the safety copy and the status line.
+// One row more than the original window's, for the safety copy and the status line, and one
+// under Edit1 for the line about the chosen file: the controls below Edit1 move down by it.
 constexpr int kAddedRow = 28;
-constexpr QSize kOuterSize(589, 376 + kAddedRow);
-constexpr QSize kControlsExtent(561, 325 + kAddedRow);
+constexpr int kFileRow = 20;
+constexpr QSize kOuterSize(589, 376 + kAddedRow + kFileRow);
+constexpr QSize kControlsExtent(561, 325 + kAddedRow + kFileRow);
 constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
 
 constexpr int kWindowFontPixels = 11;
@@ -111,7 +113,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     // In creation order: a later control lies on top of an earlier one.
     Label5 = new QLabel(QString::fromUtf8(kCreditLine), clientArea_);
     Label5->setFont(noteFont);
-    placeLabel(Label5, 24, 312 + kAddedRow);
+    placeLabel(Label5, 24, 312 + kAddedRow + kFileRow);
 
     Button1 = new ClickButton(QStringLiteral("打开MDF文件"), clientArea_);
     Button1->setFont(noteFont);
@@ -121,13 +123,18 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     Edit1->setReadOnly(true);
     Edit1->setEnabled(false);
 
+    FileLine = new QLabel(clientArea_);
+    FileLine->setFont(noteFont);
+    FileLine->setTextFormat(Qt::PlainText);
+    place(FileLine, 16, 42, 545, 17);
+
     Button2 = new ClickButton(QStringLiteral("点击修复"), clientArea_);
     Button2->setFont(largeFont);
-    place(Button2, 192, 160, 185, 33);
+    place(Button2, 192, 160 + kFileRow, 185, 33);
 
     GroupBox1 = new QGroupBox(QStringLiteral("填写参数"), clientArea_);
     GroupBox1->setFont(windowFont);
-    place(GroupBox1, 24, 48, 537, 105);
+    place(GroupBox1, 24, 48 + kFileRow, 537, 105);
 
     Label1 = new QLabel(QStringLiteral("服务器名称"), GroupBox1);
     Label2 = new QLabel(QStringLiteral("用户名"), GroupBox1);
@@ -148,22 +155,22 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     CheckBox1 = new QCheckBox(QString::fromUtf8("修复前复制数据文件（推荐）"), clientArea_);
     CheckBox1->setFont(noteFont);
     CheckBox1->setChecked(true);
-    place(CheckBox1, 24, 200, 200, 21);
+    place(CheckBox1, 24, 200 + kFileRow, 200, 21);
 
     StatusLine = new QLabel(clientArea_);
     StatusLine->setFont(noteFont);
     StatusLine->setTextFormat(Qt::PlainText);
-    place(StatusLine, 232, 200, 329, 21);
+    place(StatusLine, 232, 200 + kFileRow, 329, 21);
 
     ProgressBar1 = new QProgressBar(clientArea_);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 385, 170, 168, 14);
+    place(ProgressBar1, 385, 170 + kFileRow, 168, 14);
     ProgressBar1->hide();
 
     GroupBox2 = new QGroupBox(QStringLiteral("软件说明"), clientArea_);
     GroupBox2->setFont(noteFont);
-    place(GroupBox2, 24, 200 + kAddedRow, 537, 105);
+    place(GroupBox2, 24, 200 + kAddedRow + kFileRow, 537, 105);
 
     Label6 = new QLabel(QStringLiteral("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。"), GroupBox2);
     Label7 = new QLabel(QStringLiteral("2.请慎重使用"), GroupBox2);
@@ -178,7 +185,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
         {Button1, "Button1"}, {Button2, "Button2"}, {Edit1, "Edit1"}, {sv_name, "sv_name"},
         {db_name, "db_name"}, {db_user, "db_user"}, {db_pwd, "db_pwd"}, {GroupBox1, "GroupBox1"},
         {GroupBox2, "GroupBox2"}, {CheckBox1, "CheckBox1"}, {StatusLine, "StatusLine"},
-        {ProgressBar1, "ProgressBar1"}};
+        {ProgressBar1, "ProgressBar1"}, {FileLine, "FileLine"}};
     for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
 
     // A substitute face may draw a label taller than the original: the scrolled extent covers it.
@@ -203,7 +210,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
 
     services_ = std::make_unique<QtWindowServices>(
         WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
-                       errors_.get(), CheckBox1, StatusLine, ProgressBar1, waitPolicy_});
+                       errors_.get(), CheckBox1, StatusLine, ProgressBar1, waitPolicy_, FileLine});
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });

@@ -67,6 +67,7 @@ public:
     QCheckBox* CheckBox1 = nullptr;        // "修复前复制数据文件（推荐）"
     QLabel* StatusLine = nullptr;          // the current step of a run
     QProgressBar* ProgressBar1 = nullptr;  // the safety copy's progress
+    QLabel* FileLine = nullptr;            // under Edit1: what the chosen file is
 
     // Fills sv_name and db_user from the command line; an empty text leaves the field as it is.
     void FillConnectionFields(const std::string& server, const std::string& login);

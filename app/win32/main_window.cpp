@@ -31,8 +31,10 @@ constexpr const wchar_t* kWindowClass = L"TForm1";
 constexpr POINT kWindowPosition{806, 295};
 // One row more than the original window's, for the safety copy and the status line.
 constexpr int kAddedRow = 28;
-constexpr SIZE kOuterSize{589, 376 + kAddedRow};
-constexpr SIZE kControlsExtent{561, 325 + kAddedRow};
+// One row under Edit1 for the line about the chosen file: the controls below Edit1 move down by it.
+constexpr int kFileRow = 20;
+constexpr SIZE kOuterSize{589, 376 + kAddedRow + kFileRow};
+constexpr SIZE kControlsExtent{561, 325 + kAddedRow + kFileRow};
 constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
 
 constexpr int kWindowFontPixels = 11;
@@ -49,7 +51,8 @@ enum ControlId : int {
     kDbPwd,
     kCheckBox1,
     kStatusLine,
-    kProgressBar1
+    kProgressBar1,
+    kFileLine
 };
 
 const char* const kCreditLine = "Quenlor: 从主数据文件恢复丢失日志的 SQL Server 数据库";
@@ -139,14 +142,15 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
 
     // In creation order: a later control lies on top of an earlier one, and the tab order follows it.
-    Label5 = CreateLabel(kCreditLine, Handle, 24, 312 + kAddedRow, noteFont_);
+    Label5 = CreateLabel(kCreditLine, Handle, 24, 312 + kAddedRow + kFileRow, noteFont_);
     Button1 = CreateControl(L"BUTTON", "打开MDF文件", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton1, 440, 14, 113, 25,
                             noteFont_);
     Edit1 = CreateField(Handle, kEdit1, 16, 16, 409, 21, ES_READONLY);
     EnableWindow(Edit1, FALSE);
-    Button2 = CreateControl(L"BUTTON", "点击修复", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton2, 192, 160, 185, 33,
+    FileLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kFileLine, 16, 42, 545, 17, noteFont_);
+    Button2 = CreateControl(L"BUTTON", "点击修复", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton2, 192, 160 + kFileRow, 185, 33,
                             largeFont_);
-    GroupBox1 = CreateControl(L"BUTTON", "填写参数", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 48, 537, 105,
+    GroupBox1 = CreateControl(L"BUTTON", "填写参数", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 48 + kFileRow, 537, 105,
                               windowFont_);
     PaintOwnBackground(GroupBox1);
     Label1 = CreateLabel("服务器名称", GroupBox1, 16, 34, noteFont_);
@@ -158,17 +162,17 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     sv_name = CreateField(GroupBox1, kSvName, 112, 32, 137, 21);
     db_pwd = CreateField(GroupBox1, kDbPwd, 368, 64, 137, 21, ES_PASSWORD);
     CheckBox1 = CreateControl(L"BUTTON", "修复前复制数据文件（推荐）", BS_AUTOCHECKBOX | WS_TABSTOP, 0, Handle,
-                              kCheckBox1, 24, 200, 200, 21, noteFont_);
+                              kCheckBox1, 24, 200 + kFileRow, 200, 21, noteFont_);
     SendMessageW(CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
-    StatusLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kStatusLine, 232, 200, 329, 21,
+    StatusLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kStatusLine, 232, 200 + kFileRow, 329, 21,
                                noteFont_);
     ShowWindow(StatusLine, SW_HIDE);
     const INITCOMMONCONTROLSEX progressClass{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&progressClass);
-    ProgressBar1 = CreateControl(PROGRESS_CLASSW, "", 0, 0, Handle, kProgressBar1, 385, 170, 168, 14, windowFont_);
+    ProgressBar1 = CreateControl(PROGRESS_CLASSW, "", 0, 0, Handle, kProgressBar1, 385, 170 + kFileRow, 168, 14, windowFont_);
     SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
     ShowWindow(ProgressBar1, SW_HIDE);
-    GroupBox2 = CreateControl(L"BUTTON", "软件说明", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 200 + kAddedRow,
+    GroupBox2 = CreateControl(L"BUTTON", "软件说明", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 200 + kAddedRow + kFileRow,
                               537, 105, noteFont_);
     PaintOwnBackground(GroupBox2);
     Label6 = CreateLabel("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。", GroupBox2, 8, 24,
@@ -195,7 +199,7 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
 
     services_ = std::make_unique<Win32WindowServices>(
         WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
-                       errors_.get(), Handle, CheckBox1, StatusLine, ProgressBar1, waitPolicy_});
+                       errors_.get(), Handle, CheckBox1, StatusLine, ProgressBar1, waitPolicy_, FileLine});
     UpdateScrollBars();
 }
 

@@ -59,6 +59,7 @@ public:
     HWND CheckBox1 = nullptr;     // "修复前复制数据文件（推荐）"
     HWND StatusLine = nullptr;    // the current step of a run
     HWND ProgressBar1 = nullptr;  // the safety copy's progress
+    HWND FileLine = nullptr;      // under Edit1: what the chosen file is
 
     void Button1Click(HWND Sender);
     void Button2Click(HWND Sender);

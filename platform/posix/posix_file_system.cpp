@@ -199,6 +199,25 @@ std::optional<std::string> PosixFileSystem::ReadText(const std::string& path) co
     }
 }
 
+std::optional<std::string> PosixFileSystem::ReadStart(const std::string& path, std::size_t maxBytes) const {
+    if (!Exists(path)) return std::nullopt;
+    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return std::nullopt;
+    std::string bytes(maxBytes, '\0');
+    std::size_t done = 0;
+    while (done < maxBytes) {
+        const ssize_t got = ::read(in.get(), bytes.data() + done, maxBytes - done);
+        if (got == 0) break;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
 std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) const {
     std::vector<std::string> names;
     DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());

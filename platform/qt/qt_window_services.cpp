@@ -50,6 +50,10 @@ void QtWindowServices::SetDatabaseName(const std::string& text) {
     controls_.db_name->setText(QString::fromStdString(text));
 }
 
+void QtWindowServices::SetFileLine(const std::string& text) {
+    if (controls_.fileLine != nullptr) controls_.fileLine->setText(QString::fromStdString(text));
+}
+
 void QtWindowServices::SetButton2Caption(const std::string& caption) {
     controls_.Button2->setText(QString::fromStdString(caption));
 }
@@ -84,6 +88,19 @@ namespace quenlor {
 
 bool QtWindowServices::SafetyCopyWanted() const {
     return controls_.safetyCopy != nullptr && controls_.safetyCopy->isChecked();
+}
+
+void QtWindowServices::RequireSafetyCopy(bool required) {
+    if (controls_.safetyCopy == nullptr) return;
+    if (required) {
+        if (!choiceBeforeRequired_) choiceBeforeRequired_ = controls_.safetyCopy->isChecked();
+        controls_.safetyCopy->setChecked(true);
+        controls_.safetyCopy->setEnabled(false);
+    } else if (choiceBeforeRequired_) {
+        controls_.safetyCopy->setChecked(*choiceBeforeRequired_);
+        controls_.safetyCopy->setEnabled(true);
+        choiceBeforeRequired_.reset();
+    }
 }
 
 void QtWindowServices::ShowStatus(std::function<std::string(std::chrono::seconds)> text) {

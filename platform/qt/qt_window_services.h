@@ -34,6 +34,7 @@ struct WindowControls {
     QLabel* status = nullptr;
     QProgressBar* progress = nullptr;
     std::shared_ptr<WaitPolicy> wait;  // lets clicks reach Button2 while a stop is offered
+    QLabel* fileLine = nullptr;        // under Edit1: what the chosen file is  // lets clicks reach Button2 while a stop is offered
 };
 
 // The window services on Qt widgets; texts cross as UTF-8.
@@ -49,6 +50,7 @@ public:
 
     void SetEdit1Text(const std::string& text) override;
     void SetDatabaseName(const std::string& text) override;
+    void SetFileLine(const std::string& text) override;
 
     void SetButton2Caption(const std::string& caption) override;
     void SetButton2Enabled(bool enabled) override;
@@ -62,6 +64,7 @@ public:
     bool Ask(const std::string& question) override;
 
     bool SafetyCopyWanted() const override;
+    void RequireSafetyCopy(bool required) override;
     void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override;
     void ShowProgress(std::optional<int> percent) override;
     void OfferStop(const std::string& question, std::function<void()> stop) override;
@@ -83,6 +86,7 @@ private:
     std::string stopQuestion_;
     std::function<void()> stop_;
     QTimer* statusTimer_ = nullptr;
+    std::optional<bool> choiceBeforeRequired_;  // the user's choice while the copy is required
 };
 
 }  // namespace quenlor

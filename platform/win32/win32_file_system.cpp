@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace quenlor {
 
 bool Win32FileSystem::Exists(const std::string& path) const {
@@ -118,6 +120,27 @@ std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) co
     CloseHandle(file);
     if (!read) return std::nullopt;
     return text;
+}
+
+std::optional<std::string> Win32FileSystem::ReadStart(const std::string& path, std::size_t maxBytes) const {
+    if (!Exists(path)) return std::nullopt;
+    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes(maxBytes, '\0');
+    std::size_t done = 0;
+    bool read = true;
+    while (done < maxBytes) {
+        const DWORD step = static_cast<DWORD>(std::min<std::size_t>(maxBytes - done, std::size_t{1} << 20));
+        DWORD got = 0;
+        read = ReadFile(file, bytes.data() + done, step, &got, nullptr) != 0;
+        if (!read || got == 0) break;
+        done += got;
+    }
+    CloseHandle(file);
+    if (!read) return std::nullopt;
+    bytes.resize(done);
+    return bytes;
 }
 
 // FindFirstFileW, which Windows 2000 has.

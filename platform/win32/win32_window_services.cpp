@@ -28,6 +28,9 @@ std::string Win32WindowServices::DatabaseName() const { return ControlText(contr
 
 void Win32WindowServices::SetEdit1Text(const std::string& text) { SetControlText(controls_.Edit1, text); }
 void Win32WindowServices::SetDatabaseName(const std::string& text) { SetControlText(controls_.db_name, text); }
+void Win32WindowServices::SetFileLine(const std::string& text) {
+    if (controls_.fileLine != nullptr) SetControlText(controls_.fileLine, text);
+}
 void Win32WindowServices::SetButton2Caption(const std::string& caption) { SetControlText(controls_.Button2, caption); }
 void Win32WindowServices::SetButton2Enabled(bool enabled) { EnableWindow(controls_.Button2, enabled ? TRUE : FALSE); }
 
@@ -48,6 +51,19 @@ Win32WindowServices::~Win32WindowServices() {
 bool Win32WindowServices::SafetyCopyWanted() const {
     return controls_.safetyCopy != nullptr &&
            SendMessageW(controls_.safetyCopy, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Win32WindowServices::RequireSafetyCopy(bool required) {
+    if (controls_.safetyCopy == nullptr) return;
+    if (required) {
+        if (!choiceBeforeRequired_) choiceBeforeRequired_ = SafetyCopyWanted();
+        SendMessageW(controls_.safetyCopy, BM_SETCHECK, BST_CHECKED, 0);
+        EnableWindow(controls_.safetyCopy, FALSE);
+    } else if (choiceBeforeRequired_) {
+        SendMessageW(controls_.safetyCopy, BM_SETCHECK, *choiceBeforeRequired_ ? BST_CHECKED : BST_UNCHECKED, 0);
+        EnableWindow(controls_.safetyCopy, TRUE);
+        choiceBeforeRequired_.reset();
+    }
 }
 
 void Win32WindowServices::ShowStatus(std::function<std::string(std::chrono::seconds)> text) {

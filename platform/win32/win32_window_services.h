@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace quenlor {
 
@@ -30,6 +31,7 @@ struct WindowControls {
     HWND status = nullptr;
     HWND progress = nullptr;
     std::shared_ptr<WaitPolicy> wait;  // lets clicks reach Button2 while a stop is offered
+    HWND fileLine = nullptr;           // under Edit1: what the chosen file is
 };
 
 // The timer of the main window that refreshes the status line (WM_TIMER, this identifier).
@@ -52,6 +54,7 @@ public:
 
     void SetEdit1Text(const std::string& text) override;
     void SetDatabaseName(const std::string& text) override;
+    void SetFileLine(const std::string& text) override;
 
     void SetButton2Caption(const std::string& caption) override;
     void SetButton2Enabled(bool enabled) override;
@@ -65,6 +68,7 @@ public:
     bool Ask(const std::string& question) override;
 
     bool SafetyCopyWanted() const override;
+    void RequireSafetyCopy(bool required) override;
     void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override;
     void ShowProgress(std::optional<int> percent) override;
     void OfferStop(const std::string& question, std::function<void()> stop) override;
@@ -89,6 +93,7 @@ private:
     std::chrono::steady_clock::time_point noticeUntil_;
     std::string stopQuestion_;
     std::function<void()> stop_;
+    std::optional<bool> choiceBeforeRequired_;  // the user's choice while the copy is required
 };
 
 }  // namespace quenlor

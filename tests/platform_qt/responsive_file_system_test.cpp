@@ -40,6 +40,11 @@ public:
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    // A file of ten bytes at the one path that exists.
+    std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {
+        if (!(path == "good")) return std::nullopt;
+        return std::string("0123456789").substr(0, maxBytes);
+    }
     std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
@@ -47,6 +52,14 @@ class ResponsiveFileSystemTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The first bytes of a file come straight from the inner file system, as it gives them.
+    void readsAFilesStartAsTheInnerOneGivesIt() {
+        ResponsiveFileSystem files(std::make_unique<SteppedCopy>(), std::make_shared<WaitPolicy>());
+        QCOMPARE(files.ReadStart("good", 4), std::optional<std::string>("0123"));
+        QCOMPARE(files.ReadStart("good", 100), std::optional<std::string>("0123456789"));
+        QCOMPARE(files.ReadStart("bad", 4), std::optional<std::string>());
+    }
+
     // The copy runs on the worker; its progress arrives on the user-interface thread, ending with
     // the whole size; its answer comes back as given.
     void copiesOffTheUiThreadWithProgressOnIt() {

@@ -238,5 +238,29 @@ TEST_F(PosixFileSystemTest, ReadsTextAndNamesTheRegularFilesOfAFolder) {
     EXPECT_TRUE(files.FileNames((dir / "missing").string()).empty());
 }
 
+// The first pages of a data file: at most the bytes asked for, fewer from a shorter file, all
+// bytes as they stand (zeros included); nothing from a missing file or a folder.
+TEST_F(PosixFileSystemTest, ReadsUpToTheGivenNumberOfBytesFromAFilesStart) {
+    std::string pages(10 * 8192 + 100, '\0');
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<char>(i * 7 % 251);
+    const std::string big = Write("big.mdf", pages);
+    const std::string small = Write("small.mdf", pages.substr(0, 3000));
+    const std::string empty = Write("empty.mdf", "");
+    fs::create_directory(dir / "folder.mdf");
+    const struct {
+        std::string path;
+        std::size_t maxBytes;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {big, 10 * 8192, pages.substr(0, 10 * 8192)},
+        {big, 0, std::string()},
+        {small, 10 * 8192, pages.substr(0, 3000)},
+        {empty, 10 * 8192, std::string()},
+        {(dir / "missing.mdf").string(), 10, std::nullopt},
+        {(dir / "folder.mdf").string(), 10, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.ReadStart(c.path, c.maxBytes), c.expected) << c.path << " " << c.maxBytes;
+}
+
 }  // namespace
 }  // namespace quenlor

@@ -27,6 +27,8 @@ public:
     std::string DatabaseName() const override { return databaseName; }
     void SetEdit1Text(const std::string& text) override { edit1 = text; }
     void SetDatabaseName(const std::string& text) override { databaseName = text; }
+    std::string fileLine;
+    void SetFileLine(const std::string& text) override { fileLine = text; }
     void SetButton2Caption(const std::string&) override {}
     void SetButton2Enabled(bool) override {}
     bool RunOpenDialog() override {
@@ -44,6 +46,7 @@ public:
         return false;
     }
     bool SafetyCopyWanted() const override { return false; }
+    void RequireSafetyCopy(bool) override {}
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
     void ShowProgress(std::optional<int>) override {}
     void OfferStop(const std::string&, std::function<void()>) override {}

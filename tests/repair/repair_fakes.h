@@ -37,6 +37,8 @@ public:
     std::string Password() const override { return password; }
     std::string DatabaseName() const override { return databaseName; }
     void SetEdit1Text(const std::string&) override {}
+    std::string fileLine;
+    void SetFileLine(const std::string& text) override { fileLine = text; }
     void SetDatabaseName(const std::string& text) override { databaseName = text; }
     void SetButton2Caption(const std::string& caption) override { button2Caption = caption; }
     void SetButton2Enabled(bool enabled) override { button2Enabled = enabled; }
@@ -66,6 +68,18 @@ public:
     std::vector<Result> results;
 
     bool SafetyCopyWanted() const override { return safetyCopy; }
+    std::vector<bool> copyRequired;  // each change of the copy's requirement, in order
+    std::optional<bool> choiceBeforeRequired;
+    void RequireSafetyCopy(bool required) override {
+        copyRequired.push_back(required);
+        if (required) {
+            if (!choiceBeforeRequired) choiceBeforeRequired = safetyCopy;
+            safetyCopy = true;
+        } else if (choiceBeforeRequired) {
+            safetyCopy = *choiceBeforeRequired;
+            choiceBeforeRequired.reset();
+        }
+    }
     void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override {
         const std::string now = text(std::chrono::seconds(0)), later = text(std::chrono::seconds(751));
         statuses.push_back(now == later ? now : now + " | " + later);
@@ -162,6 +176,13 @@ public:
         if (files.count(path)) return files.at(path);
         if (written.count(path)) return written.at(path);
         return std::nullopt;
+    }
+    mutable std::vector<std::string> startsRead;  // each path whose start was read, in order
+    std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {
+        startsRead.push_back(path);
+        const std::optional<std::string> whole = ReadText(path);
+        if (!whole) return std::nullopt;
+        return whole->substr(0, maxBytes);
     }
     // The names of the files directly in the folder (its path ending with its separator).
     std::vector<std::string> FileNames(const std::string& folder) const override {

@@ -189,6 +189,11 @@ public:
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
+    // A file of ten bytes at the one path that exists.
+    std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {
+        if (!(path == "Z:\\b")) return std::nullopt;
+        return std::string("0123456789").substr(0, maxBytes);
+    }
     std::vector<std::string> FileNames(const std::string&) const override { return {}; }
 };
 
@@ -216,6 +221,9 @@ TEST(ResponsiveFileSystem, CopiesOnAWorkerAndReportsTheProgressOnTheCallersThrea
     EXPECT_NE(inner.flushedOn, 0u);
     EXPECT_NE(inner.flushedOn, GetCurrentThreadId());
     EXPECT_FALSE(files.Flush("Z:\\a"));
+    // The first bytes of a file: straight from the inner file system.
+    EXPECT_EQ(files.ReadStart("Z:\\b", 4), "0123");
+    EXPECT_EQ(files.ReadStart("Z:\\a", 4), std::nullopt);
 }
 
 TEST_F(RecordingWindowTest, AQuitRequestedMeanwhileIsKeptForTheLoop) {

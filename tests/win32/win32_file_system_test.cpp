@@ -182,5 +182,29 @@ TEST_F(Win32FileSystemTest, ReadsTextAndNamesTheFilesOfAFolder) {
     EXPECT_TRUE(files.FileNames(dir + "missing").empty());
 }
 
+// The first pages of a data file: at most the bytes asked for, fewer from a shorter file, all
+// bytes as they stand; nothing from a missing file or a folder.
+TEST_F(Win32FileSystemTest, ReadsUpToTheGivenNumberOfBytesFromAFilesStart) {
+    std::string pages(10 * 8192 + 100, '\0');
+    for (std::size_t i = 0; i < pages.size(); ++i) pages[i] = static_cast<char>(i * 7 % 251);
+    ASSERT_TRUE(files.WriteNew(dir + "big.mdf", pages));
+    ASSERT_TRUE(files.WriteNew(dir + "small.mdf", pages.substr(0, 3000)));
+    ASSERT_TRUE(files.WriteNew(dir + "empty.mdf", ""));
+    ASSERT_TRUE(CreateDirectoryW(Widen(dir + "folder.mdf").c_str(), nullptr));
+    const struct {
+        std::string path;
+        std::size_t maxBytes;
+        std::optional<std::string> expected;
+    } cases[] = {
+        {dir + "big.mdf", 10 * 8192, pages.substr(0, 10 * 8192)},
+        {dir + "big.mdf", 0, std::string()},
+        {dir + "small.mdf", 10 * 8192, pages.substr(0, 3000)},
+        {dir + "empty.mdf", 10 * 8192, std::string()},
+        {dir + "missing.mdf", 10, std::nullopt},
+        {dir + "folder.mdf", 10, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files.ReadStart(c.path, c.maxBytes), c.expected) << c.path << " " << c.maxBytes;
+}
+
 }  // namespace
 }  // namespace quenlor
