@@ -4,6 +4,7 @@
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/support/data_file_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -202,6 +203,9 @@ protected:
     const std::vector<std::string> emergencyRepair = {"version+row", "users",  "attach", "catalogue", "stub+offline",
                                                       "online",      "emergency", "single", "check",     "multi"};
 
+    // A primary data file of the server's own version, named as the database is.
+    const std::string realData = testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = true});
+
     FakeWindow window;
     FakeFiles files;
     LaterServer server{files};
@@ -209,7 +213,7 @@ protected:
 
     void SetUp() override {
         window.fileName = data;
-        files.files = {{data, "real data"}, {log, "old log"}};
+        files.files = {{data, realData}, {log, "old log"}};
     }
     void Run() { RunRepair(window, server, files, "/data/", clock); }
     static std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& then) {
@@ -245,7 +249,7 @@ TEST_F(LaterServerRepair, CleanlyShutDownFileIsAttachedWithANewLogAndNoRepair) {
         EXPECT_EQ(server.executed, Then({"version+row", "users", "attach"}, finalReads)) << c.attachLog;
         EXPECT_EQ(server.texts[2], "CREATE DATABASE [sales] ON (FILENAME = N'/data/sales_Data.MDF') FOR ATTACH_REBUILD_LOG\n");
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)});
-        EXPECT_EQ(files.files.at(data), "real data");
+        EXPECT_EQ(files.files.at(data), realData);
         EXPECT_EQ(files.files.at(logBackup), "old log");
         EXPECT_EQ(files.files.at(c.attachLog), "new log");
         EXPECT_FALSE(files.Exists(parked));
@@ -266,7 +270,7 @@ TEST_F(LaterServerRepair, CrashedFileGoesThroughTheEmergencyRepair) {
     EXPECT_TRUE(server.unlimited[static_cast<std::size_t>(check)]);
     EXPECT_EQ(std::count(server.unlimited.begin(), server.unlimited.end(), true), 1);
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(kRepairDone)});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     ASSERT_EQ(window.results.size(), 1u);
     const std::string& details = window.results[0].details;
     for (const std::string step : {"附加数据库并重建日志：出错：Could not open new database", "启动数据库：出错：",
@@ -277,11 +281,13 @@ TEST_F(LaterServerRepair, CrashedFileGoesThroughTheEmergencyRepair) {
 }
 
 TEST_F(LaterServerRepair, VersionDecidesTheProcedure) {
-    for (const std::string version : {"9.00.5000.00", "10.50.1600.1", "13.0.5026.0", "16.0.1000.6"}) {
+    for (const auto& [version, fileVersion] : std::vector<std::pair<std::string, int>>{
+             {"9.00.5000.00", 611}, {"10.50.1600.1", 661}, {"13.0.5026.0", 852}, {"16.0.1000.6", 957}}) {
         files = FakeFiles();
         server = LaterServer(files);
         window = FakeWindow();
         SetUp();
+        files.files[data] = testing::DataFileBytes({.version = fileVersion, .createVersion = fileVersion});
         server.version = version;
         Run();
         EXPECT_EQ(server.executed, Then(emergencyRepair, finalReads)) << version;
@@ -332,7 +338,7 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
         c.fault(server, files);
         Run();
         EXPECT_EQ(window.shown, c.shown) << c.name;
-        EXPECT_EQ(files.files.at(data), "real data") << c.name;
+        EXPECT_EQ(files.files.at(data), realData) << c.name;
         EXPECT_TRUE(window.Idle()) << c.name;
     }
 }
@@ -342,7 +348,7 @@ TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFile
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({DatabaseLeftOnServer("sales"), std::string(kOldLogNowAt) + logBackup})});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}}));
 
     SetUp();
     window.shown.clear();
@@ -351,7 +357,7 @@ TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFile
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({ServerChangeUnknown("sales") + "Connection lost.",
                                                                  std::string(kOldLogNowAt) + logBackup})});
-    EXPECT_EQ(files.files.at(data), "real data");
+    EXPECT_EQ(files.files.at(data), realData);
 }
 
 TEST_F(LaterServerRepair, OldLogThatCannotMoveIsNeverOfferedToAnAttach) {
@@ -359,7 +365,7 @@ TEST_F(LaterServerRepair, OldLogThatCannotMoveIsNeverOfferedToAnAttach) {
     server.cleanlyShutDown = true;
     Run();
     EXPECT_EQ(std::count(server.executed.begin(), server.executed.end(), "attach"), 0);
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"File already exists.", std::string(kDataFilePutBack)})});
 }
 
@@ -369,7 +375,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     Run();
     ASSERT_EQ(files.copies.size(), 1u);
     EXPECT_EQ(files.copies[0], std::make_pair(data, data + ".before-repair.partial"));
-    EXPECT_EQ(files.files.at(data + ".before-repair"), "real data");
+    EXPECT_EQ(files.files.at(data + ".before-repair"), realData);
 
     // A copy that fails puts the old log back and asks the server nothing more.
     files = FakeFiles();
@@ -380,7 +386,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     files.copyFails = true;
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + data + ".before-repair"});
 }
 
@@ -424,7 +430,7 @@ TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
     files.flushFailsAfter = {"rename " + data + " > " + parked};
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kMoveNotFlushed) + "/data/"});
 }
 
@@ -442,7 +448,7 @@ TEST_F(LaterServerRepair, StoppedCheckStillRestoresMultiUserAndClaimsNothing) {
                                                       Info("修复未完成，日志文件未能重建：/data/sales_log.ldf"),
                                                       Info("修复未完成，数据库状态：EMERGENCY")}));
     EXPECT_EQ(server.access, "MULTI_USER");
-    EXPECT_EQ(files.files.at(data), "real data");
+    EXPECT_EQ(files.files.at(data), realData);
 }
 
 TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
@@ -452,13 +458,13 @@ TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
     EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name FROM sys.master_files\n");
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(DataFileInUse("sales_old"))});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
 }
 
 TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
     server.failures["stub"] = "CREATE DATABASE failed.";
     Run();
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kFilesPutBack)})});
 }
 

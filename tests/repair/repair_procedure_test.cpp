@@ -7,6 +7,7 @@
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/support/data_file_pages.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -150,6 +151,9 @@ protected:
     const std::string logBackup = "/data/sales_log.ldf_bak";
     const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured"};
 
+    // A primary data file of the server's own version, named as the database is.
+    const std::string realData = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
+
     FakeWindow window;
     FakeFiles files;
     FakeQuery query{files};
@@ -157,7 +161,7 @@ protected:
 
     void SetUp() override {
         window.fileName = data;
-        files.files = {{data, "real data"}, {log, "old log"}};
+        files.files = {{data, realData}, {log, "old log"}};
     }
     void Run() { RunRepair(window, query, files, "/data/", clock); }
     static std::function<void()> Fails(const std::string& message) {
@@ -175,7 +179,7 @@ protected:
 
 TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
     EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false,
                                                   false, false, false, false}));
@@ -205,7 +209,7 @@ TEST_F(RepairProcedure, NameWithSeparatorIsRefusedBeforeAnythingHappens) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 数据库名称不能包含路径分隔符"});
     EXPECT_TRUE(query.connectionString.empty());
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -213,7 +217,7 @@ TEST_F(RepairProcedure, LoginFailureTouchesNoFile) {
     query.onOpen = Fails("Login failed for user 'sa'.");
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: Login failed for user 'sa'."});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_TRUE(query.executed.empty());
     EXPECT_TRUE(window.Idle());
 }
@@ -224,7 +228,7 @@ TEST_F(RepairProcedure, FieldTheClientCannotTakeIsRefusedBeforeConnecting) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: 密码中含有空字符，无法连接服务器。"});
     EXPECT_TRUE(query.connectionString.empty());
     EXPECT_TRUE(query.executed.empty());
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -263,7 +267,7 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.shown;
         EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
-        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+        EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
         EXPECT_TRUE(window.Idle());
     }
     EXPECT_EQ(DatabaseAlreadyExists("Sales"), exists);
@@ -303,7 +307,7 @@ TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileM
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.what;
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
-        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
+        EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}})) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
     }
     EXPECT_EQ(DataFileInUse("sales_old"), "数据文件正由服务器上的数据库 sales_old 使用，修复已停止，未做任何修改。");
@@ -396,7 +400,7 @@ TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves)
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kJournalNotWritten) + journal)}) << leftover;
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << leftover;
-        auto expectedFiles = Files({{data, "real data"}, {log, "old log"}});
+        auto expectedFiles = Files({{data, realData}, {log, "old log"}});
         if (leftover) expectedFiles[journal] = "an earlier run's";
         EXPECT_EQ(files.files, expectedFiles) << leftover;
         EXPECT_TRUE(files.written.empty()) << leftover;
@@ -444,7 +448,7 @@ TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(window.statusesBehind.back(), "");
-        EXPECT_EQ(files.files.at(data), "real data");
+        EXPECT_EQ(files.files.at(data), realData);
         EXPECT_EQ(files.files.count(log), c.oldLog ? 1u : 0u);
         EXPECT_EQ(files.files.size(), c.oldLog ? 2u : 1u);
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1", "row"}));
@@ -464,23 +468,23 @@ TEST_F(RepairProcedure, StubLeftOnTheDataFilesPathIsNotOverwritten) {
                                                                  std::string(kOldLogNowAt) + logBackup,
                                                                  DatabaseLeftOnServer("sales")})});
     EXPECT_EQ(files.files,
-              Files({{data, "stub"}, {log, "stub log"}, {parked, "real data"}, {logBackup, "old log"}}));
+              Files({{data, "stub"}, {log, "stub log"}, {parked, realData}, {logBackup, "old log"}}));
     EXPECT_TRUE(window.Idle());
 }
 
 TEST_F(RepairProcedure, OnlyThisRunsMovesAreUndone) {
     // No old log: a backup left by an earlier run stays where it is, and nothing appears at the log's path.
-    files.files = {{data, "real data"}, {logBackup, "older log"}};
+    files.files = {{data, realData}, {logBackup, "older log"}};
     query.onBatch[1] = Fails("CREATE DATABASE failed.");
     Run();
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "older log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "older log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
 
     // An old log and a leftover backup: the old log never moved, so it stays.
-    files.files = {{data, "real data"}, {log, "old log"}, {logBackup, "older log"}};
+    files.files = {{data, realData}, {log, "old log"}, {logBackup, "older log"}};
     window.shown.clear();
     Run();
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {logBackup, "older log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
 }
 
@@ -488,7 +492,7 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     files.files[parked] = "leftover";
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: 数据文件无法移动，未做任何修改：" + data});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {parked, "leftover"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {parked, "leftover"}}));
     EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
     EXPECT_TRUE(window.Idle());
 }
@@ -498,7 +502,7 @@ TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kStubNotHere)});
     EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
     EXPECT_TRUE(window.Idle());
 }
@@ -533,7 +537,7 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
         };
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
-        EXPECT_EQ(files.files.at(c.dataFileAt), "real data");
+        EXPECT_EQ(files.files.at(c.dataFileAt), realData);
         EXPECT_EQ(files.files.at(logBackup), "old log");
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
         EXPECT_TRUE(window.Idle());
@@ -544,20 +548,20 @@ TEST_F(RepairProcedure, NoOldLogAndLeftoverLogBackup) {
     files.files.erase(log);
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "new log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "new log"}}));
 
     // A backup left over from an earlier run keeps the old log where it is.
-    files.files = {{data, "real data"}, {log, "old log"}, {logBackup, "older log"}};
+    files.files = {{data, realData}, {log, "old log"}, {logBackup, "older log"}};
     query.onBatch[1] = Fails("Cannot create file '" + log + "' because it already exists.");
     window.shown.clear();
     Run();
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}, {logBackup, "older log"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {logBackup, "older log"}}));
     EXPECT_EQ(window.shown.size(), 1u);
 }
 
 TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     window.databaseName = "shop";
-    files.files = {{data, "real data"}, {"/data/shop_log.ldf", "old log"}};
+    files.files = {{data, realData}, {"/data/shop_log.ldf", "old log"}};
     query.stubLog = "/data/shop_log.ldf";
     Run();
     EXPECT_EQ(files.files.count("/data/shop_log.ldf_bak"), 1u);
@@ -576,7 +580,7 @@ TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 
     query.onBatch = {{6, Fails("Repair failed.")}};
-    files.files = {{data, "real data"}};
+    files.files = {{data, realData}};
     window.shown.clear();
     Run();
     EXPECT_EQ(window.shown, (std::vector<std::string>{"info: 数据库还有其他错误，详情用DBCC checkdb检查", "info: 修复完成"}));
@@ -771,13 +775,14 @@ TEST_F(SafetyCopy, IsMadeWhileTheDataFileIsParkedAndKept) {
         files.files[log] = "stub log";
     };
     Run();
-    EXPECT_EQ(atStub, Files({{parked, "real data"}, {logBackup, "old log"}, {copy, "real data"}}));
+    EXPECT_EQ(atStub, Files({{parked, realData}, {logBackup, "old log"}, {copy, realData}}));
     EXPECT_EQ(files.copies, (std::vector<std::pair<std::string, std::string>>{{parked, copy + ".partial"}}));
-    EXPECT_EQ(files.files, Files({{data, "real data"}, {logBackup, "old log"}, {log, "new log"}, {copy, "real data"}}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}, {copy, realData}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
-    EXPECT_EQ(window.progress, (std::vector<std::optional<int>>{0, 44, 100, std::nullopt, std::nullopt}));
-    EXPECT_EQ(window.statuses.at(1), CopyStatus(0, 9, std::nullopt));
-    EXPECT_EQ(window.statuses.at(3), CopyStatus(9, 9, 9 / 0.3));  // the fake clock moves 100 ms per reading
+    const std::uint64_t size = realData.size();  // even: the fake copy reports half of it
+    EXPECT_EQ(window.progress, (std::vector<std::optional<int>>{0, 50, 100, std::nullopt, std::nullopt}));
+    EXPECT_EQ(window.statuses.at(1), CopyStatus(0, size, std::nullopt));
+    EXPECT_EQ(window.statuses.at(3), CopyStatus(size, size, static_cast<double>(size) / 0.3));  // the fake clock moves 100 ms per reading
     ASSERT_EQ(window.results.size(), 1u);
     EXPECT_NE(window.results[0].details.find("修复前的数据文件副本：" + copy), std::string::npos);
 }
@@ -788,7 +793,7 @@ TEST_F(SafetyCopy, NeverOverwritesAnEarlierCopy) {
     Run();
     EXPECT_EQ(files.files[copy], "first");
     EXPECT_EQ(files.files[copy + "-2"], "second");
-    EXPECT_EQ(files.files[copy + "-3"], "real data");
+    EXPECT_EQ(files.files[copy + "-3"], realData);
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
@@ -821,7 +826,7 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + c.shown}) << c.what;
         EXPECT_EQ(window.statusesBehind.back(), "") << c.what;
-        EXPECT_EQ(files.files, Files({{data, "real data"}, {log, "old log"}})) << c.what;
+        EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}})) << c.what;
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
         EXPECT_TRUE(files.written.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
@@ -851,7 +856,7 @@ TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
         ASSERT_EQ(window.shown.size(), 1u) << c.what;
         EXPECT_THAT(window.shown.back(), StartsWith("error: ")) << c.what;
         EXPECT_THAT(window.shown.back(), EndsWith("\n" + std::string(kCopyKeptAt) + copy)) << c.what;
-        EXPECT_EQ(files.files[copy], "real data") << c.what;
+        EXPECT_EQ(files.files[copy], realData) << c.what;
         EXPECT_TRUE(window.results.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
     }
@@ -898,12 +903,12 @@ TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
     };
     const std::string notFlushed = std::string(kMoveNotFlushed) + "/data/";
     const std::vector<Case> cases = {
-        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row", "users"}, {{data, "real data"}, {log, "old log"}}},
-        {"rename " + data + " > " + parked, {notFlushed}, {"version+row", "users"}, {{data, "real data"}, {log, "old log"}}},
+        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row", "users"}, {{data, realData}, {log, "old log"}}},
+        {"rename " + data + " > " + parked, {notFlushed}, {"version+row", "users"}, {{data, realData}, {log, "old log"}}},
         {"rename " + parked + " > " + data,
          {notFlushed, std::string(kCopyKeptAt) + copy},
          {"version+row", "users", "1"},
-         {{data, "real data"}, {logBackup, "old log"}, {copy, "real data"}}},
+         {{data, realData}, {logBackup, "old log"}, {copy, realData}}},
     };
     for (const Case& c : cases) {
         files = FakeFiles();
@@ -945,7 +950,7 @@ TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
         files.files[other] = "another data file's";
         files.undeletable = c.undeletable;
         Run();
-        EXPECT_EQ(files.files[c.newCopy], "real data") << c.what;
+        EXPECT_EQ(files.files[c.newCopy], realData) << c.what;
         EXPECT_EQ(files.files[copy + "-2"], "second") << c.what;
         EXPECT_EQ(files.files.count(copy + ".partial"), c.undeletable.size()) << c.what;
         EXPECT_FALSE(files.Exists(copy + "-3.partial")) << c.what;
@@ -962,7 +967,7 @@ TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
 TEST_F(SafetyCopy, UnknownFreeSpaceLeavesTheVerdictToTheCopy) {
     files.freeSpace = std::nullopt;
     Run();
-    EXPECT_EQ(files.files[copy], "real data");
+    EXPECT_EQ(files.files[copy], realData);
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
@@ -1017,7 +1022,7 @@ TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePa
 
     // A second run within the same second does not write over the first report.
     window.shown.clear();
-    files.files = {{data, "real data"}};
+    files.files = {{data, realData}};
     Run();
     EXPECT_EQ(files.written.size(), 2u);
     EXPECT_EQ(window.results.back().note, std::string(kReportSaved) + "/data/sales_repair_20261215-090507-2.txt");
@@ -1025,7 +1030,7 @@ TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePa
 
 TEST_F(SafetyCopy, ReportOfARunWithoutCopyOrOldLogSaysSo) {
     window.safetyCopy = false;
-    files.files = {{data, "real data"}};
+    files.files = {{data, realData}};
     files.written["/data/x"] = "";
     Run();
     const std::string& details = window.results.at(0).details;
