@@ -2,6 +2,7 @@
 
 #include "repair/repair_journal.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/support/data_file_pages.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,34 @@ TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
         EXPECT_EQ(window.databaseName, c.baseName);
     }
     EXPECT_TRUE(window.messages.empty());
+}
+
+// Under Edit1 the window says what the chosen file is; the proposed name stays as derived, and a
+// stored name that differs is shown beside it.
+TEST_F(DataFileChoiceTest, TheLineUnderEdit1SaysWhatTheFileIs) {
+    struct Case {
+        std::string path;
+        std::optional<std::string> bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/data/sales_Data.mdf", testing::DataFileBytes({.cleanlyShutDown = true, .pages = 16}),
+         "SQL Server 2000 数据文件 · 数据库 sales · 已正常关闭 · 0.1 MB"},
+        {"/data/sales_Data.mdf", testing::DataFileBytes({.version = 655, .createVersion = 655, .name = "Sales2008",
+                                                         .cleanlyShutDown = false}),
+         "SQL Server 2008 数据文件 · 数据库 sales · 未正常关闭 · 0.1 MB · 文件中的数据库名：Sales2008"},
+        {"/data/sales_Data.mdf", std::string(20000, 'x'), "无法识别的文件头（文件可能已损坏）"},
+        {"/data/gone_Data.mdf", std::nullopt, "无法读取所选文件"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        files.files.clear();
+        if (c.bytes) files.files[c.path] = *c.bytes;
+        window.answers = {c.path};
+        ChooseDataFile(window, files);
+        EXPECT_EQ(window.fileLine, c.line);
+        EXPECT_EQ(window.databaseName, c.path == "/data/sales_Data.mdf" ? "sales" : "gone");
+    }
 }
 
 TEST_F(DataFileChoiceTest, CancelChangesNothing) {

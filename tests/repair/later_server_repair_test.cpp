@@ -280,6 +280,42 @@ TEST_F(LaterServerRepair, CrashedFileGoesThroughTheEmergencyRepair) {
     EXPECT_NE(details.find("5029"), std::string::npos);
 }
 
+// The file's shutdown state chooses the way: a file not shut down cleanly goes straight to the
+// emergency repair, with no attach; the status line and the report say which way and why.
+TEST_F(LaterServerRepair, ShutdownStateOfTheFileChoosesTheWay) {
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::vector<bool> answers;
+        bool attachTried;
+        std::string way;
+    };
+    const Case cases[] = {
+        {"clean", realData, {}, true, "数据文件已正常关闭：先尝试无损附加并重建日志"},
+        {"not clean", testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = false}), {},
+         false, "数据文件未正常关闭，服务器会拒绝附加：直接以紧急模式修复"},
+        {"unrecognised, yes", "real data", {true}, true, "无法得知数据文件是否正常关闭：先尝试无损附加并重建日志"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files = FakeFiles();
+        server = LaterServer(files);
+        window = FakeWindow();
+        SetUp();
+        files.files[data] = c.bytes;
+        window.answers = c.answers;
+        Run();
+        std::vector<std::string> expected = emergencyRepair;
+        if (!c.attachTried) expected.erase(expected.begin() + 2, expected.begin() + 4);  // attach, catalogue
+        EXPECT_EQ(server.executed, Then(expected, finalReads));
+        EXPECT_EQ(window.shown.back(), Info(kRepairDone));
+        ASSERT_FALSE(window.statuses.empty());
+        EXPECT_NE(std::find(window.statuses.begin(), window.statuses.end(), c.way), window.statuses.end());
+        ASSERT_EQ(window.results.size(), 1u);
+        EXPECT_NE(window.results[0].details.find("修复方式：" + c.way), std::string::npos);
+    }
+}
+
 TEST_F(LaterServerRepair, VersionDecidesTheProcedure) {
     for (const auto& [version, fileVersion] : std::vector<std::pair<std::string, int>>{
              {"9.00.5000.00", 611}, {"10.50.1600.1", 661}, {"13.0.5026.0", 852}, {"16.0.1000.6", 957}}) {

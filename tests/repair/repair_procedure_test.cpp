@@ -213,6 +213,82 @@ TEST_F(RepairProcedure, NameWithSeparatorIsRefusedBeforeAnythingHappens) {
     EXPECT_TRUE(window.Idle());
 }
 
+// The chosen file, read again at the run's start, against the server's version: a stop or a no
+// touches nothing; a yes to the upgrade requires the safety copy for this run only.
+TEST_F(RepairProcedure, TheDataFileDecidesWhetherTheRunStopsAsksOrGoesOn) {
+    using testing::DataFileBytes;
+    using testing::DataFilePages;
+    const std::string upgrade =
+        "ask: 服务器会把此数据文件升级到 SQL Server 2000 的格式，升级不可撤销，之后只能用修复前的副本回到原来的版本。是否继续？";
+    const std::string unrecognised = "ask: 无法识别数据文件的文件头（文件可能已损坏）。仍要继续修复吗？";
+    const std::string done = "info: 修复完成";
+    struct Case {
+        std::string name;
+        std::string bytes;
+        std::string serverVersion;
+        std::vector<bool> answers;
+        std::vector<std::string> shown;
+        bool copyRequired = false;
+    };
+    const Case cases[] = {
+        {"log file", DataFileBytes({.kind = DataFileKind::Log}), "8.00.2039", {},
+         {"info: 所选文件是日志文件，不是主数据文件（.mdf），修复已停止，未做任何修改。"}},
+        {"secondary data file", DataFileBytes({.kind = DataFileKind::SecondaryData}), "8.00.2039", {},
+         {"info: 所选文件是辅助数据文件（.ndf），不是主数据文件（.mdf），修复已停止，未做任何修改。"}},
+        {"backup", DataFileBytes({.kind = DataFileKind::Backup}), "8.00.2039", {},
+         {"info: 所选文件是备份文件，不是主数据文件（.mdf），修复已停止，未做任何修改。"}},
+        {"newer than the server", DataFileBytes({.version = 904, .createVersion = 904}), "8.00.2039", {},
+         {"info: 此数据文件来自 SQL Server 2019（版本 904），服务器 SQL Server 2000 无法打开它，未做任何修改。"}},
+        {"no release wrote it", DataFileBytes({.version = 999, .createVersion = 999}), "8.00.2039", {},
+         {"info: 此数据文件的版本为 999，服务器 SQL Server 2000 无法打开它，未做任何修改。"}},
+        {"older than the server opens", DataFileBytes({}), "11.0.2100.60", {},
+         {"info: 此数据文件来自 SQL Server 2000（版本 539），服务器 SQL Server 2012 无法打开它，未做任何修改。"
+          "能打开它的服务器：SQL Server 2000、SQL Server 2005、SQL Server 2008、SQL Server 2008 R2。"}},
+        {"upgrade, no", DataFileBytes({.version = 515, .createVersion = 515}), "8.00.2039", {false}, {upgrade}},
+        {"upgrade, yes", DataFileBytes({.version = 515, .createVersion = 515}), "8.00.2039", {true}, {upgrade, done},
+         true},
+        {"unrecognised, no", "real data", "8.00.2039", {false}, {unrecognised}},
+        {"unrecognised, yes", "real data", "8.00.2039", {true}, {unrecognised, done}},
+        {"boot page missing, no", DataFileBytes({.pages = 5}), "8.00.2039", {false}, {unrecognised}},
+        {"same version", DataFileBytes({.cleanlyShutDown = false}), "8.00.2039", {}, {done}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFiles files;
+        FakeQuery query{files};
+        FakeWindow window;
+        window.fileName = data;
+        files.files = {{data, c.bytes}, {log, "old log"}};
+        query.reads["version"] = {c.serverVersion};
+        window.answers = c.answers;
+        RunRepair(window, query, files, "/data/", clock);
+        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_EQ(files.startsRead, std::vector<std::string>{data});
+        const bool repaired = c.shown.back() == done;
+        if (!repaired) {
+            EXPECT_EQ(files.files, Files({{data, c.bytes}, {log, "old log"}}));
+            EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+            EXPECT_TRUE(std::none_of(files.operations.begin(), files.operations.end(),
+                                     [](const std::string& op) { return op.rfind("execute", 0) != 0; }));
+        }
+        EXPECT_EQ(files.files.count(data + ".before-repair"), c.copyRequired ? 1u : 0u);
+        EXPECT_EQ(window.copyRequired, c.copyRequired ? (std::vector<bool>{true, false}) : (std::vector<bool>{}));
+        EXPECT_FALSE(window.safetyCopy);  // the user's own choice again
+        EXPECT_TRUE(window.Idle());
+    }
+}
+
+// The report keeps what the first pages said before the run.
+TEST_F(RepairProcedure, ReportHoldsTheFilesFactsAsReadBeforeTheRun) {
+    Run();
+    ASSERT_EQ(window.results.size(), 1u);
+    const std::string& details = window.results[0].details;
+    for (const std::string fact :
+         {"数据文件（修复前读取）：", "文件类型：主数据文件", "文件中的数据库名：sales", "数据库版本：539（SQL Server 2000）",
+          "创建时的版本：539（SQL Server 2000）", "已正常关闭：否", "第 0 页：校验和相符", "第 9 页：校验和相符"})
+        EXPECT_NE(details.find(fact), std::string::npos) << fact;
+}
+
 TEST_F(RepairProcedure, LoginFailureTouchesNoFile) {
     query.onOpen = Fails("Login failed for user 'sa'.");
     Run();
