@@ -14,6 +14,7 @@
 #include "platform/responsive_query.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
+#include "tests/support/data_file_pages.h"
 #include "tests/support/test_server.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,9 @@ private:
 
 class RepairEndToEnd : public ::testing::Test {
 protected:
-    const std::string dataContent = std::string("real data file\0\x01\x02", 17) + std::string(4096, 'd');
+    // A primary data file of the stand-in's default version (SQL Server 2000), not shut down cleanly.
+    const std::string dataContent =
+        testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
 
     void SetUp() override {
         folder = fs::temp_directory_path() /

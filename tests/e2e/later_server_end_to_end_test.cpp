@@ -52,6 +52,12 @@ std::string AsSent(const std::vector<std::string>& statements) {
 
 class LaterServerEndToEnd : public RepairEndToEnd {
 protected:
+    static std::string FileOf2019(bool cleanlyShutDown) {
+        return testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = cleanlyShutDown});
+    }
+    // A data file of the 2019 stand-in's version; a test of the attach sets a cleanly shut down one.
+    std::string dataContent = FileOf2019(false);
+
     fs::path DataFile() const { return data / "sales_Data.mdf"; }
     fs::path LogFile() const { return data / "sales_log.ldf"; }
 
@@ -75,6 +81,7 @@ protected:
 
 TEST_F(LaterServerEndToEnd, CleanlyShutDownFileComesBackThroughTheAttachWithoutARepair) {
     StartServer(With(kServer2019, {"--cleanly-shut-down", "sales"}));
+    dataContent = FileOf2019(true);
     RepairSales();
 
     EXPECT_THAT(Information(), ElementsAre(std::string(kAttachedWithNewLog) + std::string(kNewLogAt) + LogFile().string()));
@@ -99,6 +106,7 @@ TEST_F(LaterServerEndToEnd, CleanlyShutDownFileComesBackThroughTheAttachWithoutA
 // names the database that uses it, and nothing moves.
 TEST_F(LaterServerEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
     StartServer(With(kServer2019, {"--cleanly-shut-down", "sales"}));
+    dataContent = FileOf2019(true);
     RepairSales();
     ASSERT_TRUE(Claimed());
     std::map<std::string, std::string> files;
@@ -133,9 +141,9 @@ TEST_F(LaterServerEndToEnd, CrashedFileGoesThroughTheEmergencyRepair) {
     EXPECT_NE(Read(LogFile()), "damaged log");
 
     const std::string name = "sales", path = DataFile().string(), log = LogFile().string();
+    // Not shut down cleanly: no attach, straight to the emergency repair.
     EXPECT_EQ(ChangingBatches(server->BatchLog()),
-              (std::vector<std::string>{AsSent(BuildAttachRebuildLog(name, path)),
-                                        AsSent(BuildStubWithLog(name, path, log)), AsSent({BuildSetOnline(name)}),
+              (std::vector<std::string>{AsSent(BuildStubWithLog(name, path, log)), AsSent({BuildSetOnline(name)}),
                                         AsSent({BuildSetEmergency(name)}), AsSent({BuildSetSingleUser(name)}),
                                         AsSent({BuildEmergencyRepairCheck(name)}), AsSent({BuildSetMultiUser(name)})}));
 
@@ -167,6 +175,7 @@ TEST_F(LaterServerEndToEnd, DefaultLogFolderElsewhereKeepsNoStubLogAndNamesTheAt
     SetUp();
     fs::create_directories(logs);
     StartServer(With(kServer2019, {"--default-log-folder", logs.string(), "--cleanly-shut-down", "sales"}));
+    dataContent = FileOf2019(true);
     RepairSales();
     ASSERT_EQ(Information().size(), 1u);
     EXPECT_THAT(Information()[0], HasSubstr((logs / "sales_log.ldf").string()));
@@ -247,6 +256,96 @@ TEST_F(LaterServerEndToEnd, A2000GenerationServerStillGetsTheEightBatches) {
     for (int batch = kFirstBatch; batch <= kLastBatch; ++batch)
         expected.push_back(AsSent(BuildBatch(batch, "sales", DataFile().string(), LogFile().string())));
     EXPECT_EQ(ChangingBatches(server->BatchLog()), expected);
+}
+
+// The chosen file, read before anything moves, stops the run when the stand-in cannot take it:
+// nothing is touched and nothing that changes the server is sent.
+TEST_F(LaterServerEndToEnd, TheFileCheckStopsTheRunBeforeAnythingMoves) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> serverArgs;
+        std::string bytes;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a log file", {}, testing::DataFileBytes({.kind = DataFileKind::Log}),
+         "所选文件是日志文件，不是主数据文件（.mdf），修复已停止，未做任何修改。"},
+        {"a newer file", {}, FileOf2019(true),
+         "此数据文件来自 SQL Server 2019（版本 904），服务器 SQL Server 2000 无法打开它，未做任何修改。"},
+        {"a file too old", kServer2019, testing::DataFileBytes({.version = 515, .createVersion = 515}),
+         "此数据文件来自 SQL Server 7.0（版本 515），服务器 SQL Server 2019 无法打开它，未做任何修改。"
+         "能打开它的服务器：SQL Server 2000。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartServer(c.serverArgs);
+        const std::map<std::string, std::string> files = {{"sales_Data.mdf", c.bytes}, {"sales_log.ldf", "damaged log"}};
+        for (const auto& [name, content] : files) Write(data / name, content);
+        OpenWindow();
+        Choose(DataFile());
+        Repair();
+        EXPECT_THAT(Information(), ElementsAre(c.shown));
+        EXPECT_THAT(Errors(), ElementsAre());
+        EXPECT_FILES_UNTOUCHED(data, files);
+        EXPECT_EQ(ChangingBatches(server->BatchLog()), std::vector<std::string>{});
+        EXPECT_TRUE(Button2Idle());
+    }
+}
+
+// A file the server would upgrade: no leaves it untouched; yes repairs it with the safety copy,
+// made even though the check box was cleared, which shows the user's choice again afterwards.
+TEST_F(LaterServerEndToEnd, TheUpgradeQuestionNoTouchesNothingYesForcesTheSafetyCopy) {
+    const std::string question =
+        "服务器会把此数据文件升级到 SQL Server 2005 的格式，升级不可撤销，之后只能用修复前的副本回到原来的版本。是否继续？";
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        TearDown();
+        SetUp();
+        StartServer({"--product-version", "9.00.5000.00"});
+        const std::string old = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
+        const std::map<std::string, std::string> files = {{"sales_Data.mdf", old}, {"sales_log.ldf", "damaged log"}};
+        for (const auto& [name, content] : files) Write(data / name, content);
+        OpenWindow();
+        Choose(DataFile());
+        form->CheckBox1->setChecked(false);
+        QuestionDialog::testHook().answering = true;
+        QuestionDialog::testHook().answer = yes;
+        Repair();
+        EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(question));
+        if (!yes) {
+            EXPECT_THAT(Information(), ElementsAre());
+            EXPECT_FILES_UNTOUCHED(data, files);
+            EXPECT_EQ(ChangingBatches(server->BatchLog()), std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), old);
+            EXPECT_FALSE(Information().empty());
+        }
+        EXPECT_FALSE(form->CheckBox1->isChecked());
+        EXPECT_TRUE(form->CheckBox1->isEnabled());
+        EXPECT_TRUE(Button2Idle());
+    }
+}
+
+// On the 2019 stand-in a file that was not shut down cleanly goes straight to the emergency
+// repair: no attach is sent; a clean one is attached.
+TEST_F(LaterServerEndToEnd, TheFilesShutdownStateChoosesAttachOrEmergencyRepair) {
+    for (const bool clean : {true, false}) {
+        SCOPED_TRACE(clean ? "clean" : "not clean");
+        TearDown();
+        SetUp();
+        std::vector<std::string> args = kServer2019;
+        if (clean) args = With(args, {"--cleanly-shut-down", "sales"});
+        StartServer(args);
+        dataContent = FileOf2019(clean);
+        RepairSales();
+        const std::string attach = AsSent(BuildAttachRebuildLog("sales", DataFile().string()));
+        const std::vector<std::string> changing = ChangingBatches(server->BatchLog());
+        EXPECT_EQ(std::count(changing.begin(), changing.end(), attach), clean ? 1 : 0);
+        EXPECT_TRUE(Claimed());
+        EXPECT_NE(server->State().Find("sales"), nullptr);
+    }
 }
 
 }  // namespace

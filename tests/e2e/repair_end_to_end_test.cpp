@@ -76,8 +76,13 @@ TEST_F(RepairEndToEnd, EditedNameWithoutOldLogAndASecondRunOnTheSameConnection) 
     EXPECT_TRUE(fs::exists(data / "销售_log.ldf"));
     EXPECT_FALSE(fs::exists(data / "销售_log.ldf_bak"));
 
+    // A file without a recognisable header: repaired as before once the user says yes.
     Choose(data / "shop.mdf");
+    EXPECT_EQ(form->FileLine->text().toStdString(), "无法识别的文件头（文件可能已损坏）");
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
     Repair();
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre("无法识别数据文件的文件头（文件可能已损坏）。仍要继续修复吗？"));
     EXPECT_THAT(Information(), ElementsAre("修复完成", "修复完成"));
     const auto state = server->State();
     ASSERT_NE(state.Find("销售"), nullptr);
@@ -85,6 +90,23 @@ TEST_F(RepairEndToEnd, EditedNameWithoutOldLogAndASecondRunOnTheSameConnection) 
     ASSERT_NE(state.Find("shop"), nullptr);
     EXPECT_EQ(Read(data / "shop.mdf"), "shop data");
     EXPECT_EQ(state.logins, 1);
+}
+
+// A file without a recognisable header, and the user's no: nothing moves, the server is not changed.
+TEST_F(RepairEndToEnd, AnUnrecognisedHeaderAnsweredNoTouchesNothing) {
+    StartServer();
+    const std::map<std::string, std::string> files = {{"shop.mdf", "shop data"}, {"shop_log.ldf", "log"}};
+    for (const auto& [name, content] : files) Write(data / name, content);
+    OpenWindow();
+    Choose(data / "shop.mdf");
+    QuestionDialog::testHook().answering = true;
+    Repair();
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre("无法识别数据文件的文件头（文件可能已损坏）。仍要继续修复吗？"));
+    EXPECT_THAT(Information(), ElementsAre());
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_FILES_UNTOUCHED(data, files);
+    EXPECT_EQ(server->State().Find("shop"), nullptr);
+    EXPECT_TRUE(Button2Idle());
 }
 
 TEST_F(RepairEndToEnd, LoginProblemsTouchNoFile) {
