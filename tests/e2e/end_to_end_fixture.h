@@ -18,6 +18,7 @@
 #include "tests/support/test_server.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>

@@ -5,6 +5,7 @@
 
 #include "repair/repair_statements.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QMouseEvent>
 
@@ -250,6 +251,7 @@ TEST_F(LaterServerEndToEnd, StoppingTheEmergencyCheckRestoresMultiUserAndClaimsN
 
 TEST_F(LaterServerEndToEnd, A2000GenerationServerStillGetsTheEightBatches) {
     StartServer();
+    dataContent = RepairEndToEnd::dataContent;  // of the 2000 stand-in's version
     RepairSales();
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
     std::vector<std::string> expected;

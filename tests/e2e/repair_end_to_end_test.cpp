@@ -457,7 +457,7 @@ TEST_F(RepairEndToEnd, AKeptConnectionIsProvedBeforeAnyFileMoves) {
     RepairSalesOnce();
 
     const fs::path other = folder / "other";
-    const std::map<std::string, std::string> files = {{"shop_Data.mdf", "shop data"}, {"shop_log.ldf", "log"}};
+    const std::map<std::string, std::string> files = {{"shop_Data.mdf", dataContent}, {"shop_log.ldf", "log"}};
     for (const auto& [name, content] : files) Write(other / name, content);
     const int port = server->Port();
     const std::string password = server->Password();
@@ -474,7 +474,7 @@ TEST_F(RepairEndToEnd, AKeptConnectionIsProvedBeforeAnyFileMoves) {
     server = std::make_unique<TestServer>(options);
     Repair();
     EXPECT_THAT(Information(), ElementsAre("修复完成", "修复完成"));
-    EXPECT_EQ(Read(other / "shop_Data.mdf"), "shop data");
+    EXPECT_EQ(Read(other / "shop_Data.mdf"), dataContent);
     EXPECT_EQ(server->State().logins, 1);
 }
 
