@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "testserver/boot_page.h"
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
@@ -177,9 +178,44 @@ std::string Catalogue::OnDisk(const std::string& path) const {
 
 void Catalogue::Attach(Database& database) {
     database.attached = InspectDataFile(OnDisk(database.dataPath));
+    database.fileVersion = 0;
+    if (database.attached == AttachedContent::File) {
+        // Opening an older file that this server accepts upgrades it, irreversibly, as the real server
+        // does: the boot page takes the server's own version (and its checksum anew, if it has one).
+        const std::string onDisk = ResolveIgnoringCase(OnDisk(database.dataPath));
+        const PrimaryFileFacts facts = ReadPrimaryFileFacts(onDisk);
+        if (facts.fileHeader && facts.bootPage) {
+            database.fileVersion = facts.version;
+            const int own = DatabaseVersionsOf(options_.productVersion).own;
+            if (facts.version < own) WriteBootPageVersion(onDisk, own);
+        }
+    }
     database.digest = options_.digests && database.attached != AttachedContent::None
                           ? Sha256OfFile(OnDisk(database.dataPath))
                           : std::string();
+}
+
+std::optional<ServerMessage> Catalogue::PrimaryFileRefusal(const std::string& name, const std::string& path) const {
+    const PrimaryFileFacts facts = ReadPrimaryFileFacts(ResolveIgnoringCase(OnDisk(path)));
+    // A file that does not begin with a file header page (the server's own stub, the older tests'
+    // plain bytes) is taken as it is: the stand-in's leniency for headerless test files.
+    if (!facts.fileHeader) return std::nullopt;
+    if (facts.fileId != 1 || !facts.bootPage) return Message(msg::kNotPrimaryFile, {path});
+    const DatabaseVersions versions = DatabaseVersionsOf(options_.productVersion);
+    if (facts.version > versions.own) {
+        return Message(msg::kDatabaseTooNew, {name, std::to_string(facts.version), std::to_string(versions.own)});
+    }
+    if (facts.version < versions.oldest) return Message(msg::kDatabaseTooOld, {name, std::to_string(facts.version)});
+    return std::nullopt;
+}
+
+StatementOutcome Catalogue::Refused(ServerMessage refusal, std::vector<ServerMessage> then) {
+    const bool endsConnection = refusal.EndsConnection();
+    StatementOutcome outcome = Failure(std::move(refusal));
+    if (!endsConnection) {
+        for (ServerMessage& message : then) outcome.messages.push_back(std::move(message));
+    }
+    return outcome;
 }
 
 bool Catalogue::InUse(const Database& database) const {
@@ -543,6 +579,9 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
         return outcome;
     };
     if (!RegularFileExists(OnDisk(database.dataPath))) return cannotOpen(database.dataPath);
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})});
+    }
     const bool emergency = (database.status & status::kEmergency) != 0;
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
@@ -674,6 +713,9 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
         outcome.messages.push_back(Message(msg::kRebuildLogCannotActivate));
         return outcome;
     }
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kRebuildLogCannotActivate)});
+    }
     if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kRebuildLogFileExists, {statement.logPath});
     const std::string content = std::string(kLogMarker) + "database: " + database->name + "\n";
     const int error = CreateNewFile(OnDisk(statement.logPath), content);
@@ -760,7 +802,9 @@ std::string Catalogue::StateJson() const {
                              {"attachedContent", ContentName(database.attached)},
                              {"digest", database.digest},
                              {"liveState", LiveStateName(database.live)},
-                             {"userAccess", UserAccessName(database.status)}});
+                             {"userAccess", UserAccessName(database.status)},
+                             {"fileVersion", database.fileVersion == 0 ? nlohmann::json(nullptr)
+                                                                       : nlohmann::json(database.fileVersion)}});
     }
     const nlohmann::json state = {{"databases", std::move(databases)},
                                   {"allowUpdates", allowUpdatesRunning_},

@@ -78,6 +78,9 @@ struct Database {
     LiveState live = LiveState::Online;
     int id = 0;                // sys.databases.database_id, given in order of creation
     bool othersEnded = false;  // ROLLBACK IMMEDIATE ended the other connections (--in-use-elsewhere)
+    // The database version the boot page held when the server last opened the data file (before the
+    // upgrade it may have made then); 0 when not known: a stub, a headerless file, never opened.
+    int fileVersion = 0;
 };
 
 // Database names in these options are upper case.
@@ -123,7 +126,14 @@ private:
 
     Database* Find(std::string_view name);
     std::string OnDisk(const std::string& path) const;
+    // Records what the data file holds as the database opens it, and upgrades an older file it accepts
+    // to this server's version.
     void Attach(Database& database);
+    // The error that keeps the server from opening the file at that path as the primary file of the
+    // database: 5171, or 948 / 950 (severity 20: the connection ends); none for a headerless file.
+    std::optional<ServerMessage> PrimaryFileRefusal(const std::string& name, const std::string& path) const;
+    // The refusal, then what the statement adds after it unless the refusal ends the connection.
+    static StatementOutcome Refused(ServerMessage refusal, std::vector<ServerMessage> then);
     bool InUse(const Database& database) const;
     // The error that keeps a statement from opening the database, if any.
     std::optional<ServerMessage> OpenError(const Database& database) const;

@@ -103,6 +103,9 @@ StatementOutcome Catalogue::AttachRebuildLog(const CreateDatabase& statement) {
         outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
         return outcome;
     }
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(name, dataPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseFailed)});
+    }
     // The log the data file's header names: the stand-in reads no header and takes the usual place
     // beside the data file, which it always reports as not found.
     const std::string oldLogPath = FolderOf(dataPath) + name + "_log.ldf";
@@ -143,6 +146,11 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
         return Message(msg::kCannotOpenFile, {path, kFileNotFoundNumber, kFileNotFound});
     };
     if (!RegularFileExists(OnDisk(database.dataPath))) return cannotStart(missing(database.dataPath));
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
+        // A version the server cannot open ends the connection and leaves the database as it was.
+        if (refusal->EndsConnection()) return Failure(std::move(*refusal));
+        return cannotStart(std::move(*refusal));
+    }
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) == 0) return cannotStart(missing(database.logPath));
@@ -171,6 +179,9 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
                 Failure(msg::kCannotOpenFile, {database->dataPath, kFileNotFoundNumber, kFileNotFound});
             outcome.messages.push_back(Message(msg::kAlterDatabaseFailed));
             return outcome;
+        }
+        if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
+            return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
         }
         SetLive(*database, LiveState::Emergency);
         Attach(*database);
@@ -201,6 +212,12 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
 // consistency is lost, and the database comes ONLINE (its user access unchanged). False, with the
 // errors in the outcome, when the log cannot be created.
 bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outcome) {
+    // The repair opens the data file again: a file put in its place meanwhile is read anew.
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
+        outcome.messages.push_back(std::move(*refusal));
+        outcome.failed = true;
+        return false;
+    }
     if (!RegularFileExists(OnDisk(database.logPath))) {
         outcome.messages.push_back(Message(msg::kFileActivationFailure, {database.logPath}));
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) == 0) {

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "testserver/boot_page.h"
 #include "testserver/catalogue.h"
 #include "testserver/faults.h"
 #include "testserver/server_options.h"
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
     } catch (const UsageError& error) {
         std::cerr << "quenlor-testserver: " << error.what() << "\n" << "Try --help.\n";
         return 2;
+    }
+    if (!options.sampleDataFile.empty()) {
+        const int version = options.sampleVersion != 0 ? options.sampleVersion
+                                                       : DatabaseVersionsOf(options.productVersion).own;
+        if (WriteSampleDataFile(options.sampleDataFile, options.sampleName, version, options.sampleSize)) return 0;
+        std::cerr << "quenlor-testserver: cannot write '" << options.sampleDataFile << "'\n";
+        return 1;
     }
 
     // SIGINT and SIGTERM are taken by a thread of their own; no other thread sees them.

@@ -48,6 +48,15 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kDatabaseFilesInaccessible, 14, 2,
                     "Database '%1' cannot be opened due to inaccessible files or insufficient memory or disk space. "
                     "See the SQL Server errorlog for details."},
+    // Severity 20: the server ends the connection after sending it.
+    MessageTemplate{msg::kDatabaseTooNew, 20, 1,
+                    "The database '%1' cannot be opened because it is version %2. This server supports version %3 "
+                    "and earlier. A downgrade path is not supported."},
+    // The published text of the older lists; later lists word 950 for versions below the minimum.
+    MessageTemplate{msg::kDatabaseTooOld, 20, 1,
+                    "Database '%1' cannot be upgraded because its non-release version (%2) is not supported by "
+                    "this version of SQL Server. You cannot open a database that is incompatible with this "
+                    "version of sqlservr.exe. You must re-create the database."},
     MessageTemplate{msg::kEmptyName, 15, 3,
                     "Cannot use empty object or column names. Use a single space if necessary."},
     MessageTemplate{msg::kDatabaseExists, 16, 3, "Database '%1' already exists."},
@@ -87,6 +96,7 @@ constexpr std::array kMessages{
                     "CREATE FILE encountered operating system error %1(%2) while attempting to open or create the "
                     "physical file '%3'."},
     MessageTemplate{msg::kFileExists, 16, 1, "Cannot create file '%1' because it already exists."},
+    MessageTemplate{msg::kNotPrimaryFile, 16, 1, "%1 is not a primary database file."},
     MessageTemplate{msg::kNewLogCreated, 10, 1, "New log file '%1' was created."},
     MessageTemplate{msg::kChangedDatabase, 10, 1, "Changed database context to '%1'."},
     MessageTemplate{msg::kChangedLanguage, 10, 1, "Changed language setting to us_english."},

@@ -17,6 +17,8 @@ struct ServerMessage {
     int line = 1;
 
     bool IsError() const { return severity > 10; }
+    // Severity 20 and above: the server ends the connection once the message is sent.
+    bool EndsConnection() const { return severity >= 20; }
 };
 
 // The message with this number from the server's table, its %1, %2, ... replaced by the arguments.
@@ -44,6 +46,8 @@ inline constexpr int kUnknownDatabase = 911;
 inline constexpr int kDatabaseSuspect = 926;
 inline constexpr int kDatabaseOffline = 942;
 inline constexpr int kDatabaseFilesInaccessible = 945;
+inline constexpr int kDatabaseTooNew = 948;
+inline constexpr int kDatabaseTooOld = 950;
 inline constexpr int kEmptyName = 1038;
 inline constexpr int kDatabaseExists = 1801;
 inline constexpr int kCreateDatabaseFailed = 1802;
@@ -69,6 +73,7 @@ inline constexpr int kLogCannotBeRebuilt = 5113;
 inline constexpr int kCannotOpenFile = 5120;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
+inline constexpr int kNotPrimaryFile = 5171;
 inline constexpr int kNewLogCreated = 5182;
 inline constexpr int kChangedDatabase = 5701;
 inline constexpr int kChangedLanguage = 5703;

@@ -70,6 +70,10 @@ enum Option : int {
     kInUseElsewhere,
     kDamaged,
     kCleanlyShutDown,
+    kWriteSampleDataFile,
+    kSampleName,
+    kSampleVersion,
+    kSampleSize,
 };
 
 constexpr option kOptions[] = {
@@ -92,6 +96,10 @@ constexpr option kOptions[] = {
     {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
     {"damaged", required_argument, nullptr, kDamaged},
     {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
+    {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
+    {"sample-name", required_argument, nullptr, kSampleName},
+    {"sample-version", required_argument, nullptr, kSampleVersion},
+    {"sample-size", required_argument, nullptr, kSampleSize},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -202,6 +210,21 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kCleanlyShutDown:
             options.faults.cleanlyShutDown.insert(UpperAscii(value));
             break;
+        case kWriteSampleDataFile:
+            if (value.empty()) throw UsageError(option + ": the path is empty");
+            options.sampleDataFile = value;
+            break;
+        case kSampleName:
+            if (value.empty() || Utf16Length(value) > 128) throw UsageError(option + ": give 1 to 128 characters");
+            options.sampleName = value;
+            break;
+        case kSampleVersion:
+            options.sampleVersion = ParseCount(option, value, 1);
+            if (options.sampleVersion > 65535) throw UsageError(option + ": a version is at most 65535");
+            break;
+        case kSampleSize:
+            options.sampleSize = static_cast<std::size_t>(ParseCount(option, value, 10 * 8192));
+            break;
         case ':':
             throw UsageError(std::string(argv[static_cast<std::size_t>(optind) - 1]) + " needs a value");
         default:
@@ -209,6 +232,8 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         }
     }
     if (optind < argc) throw UsageError("unknown option '" + std::string(argv[static_cast<std::size_t>(optind)]) + "'");
+    // Writing the sample serves nothing: no login is needed.
+    if (!options.sampleDataFile.empty()) return options;
 
     if (login.empty()) throw UsageError("no login: set QUENLOR_TESTSERVER_LOGIN or use --login");
     options.credentials.login = login;
@@ -260,6 +285,14 @@ Faults:
                               reports them until DBCC CHECKDB with REPAIR_ALLOW_DATA_LOSS fixes them
   --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
                               ONLINE without a log file succeeds and writes a new log itself
+A demo aid (writes the file and stops, serving nothing; no login needed):
+  --write-sample-data-file PATH
+                              write a primary data file: its file header page and boot page as a
+                              server writes them (not shut down cleanly, with page checksums), every
+                              other byte random
+  --sample-name NAME          the database name in its boot page (default sales)
+  --sample-version N          its database version (default: the one --product-version writes, 539)
+  --sample-size BYTES         its size (default 1048576; at least ten pages)
 )";
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,11 @@ struct ServerOptions {
     std::map<char, std::string> drives;  // Windows drive letters (upper case) and the host folders they map to
     std::string productVersion = "8.00.2039";
     std::string defaultLogFolder;  // where a later-generation server puts a log no statement names
+    // A demo aid: write a sample primary data file at this path and stop, serving nothing.
+    std::string sampleDataFile;
+    std::string sampleName = "sales";
+    int sampleVersion = 0;                      // 0: the version of the product version
+    std::size_t sampleSize = 1024 * 1024;       // bytes
     FaultOptions faults;
     Credentials credentials;
 };

@@ -187,6 +187,10 @@ void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const Statement& stat
     if (outcome.results) writer.Results(*outcome.results);
     std::uint16_t status = last ? 0 : tds::kDoneMore;
     if (outcome.failed) status |= tds::kDoneError;
+    if (std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                    [](const ServerMessage& message) { return message.EndsConnection(); })) {
+        status |= tds::kDoneServerError;
+    }
     if (procedureRan) {
         if (outcome.rowCount) {
             writer.Done(tds::kDoneMore | tds::kDoneCount, *outcome.rowCount, tds::kTokenDoneInProc);
@@ -206,6 +210,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
 
     tds::TokenWriter writer(tdsVersion_);
     bool cancelled = false;
+    bool endsConnection = false;  // an error of severity 20 or more: the server closes the connection
     try {
         const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration());
         if (statements.empty()) writer.Done(0);
@@ -230,7 +235,11 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
             } else {
                 outcome = context_.catalogue.Execute(statement, session_);
             }
-            WriteOutcome(writer, statement, outcome, i + 1 == statements.size(), previousDatabase);
+            endsConnection = std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                         [](const ServerMessage& message) { return message.EndsConnection(); });
+            // Such an error ends the batch: its reply is the last thing the client receives.
+            WriteOutcome(writer, statement, outcome, endsConnection || i + 1 == statements.size(), previousDatabase);
+            if (endsConnection) break;
         }
     } catch (const BatchCompileError& error) {
         writer.Clear();
@@ -245,6 +254,10 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
         writer.Done(0);
         if (!Send(tds::kTabularResult, writer.Bytes()) || !SendStatusOnly(tds::kDoneAttention)) return false;
     } else if (!Send(tds::kTabularResult, writer.Bytes())) {
+        return false;
+    }
+    if (endsConnection) {
+        context_.log.Event(number_, "connection closed after an error of severity 20 or more");
         return false;
     }
     const int closeAfter = context_.faults.Options().closeAfterBatches;

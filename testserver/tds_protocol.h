@@ -33,6 +33,7 @@ inline constexpr std::uint16_t kDoneMore = 0x0001;
 inline constexpr std::uint16_t kDoneError = 0x0002;
 inline constexpr std::uint16_t kDoneCount = 0x0010;
 inline constexpr std::uint16_t kDoneAttention = 0x0020;
+inline constexpr std::uint16_t kDoneServerError = 0x0100;  // an error of severity 20 or more ended the statement
 
 // Protocol levels as LOGIN7 carries them (little-endian there) and as LOGINACK answers them.
 inline constexpr std::uint32_t kTds70 = 0x70000000;

@@ -5,7 +5,9 @@
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
 #include "repair/name_derivation.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
+#include "repair/repair_texts.h"
 #include "tests/repair/repair_fakes.h"
 #include "tests/support/interrupted_work.h"
 #include "tests/support/test_server.h"
@@ -67,7 +69,8 @@ protected:
 };
 
 // Whichever procedure the server's version picks, the name the report tells the user to keep
-// never holds a part of the data file: either there is no file of that name or it is whole.
+// never holds a part of the data file: either there is no file of that name or it is whole. The
+// run's journal is left, and choosing the data file again offers to put the files back.
 TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
     struct Case {
         std::string server;
@@ -110,6 +113,19 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
         // The data file itself is whole, at its place or parked.
         const fs::path parked = folder / c.server / "sales_Data.mdf1";
         EXPECT_TRUE(HoldsTheWholeDataFile(fs::exists(dataFile) ? dataFile : parked));
+
+        const fs::path journal = JournalPathFor(dataFile.string());
+        ASSERT_TRUE(fs::exists(journal));
+        FakeWindow window;
+        window.answers = {true};
+        PosixFileSystem files;
+        OfferPutBackOfCutShortRuns(window, files, dataFile.string());
+        ASSERT_EQ(window.shown.size(), 2u);
+        EXPECT_EQ(window.shown[0].rfind("ask: ", 0), 0u);
+        EXPECT_EQ(window.shown[1], "info: " + std::string(RepairText::kCutShortFilesBack));
+        EXPECT_TRUE(HoldsTheWholeDataFile(dataFile));
+        EXPECT_FALSE(fs::exists(parked));
+        EXPECT_FALSE(fs::exists(journal));
     }
 }
 

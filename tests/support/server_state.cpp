@@ -29,6 +29,8 @@ ServerState ParseServerState(std::string_view json) {
             database.digest = entry.at("digest").get<std::string>();
             database.liveState = entry.at("liveState").get<std::string>();
             database.userAccess = entry.at("userAccess").get<std::string>();
+            const nlohmann::json& fileVersion = entry.at("fileVersion");
+            database.fileVersion = fileVersion.is_null() ? 0 : fileVersion.get<int>();
             state.databases.push_back(std::move(database));
         }
         state.allowUpdates = document.at("allowUpdates").get<int>();

@@ -21,6 +21,8 @@ struct DatabaseState {
                                   // "EMERGENCY" (opened in bypass mode), "SUSPECT" or (a later-generation
                                   // server whose start could not open a file) "RECOVERY_PENDING"
     std::string userAccess;       // "MULTI_USER", "SINGLE_USER" or "RESTRICTED_USER"
+    int fileVersion = 0;          // the database version the data file's boot page held when the server last
+                                  // opened it (before any upgrade); 0 when not known (null in the JSON)
 };
 
 struct ServerState {
