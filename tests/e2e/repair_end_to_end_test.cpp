@@ -1,5 +1,6 @@
 #include "tests/e2e/end_to_end_fixture.h"
 
+#include "repair/data_file_header.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
@@ -70,6 +71,8 @@ TEST_F(RepairEndToEnd, EditedNameWithoutOldLogAndASecondRunOnTheSameConnection) 
     OpenWindow();
 
     Choose(data / "sales_Data.mdf");
+    EXPECT_EQ(form->FileLine->text().toStdString(),
+              "SQL Server 2000 数据文件 · 数据库 sales · 未正常关闭 · " + FileSizeText(dataContent.size()));
     form->db_name->setText("销售");
     Repair();
     EXPECT_THAT(Information(), ElementsAre("修复完成"));

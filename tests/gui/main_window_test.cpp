@@ -140,16 +140,18 @@ private slots:
     void layoutScaledToTheScreen_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("parent");
-        QTest::addColumn<QRect>("geometry");  // a label's width and height are its text's
+        QTest::addColumn<QRect>("geometry");  // a label without a size takes its text's
         QTest::addColumn<QString>("face");
         QTest::addColumn<int>("pixels");
 
         const QString window = "clientArea", windowFace = "MS Sans Serif", noteFace = "宋体";
-        QTest::newRow("Label5") << "Label5" << window << QRect(24, 340, 0, 0) << noteFace << 13;
+        QTest::newRow("Label5") << "Label5" << window << QRect(24, 360, 0, 0) << noteFace << 13;
         QTest::newRow("Button1") << "Button1" << window << QRect(440, 14, 113, 25) << noteFace << 13;
         QTest::newRow("Edit1") << "Edit1" << window << QRect(16, 16, 409, 21) << windowFace << 11;
-        QTest::newRow("Button2") << "Button2" << window << QRect(192, 160, 185, 33) << noteFace << 16;
-        QTest::newRow("GroupBox1") << "GroupBox1" << window << QRect(24, 48, 537, 105) << windowFace << 11;
+        // The line that says what the chosen file is, and under it everything one row lower.
+        QTest::newRow("FileLine") << "FileLine" << window << QRect(16, 42, 545, 17) << noteFace << 13;
+        QTest::newRow("Button2") << "Button2" << window << QRect(192, 180, 185, 33) << noteFace << 16;
+        QTest::newRow("GroupBox1") << "GroupBox1" << window << QRect(24, 68, 537, 105) << windowFace << 11;
         QTest::newRow("Label1") << "Label1" << "GroupBox1" << QRect(16, 34, 0, 0) << noteFace << 13;
         QTest::newRow("Label2") << "Label2" << "GroupBox1" << QRect(16, 66, 0, 0) << noteFace << 13;
         QTest::newRow("Label4") << "Label4" << "GroupBox1" << QRect(272, 34, 0, 0) << noteFace << 13;
@@ -158,9 +160,9 @@ private slots:
         QTest::newRow("db_user") << "db_user" << "GroupBox1" << QRect(112, 64, 137, 21) << windowFace << 11;
         QTest::newRow("sv_name") << "sv_name" << "GroupBox1" << QRect(112, 32, 137, 21) << windowFace << 11;
         QTest::newRow("db_pwd") << "db_pwd" << "GroupBox1" << QRect(368, 64, 137, 21) << windowFace << 11;
-        QTest::newRow("CheckBox1") << "CheckBox1" << window << QRect(24, 200, 200, 21) << noteFace << 13;
-        QTest::newRow("ProgressBar1") << "ProgressBar1" << window << QRect(385, 170, 168, 14) << windowFace << 11;
-        QTest::newRow("GroupBox2") << "GroupBox2" << window << QRect(24, 228, 537, 105) << noteFace << 13;
+        QTest::newRow("CheckBox1") << "CheckBox1" << window << QRect(24, 220, 200, 21) << noteFace << 13;
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << window << QRect(385, 190, 168, 14) << windowFace << 11;
+        QTest::newRow("GroupBox2") << "GroupBox2" << window << QRect(24, 248, 537, 105) << noteFace << 13;
         QTest::newRow("Label6") << "Label6" << "GroupBox2" << QRect(8, 24, 0, 0) << noteFace << 13;
         QTest::newRow("Label7") << "Label7" << "GroupBox2" << QRect(8, 48, 0, 0) << noteFace << 13;
         QTest::newRow("Label8") << "Label8" << "GroupBox2" << QRect(8, 72, 0, 0) << noteFace << 13;
@@ -180,7 +182,7 @@ private slots:
         auto* control = form->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), parent);
-        if (auto* label = qobject_cast<QLabel*>(control)) {
+        if (auto* label = qobject_cast<QLabel*>(control); label && geometry.size().isEmpty()) {
             QCOMPARE(control->pos(), geometry.topLeft());
             QCOMPARE(control->size(), label->sizeHint());
         } else {
@@ -202,15 +204,16 @@ private slots:
     void creationOrderAndWindowPlacement() {
         showForm();
         QCOMPARE(NamesOf(form->clientArea()->children()),
-                 QStringList({"Label5", "Button1", "Edit1", "Button2", "GroupBox1", "CheckBox1", "StatusLine",
-                              "ProgressBar1", "GroupBox2"}));
+                 QStringList({"Label5", "Button1", "Edit1", "FileLine", "Button2", "GroupBox1", "CheckBox1",
+                              "StatusLine", "ProgressBar1", "GroupBox2"}));
         QCOMPARE(NamesOf(form->GroupBox1->children()),
                  QStringList({"Label1", "Label2", "Label4", "Label3", "db_name", "db_user", "sv_name", "db_pwd"}));
         QCOMPARE(NamesOf(form->GroupBox2->children()), QStringList({"Label6", "Label7", "Label8"}));
         QCOMPARE(form->GroupBox2->font(), form->Label6->font());
         // No window manager frames the window here: it has exactly the outer size.
-        // One row taller than the original 376 for the safety copy and the status line.
-        const QSize outer(qRound(589 * form->scale()), qRound(404 * form->scale()));
+        // Taller than the original 376 by a row for the safety copy and the status line, and by one
+        // for the line about the chosen file.
+        const QSize outer(qRound(589 * form->scale()), qRound(424 * form->scale()));
         QCOMPARE(form->frameGeometry().size(), outer);
         const QRect area = form->screen()->availableGeometry();
         const ScreenPoint place =
@@ -218,7 +221,7 @@ private slots:
         QCOMPARE(form->frameGeometry().topLeft(), QPoint(place.x, place.y));
         QVERIFY(area.contains(form->frameGeometry()));
         QVERIFY(form->clientArea()->width() >= qRound(561 * form->scale()));
-        QVERIFY(form->clientArea()->height() >= qRound(353 * form->scale()));
+        QVERIFY(form->clientArea()->height() >= qRound(373 * form->scale()));
     }
 
     void safetyCopyCheckBoxIsCheckedAndAnswersTheRun() {
@@ -242,7 +245,7 @@ private slots:
             return QRect(qRound(x * form->scale()), qRound(y * form->scale()), qRound(w * form->scale()),
                          qRound(h * form->scale()));
         };
-        QCOMPARE(form->StatusLine->geometry(), scaledRect(232, 200, 329, 21));
+        QCOMPARE(form->StatusLine->geometry(), scaledRect(232, 220, 329, 21));
         QVERIFY(form->StatusLine->text().isEmpty());
         QVERIFY(form->ProgressBar1->isHidden());
 
