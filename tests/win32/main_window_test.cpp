@@ -202,17 +202,20 @@ TEST_F(MainWindowTest, ControlsSitAtTheirScaledPlacesWithTheirTexts) {
     const Row rows[] = {
         {form->Button1, 440, 14, 113, 25, "打开MDF文件"},
         {form->Edit1, 16, 16, 409, 21, ""},
-        {form->Button2, 192, 160, 185, 33, "点击修复"},
-        {form->GroupBox1, 24, 48, 537, 105, "填写参数"},
+        // The line about the chosen file, and everything under it one row lower.
+        {form->FileLine, 16, 42, 545, 17, ""},
+        {form->Button2, 192, 180, 185, 33, "点击修复"},
+        {form->GroupBox1, 24, 68, 537, 105, "填写参数"},
         {form->db_name, 368, 32, 137, 21, ""},
         {form->db_user, 112, 64, 137, 21, ""},
         {form->sv_name, 112, 32, 137, 21, ""},
         {form->db_pwd, 368, 64, 137, 21, ""},
-        {form->CheckBox1, 24, 200, 200, 21, "修复前复制数据文件（推荐）"},
-        {form->StatusLine, 232, 200, 329, 21, ""},
-        {form->ProgressBar1, 385, 170, 168, 14, ""},
-        // One row further down than in the original window, for the safety copy and the status line.
-        {form->GroupBox2, 24, 228, 537, 105, "软件说明"},
+        {form->CheckBox1, 24, 220, 200, 21, "修复前复制数据文件（推荐）"},
+        {form->StatusLine, 232, 220, 329, 21, ""},
+        {form->ProgressBar1, 385, 190, 168, 14, ""},
+        // Two rows further down than in the original window: the line about the file, and the
+        // safety copy with the status line.
+        {form->GroupBox2, 24, 248, 537, 105, "软件说明"},
     };
     for (const Row& row : rows) {
         const RECT r = Place(row.control);
@@ -236,15 +239,15 @@ TEST_F(MainWindowTest, ControlsSitAtTheirScaledPlacesWithTheirTexts) {
     EXPECT_EQ(GetParent(form->db_pwd), form->GroupBox1);
     EXPECT_EQ(GetParent(form->Label8), form->GroupBox2);
     EXPECT_EQ(Place(form->Label3).left, form->scaled(272));
-    EXPECT_EQ(Place(form->Label5).top, form->scaled(340));
-    EXPECT_EQ(form->controlsExtent().cy, std::max<LONG>(form->scaled(353), Place(form->Label5).bottom));
+    EXPECT_EQ(Place(form->Label5).top, form->scaled(360));
+    EXPECT_EQ(form->controlsExtent().cy, std::max<LONG>(form->scaled(373), Place(form->Label5).bottom));
 }
 
 TEST_F(MainWindowTest, OpensWithItsOuterSizeAtItsPlaceWhenItFits) {
     RECT outer{};
     GetWindowRect(form->Handle, &outer);
     EXPECT_EQ(outer.right - outer.left, form->scaled(589));
-    EXPECT_EQ(outer.bottom - outer.top, form->scaled(404));
+    EXPECT_EQ(outer.bottom - outer.top, form->scaled(424));
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const ScreenPoint expected = PlaceOnScreen({806, 295}, outer.right - outer.left, outer.bottom - outer.top,

@@ -6,7 +6,9 @@
 #include "platform/responsive_query.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_window_services.h"
+#include "repair/data_file_texts.h"
 #include "repair/repair_texts.h"
+#include "tests/support/data_file_pages.h"
 #include "tests/win32/stand_in.h"
 
 #include <gmock/gmock.h>
@@ -48,7 +50,12 @@ void MakeFolders(const std::string& path) {
 
 class WindowsRepairEndToEnd : public ::testing::Test {
 protected:
-    const std::string dataContent = std::string("real data file\0\x01\x02", 17) + std::string(4096, 'd');
+    // Primary data files of the stand-in's default version (SQL Server 2000) and of SQL Server 2019,
+    // not shut down cleanly.
+    const std::string dataContent =
+        testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
+    const std::string dataContent2019 =
+        testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = false});
 
     void SetUp() override {
         InformationDialog::testHook().setAnswering(true);
@@ -154,7 +161,8 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
 // rebuilds the log at the path the stub's explicit log clause registered.
 TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
     StartServer({"--product-version", "15.0.2000.5"});
-    PrepareSales();
+    Write(data + "sales_Data.mdf", dataContent2019);
+    Write(data + "sales_log.ldf", "damaged log");
     OpenWindow();
     Choose(data + "sales_Data.mdf");
 
@@ -162,7 +170,7 @@ TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
 
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
     EXPECT_THAT(Errors(), ElementsAre());
-    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent2019);
     EXPECT_EQ(Read(data + "sales_log.ldf_bak"), "damaged log");
     ASSERT_TRUE(Exists(data + "sales_log.ldf"));
     EXPECT_NE(Read(data + "sales_log.ldf"), "damaged log");
@@ -197,6 +205,25 @@ TEST_F(WindowsRepairEndToEnd, AWrongPasswordTouchesNoFile) {
     EXPECT_THAT(Errors(), ElementsAre("Login failed for user 'quenlor'."));
     EXPECT_THAT(Information(), ElementsAre());
     ExpectFilesUntouched();
+    EXPECT_TRUE(Button2Idle());
+}
+
+// The line under Edit1 says what the chosen file is; a log file chosen by mistake stops the run
+// before anything moves.
+TEST_F(WindowsRepairEndToEnd, AChosenLogFileIsNamedAndStopsTheRunBeforeAnythingMoves) {
+    StartServer();
+    const std::string logFile = testing::DataFileBytes({.kind = DataFileKind::Log});
+    Write(data + "sales_log.ldf", logFile);
+    OpenWindow();
+    Choose(data + "sales_log.ldf");
+    EXPECT_EQ(ControlText(form->FileLine).rfind(std::string(DataFileText::kLogFile), 0), 0u)
+        << ControlText(form->FileLine);
+    Repair();
+    EXPECT_THAT(Information(), ElementsAre(std::string(FileCheckText::kLogFile)));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(data + "sales_log.ldf"), logFile);
+    EXPECT_FALSE(Exists(data + "sales_log.ldf_bak"));
+    EXPECT_EQ(server->BatchLog().find("CREATE DATABASE"), std::string::npos);
     EXPECT_TRUE(Button2Idle());
 }
 
