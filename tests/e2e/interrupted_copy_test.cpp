@@ -97,6 +97,7 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
                 window.databaseName = "sales";
                 window.fileName = dataFile.string();
                 window.safetyCopy = true;
+                window.answers = {true};  // the data file has no header: go on all the same
                 OdbcQuery query;
                 query.SetConnectionTimeout(std::chrono::seconds(5));
                 PosixFileSystem files;
