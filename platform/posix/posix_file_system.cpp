@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include <algorithm>
+#include <limits>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -183,38 +184,24 @@ bool PosixFileSystem::WriteNew(const std::string& path, const std::string& conte
 }
 
 std::optional<std::string> PosixFileSystem::ReadText(const std::string& path) const {
-    if (!Exists(path)) return std::nullopt;
-    Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
-        if (got == 0) return text;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
+    return ReadStart(path, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<std::string> PosixFileSystem::ReadStart(const std::string& path, std::size_t maxBytes) const {
     if (!Exists(path)) return std::nullopt;
     Descriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0) return std::nullopt;
-    std::string bytes(maxBytes, '\0');
-    std::size_t done = 0;
-    while (done < maxBytes) {
-        const ssize_t got = ::read(in.get(), bytes.data() + done, maxBytes - done);
+    std::string bytes;
+    char buffer[65536];
+    while (bytes.size() < maxBytes) {
+        const ssize_t got = ::read(in.get(), buffer, std::min(sizeof buffer, maxBytes - bytes.size()));
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
             return std::nullopt;
         }
-        done += static_cast<std::size_t>(got);
+        bytes.append(buffer, static_cast<std::size_t>(got));
     }
-    bytes.resize(done);
     return bytes;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace quenlor {
 
@@ -108,18 +109,7 @@ bool Win32FileSystem::WriteNew(const std::string& path, const std::string& conte
 }
 
 std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) const {
-    if (!Exists(path)) return std::nullopt;
-    const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string text;
-    char buffer[4096];
-    DWORD got = 0;
-    bool read = true;
-    while ((read = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) text.append(buffer, got);
-    CloseHandle(file);
-    if (!read) return std::nullopt;
-    return text;
+    return ReadStart(path, std::numeric_limits<std::size_t>::max());
 }
 
 std::optional<std::string> Win32FileSystem::ReadStart(const std::string& path, std::size_t maxBytes) const {
@@ -127,19 +117,18 @@ std::optional<std::string> Win32FileSystem::ReadStart(const std::string& path, s
     const HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes(maxBytes, '\0');
-    std::size_t done = 0;
+    std::string bytes;
+    char buffer[65536];
     bool read = true;
-    while (done < maxBytes) {
-        const DWORD step = static_cast<DWORD>(std::min<std::size_t>(maxBytes - done, std::size_t{1} << 20));
+    while (bytes.size() < maxBytes) {
+        const DWORD step = static_cast<DWORD>(std::min(sizeof buffer, maxBytes - bytes.size()));
         DWORD got = 0;
-        read = ReadFile(file, bytes.data() + done, step, &got, nullptr) != 0;
+        read = ReadFile(file, buffer, step, &got, nullptr) != 0;
         if (!read || got == 0) break;
-        done += got;
+        bytes.append(buffer, got);
     }
     CloseHandle(file);
     if (!read) return std::nullopt;
-    bytes.resize(done);
     return bytes;
 }
 
