@@ -1,6 +1,6 @@
 #include "repair/repair_journal.h"
 
-#include "repair/name_derivation.h"
+#include "repair/repair_run.h"
 #include "repair/repair_texts.h"
 
 #include <algorithm>
@@ -53,16 +53,6 @@ std::string Unescape(std::string_view value) {
         }
     }
     return text;
-}
-
-// The folder part of a path, its last separator included.
-std::string FolderOf(std::string_view path) {
-    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
-    return std::string(path.substr(0, static_cast<std::size_t>(lastSeparator)));
-}
-
-bool EndsWith(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
 std::string Where(const FileSystem& files, std::string_view label, const std::string& path) {
@@ -191,11 +181,11 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
 }
 
 void OfferPutBackOfCutShortRuns(WindowServices& window, FileSystem& files, std::string_view chosenPath) {
-    const std::string folder = FolderOf(chosenPath);
+    const std::string folder(repair_run::FolderOf(chosenPath));
     std::vector<std::string> names = files.FileNames(folder);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (EndsWith(name, kJournalSuffix)) OfferPutBack(window, files, folder + name);
+        if (name.ends_with(kJournalSuffix)) OfferPutBack(window, files, folder + name);
     }
 }
 
