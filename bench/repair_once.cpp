@@ -43,7 +43,7 @@ public:
     void ShowError(const std::string& message) override { shown.push_back(message); }
     void ShowStop(const std::string& text) override { shown.push_back(text); }
     // The benchmark repairs whatever file it is given: yes to the check's questions.
-    bool Ask(const std::string&) override { return true; }
+    bool Ask(Question, const std::string&) override { return true; }
     // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
     bool SafetyCopyWanted() const override { return false; }
     void RequireSafetyCopy(bool) override {}

@@ -38,8 +38,10 @@ public:
     virtual void ShowError(const std::string& message) = 0;
     // The same display for a run that stopped, its text shown as written.
     virtual void ShowStop(const std::string& text) = 0;
-    // A modal question with yes and no, as the stop of a check asks it: true for yes.
-    virtual bool Ask(const std::string& question) = 0;
+    // What a question of the run is about, for a front that answers some of them by its options.
+    enum class Question { PutFilesBack, UpgradeFile, UnrecognisedHeader, ContinueInPlace };
+    // A modal question with yes and no (no by default), as the stop of a check asks it: true for yes.
+    virtual bool Ask(Question about, const std::string& question) = 0;
 
     // Whether the check box "修复前复制数据文件（推荐）" is checked.
     virtual bool SafetyCopyWanted() const = 0;

@@ -87,7 +87,7 @@ void OfferPutBack(WindowServices& window, FileSystem& files, const std::string& 
     std::string question;
     for (const std::string& line : lines) question += (question.empty() ? "" : "\n") + line;
 
-    if (window.Ask(question)) {
+    if (window.Ask(WindowServices::Question::PutFilesBack, question)) {
         std::vector<std::string> notBack;
         const bool dataBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
         const bool logBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack);

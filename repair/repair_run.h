@@ -29,6 +29,9 @@ std::string_view FolderOf(std::string_view path);
 // The folder whose entries hold a path's name, as FileSystem::Flush takes it ("." for a bare name).
 std::string FolderToFlush(std::string_view path);
 
+// The whole text as a decimal number, or none.
+std::optional<long> Number(std::string_view text);
+
 // The one state in which a database is in service, as both generations name it.
 inline constexpr std::string_view kOnline = "ONLINE";
 

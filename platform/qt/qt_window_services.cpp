@@ -144,7 +144,7 @@ void QtWindowServices::OfferStop(const std::string& question, std::function<void
     if (controls_.wait) controls_.wait->inputAllowedTo = stop_ ? controls_.Button2 : nullptr;
 }
 
-bool QtWindowServices::Ask(const std::string& question) {
+bool QtWindowServices::Ask(Question, const std::string& question) {
     return QuestionDialog::Ask(question);
 }
 

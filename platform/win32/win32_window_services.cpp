@@ -41,7 +41,7 @@ void Win32WindowServices::ShowInformation(const std::string& text) { controls_.i
 void Win32WindowServices::ShowError(const std::string& message) { controls_.errors->Show(message); }
 void Win32WindowServices::ShowStop(const std::string& text) { controls_.errors->ShowAsWritten(text); }
 
-bool Win32WindowServices::Ask(const std::string& question) { return QuestionDialog::Ask(question); }
+bool Win32WindowServices::Ask(Question, const std::string& question) { return QuestionDialog::Ask(question); }
 
 Win32WindowServices::~Win32WindowServices() {
     StopTimer();

@@ -65,7 +65,7 @@ public:
     void ShowInformation(const std::string& text) override;
     void ShowError(const std::string& message) override;
     void ShowStop(const std::string& text) override;
-    bool Ask(const std::string& question) override;
+    bool Ask(Question about, const std::string& question) override;
 
     bool SafetyCopyWanted() const override;
     void RequireSafetyCopy(bool required) override;

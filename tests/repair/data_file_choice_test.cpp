@@ -42,7 +42,7 @@ public:
     void ShowInformation(const std::string& text) override { messages.push_back(text); }
     void ShowError(const std::string& message) override { messages.push_back(message); }
     void ShowStop(const std::string& text) override { messages.push_back(text); }
-    bool Ask(const std::string& question) override {
+    bool Ask(Question, const std::string& question) override {
         messages.push_back("ask: " + question);
         return false;
     }

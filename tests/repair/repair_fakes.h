@@ -48,7 +48,7 @@ public:
     void ShowError(const std::string& message) override { Record("error: " + message); }
     void ShowStop(const std::string& text) override { Record("error: " + text); }
     std::vector<bool> answers;  // the user's answers to the questions, in order; no by default
-    bool Ask(const std::string& question) override {
+    bool Ask(Question, const std::string& question) override {
         Record("ask: " + question);
         if (answers.empty()) return false;
         const bool answer = answers.front();
