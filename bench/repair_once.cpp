@@ -44,6 +44,7 @@ public:
     void ShowStop(const std::string& text) override { shown.push_back(text); }
     // The benchmark repairs whatever file it is given: yes to the check's questions.
     bool Ask(Question, const std::string&) override { return true; }
+    bool ConfirmPlan(const std::string&) override { return true; }
     // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
     bool SafetyCopyWanted() const override { return false; }
     void RequireSafetyCopy(bool) override {}

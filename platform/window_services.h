@@ -42,6 +42,10 @@ public:
     enum class Question { PutFilesBack, UpgradeFile, UnrecognisedHeader, ContinueInPlace };
     // A modal question with yes and no (no by default), as the stop of a check asks it: true for yes.
     virtual bool Ask(Question about, const std::string& question) = 0;
+    // Called once the server and the file are checked and before anything is touched, with what
+    // the run will move, copy and send: true goes on, false ends the run silently with nothing
+    // touched. The windows go on without showing it.
+    virtual bool ConfirmPlan(const std::string& plan) = 0;
 
     // Whether the check box "修复前复制数据文件（推荐）" is checked.
     virtual bool SafetyCopyWanted() const = 0;

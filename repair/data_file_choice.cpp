@@ -13,13 +13,17 @@ void ChooseDataFile(WindowServices& window, FileSystem& files) {
     if (!window.RunOpenDialog()) return;
 
     const std::string dataFilePath = window.OpenDialogFileName();
+    TakeDataFile(window, files, dataFilePath);
+    OfferPutBackOfCutShortRuns(window, files, dataFilePath);
+}
+
+void TakeDataFile(WindowServices& window, FileSystem& files, const std::string& dataFilePath) {
     window.SetEdit1Text(dataFilePath);
     SourceNames names = DeriveSourceNames(dataFilePath);
     SourceDir = std::move(names.SourceDir);
     SourceBaseName = std::move(names.SourceBaseName);
     window.SetDatabaseName(SourceBaseName);
     window.SetFileLine(FileLineFor(files, dataFilePath, SourceBaseName));
-    OfferPutBackOfCutShortRuns(window, files, dataFilePath);
 }
 
 }  // namespace quenlor

@@ -19,4 +19,8 @@ extern std::string SourceBaseName;
 // A cancel changes nothing.
 void ChooseDataFile(WindowServices& window, FileSystem& files);
 
+// The part of the choice that follows the dialog, for a front that is given the path: Edit1,
+// SourceDir, SourceBaseName, the proposed name and the line about the file. It offers no put-back.
+void TakeDataFile(WindowServices& window, FileSystem& files, const std::string& dataFilePath);
+
 }  // namespace quenlor

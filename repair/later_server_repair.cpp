@@ -182,6 +182,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
     if (logProven && notInService.empty() && problems.empty() && !unreadable && !emergencyCheckError_) {
+        outcome_ = RunOutcome::Proven;
         if (!attached) {
             end.emplace_back(kRepairDone);
         } else if (logNew) {

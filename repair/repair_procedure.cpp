@@ -6,6 +6,7 @@
 #include "repair/data_file_texts.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_journal.h"
+#include "repair/repair_plan.h"
 #include "repair/repair_report.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
@@ -134,9 +135,10 @@ void RepairRun::Run() {
     } releaseCopyRequirement{*this};
     // An error that escapes the procedure leaves the journal in place: the files may be anywhere,
     // and the next choice of a file in that folder offers to put them back.
-    if (CheckServer() && StartJournal()) {
+    if (CheckServer() && ConfirmPlan() && StartJournal()) {
         // From here on a stop may leave files moved: it shows the error display.
         stop_.errorDisplay = true;
+        outcome_ = RunOutcome::Unproven;
         if (procedure_ == Procedure::LaterServer) {
             RunOnLaterServer();
         } else {
@@ -145,6 +147,21 @@ void RepairRun::Run() {
         EndJournal();
     }
     EndRun();
+}
+
+// What the run is about to do, for the user's yes; a no ends the run with nothing touched.
+bool RepairRun::ConfirmPlan() {
+    const std::string name = window_.DatabaseName();
+    const RepairPlanFacts facts{procedure_ == Procedure::Server2000,
+                                AttachFirst(dataFileHeader_),
+                                name,
+                                dataFilePath_,
+                                LogPath(),
+                                ParkedPathFor(dataFilePath_),
+                                window_.SafetyCopyWanted() ? SafetyCopyPathFor(dataFilePath_, files_) : std::string(),
+                                JournalPathFor(dataFilePath_),
+                                Join(FolderOf(dataFilePath_), ReportFileStem(name, report_.started)) + ".txt"};
+    return window_.ConfirmPlan(BuildRepairPlan(facts));
 }
 
 // Before the first move: what the run will move, beside the data file, so that a run cut short is
@@ -725,13 +742,15 @@ bool CopyDurably(FileSystem& files, const std::string& from, const std::string& 
     return true;
 }
 
-void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir) {
-    RunRepair(window, query, files, sourceDir, RunClock());
+RunOutcome RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir) {
+    return RunRepair(window, query, files, sourceDir, RunClock());
 }
 
-void RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
-               const RunClock& clock) {
-    repair_run::RepairRun(window, query, files, sourceDir, clock).Run();
+RunOutcome RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
+                     const RunClock& clock) {
+    repair_run::RepairRun run(window, query, files, sourceDir, clock);
+    run.Run();
+    return run.Outcome();
 }
 
 }  // namespace quenlor

@@ -7,6 +7,7 @@
 #include "platform/query.h"
 #include "platform/window_services.h"
 #include "repair/data_file_header.h"
+#include "repair/repair_procedure.h"
 #include "repair/repair_report.h"
 #include "repair/run_clock.h"
 
@@ -55,6 +56,7 @@ public:
               const RunClock& clock);
 
     void Run();
+    RunOutcome Outcome() const { return outcome_; }
 
 private:
     enum class Procedure { Server2000, LaterServer };
@@ -64,6 +66,7 @@ private:
     bool ServerAllowsTheRepair();
     bool NoDatabaseUsesTheFiles();
     bool DataFileFitsTheServer();
+    bool ConfirmPlan();
     bool StartJournal();
     void EndJournal();
     bool MoveOldLogAside();
@@ -153,6 +156,7 @@ private:
     std::string serverVersion_;             // the product version the server gave
     DataFileHeader dataFileHeader_;         // as read at the run's start
     bool safetyCopyRequired_ = false;       // this run holds the check box checked
+    RunOutcome outcome_ = RunOutcome::Untouched;
 };
 
 }  // namespace quenlor::repair_run

@@ -102,7 +102,10 @@ void RepairRun::ReportOutcome2000() {
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (newLog_ && notInService.empty() && problems.empty() && !unreadable) end.emplace_back(kRepairDone);
+    if (newLog_ && notInService.empty() && problems.empty() && !unreadable) {
+        end.emplace_back(kRepairDone);
+        outcome_ = RunOutcome::Proven;
+    }
     ReportUpdatesSetting();
     EndStep();
     WriteReport();

@@ -21,7 +21,8 @@ constexpr const char* kHelpText =
     "  -h, --help                  显示此帮助并退出\n"
     "  -v, --version               显示版本并退出\n"
     "\n"
-    "密码只在窗口中输入，不从命令行读取。\n";
+    "密码只在窗口中输入，不从命令行读取。\n"
+    "没有图形桌面时（例如通过 SSH），用 quenlor repair 在终端中修复，见 quenlor repair --help。\n";
 
 constexpr const char* kPasswordRefused = "quenlor：不从命令行读取密码，请在窗口中输入密码。\n";
 

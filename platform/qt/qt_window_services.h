@@ -62,6 +62,8 @@ public:
     void ShowError(const std::string& message) override;
     void ShowStop(const std::string& text) override;
     bool Ask(Question about, const std::string& question) override;
+    // The window goes on without showing the plan.
+    bool ConfirmPlan(const std::string&) override { return true; }
 
     bool SafetyCopyWanted() const override;
     void RequireSafetyCopy(bool required) override;

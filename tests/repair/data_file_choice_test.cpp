@@ -46,6 +46,7 @@ public:
         messages.push_back("ask: " + question);
         return false;
     }
+    bool ConfirmPlan(const std::string&) override { return true; }
     bool SafetyCopyWanted() const override { return false; }
     void RequireSafetyCopy(bool) override {}
     void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}

@@ -56,6 +56,14 @@ public:
         return answer;
     }
 
+    // The plans the run asked to confirm, and the answer it gets.
+    std::vector<std::string> plans;
+    bool planConfirmed = true;
+    bool ConfirmPlan(const std::string& plan) override {
+        plans.push_back(plan);
+        return planConfirmed;
+    }
+
     bool safetyCopy = false;
     std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
     std::vector<std::optional<int>> progress;

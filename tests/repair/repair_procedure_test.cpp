@@ -748,6 +748,58 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
                                                       Info(kUpdatesStillAllowed)}));
 }
 
+// The plan is asked for once the server and the file are checked, before the journal; a no ends
+// the run silently with nothing touched.
+TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
+    window.planConfirmed = false;
+    const RunOutcome outcome = RunRepair(window, query, files, "/data/", clock);
+    EXPECT_EQ(outcome, RunOutcome::Untouched);
+    ASSERT_EQ(window.plans.size(), 1u);
+    EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
+    EXPECT_THAT(window.plans[0], ::testing::HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
+    EXPECT_TRUE(files.written.empty());  // no journal, no report
+    EXPECT_TRUE(window.shown.empty());
+    EXPECT_TRUE(window.Idle());
+}
+
+// Proven only where the final checks said so; anything after the journal that did not prove it is
+// unproven; a stop before it touched nothing.
+TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
+    struct Case {
+        std::string name;
+        std::function<void(FakeWindow&, FakeQuery&)> arrange;
+        RunOutcome outcome;
+    };
+    const Case cases[] = {
+        {"repaired", [](FakeWindow&, FakeQuery&) {}, RunOutcome::Proven},
+        {"repaired, updates still allowed", [](FakeWindow&, FakeQuery& q) { q.reads["running"] = {{"1"}}; },
+         RunOutcome::Proven},
+        {"login failed", [](FakeWindow&, FakeQuery& q) { q.onOpen = Fails("Login failed for user 'sa'."); },
+         RunOutcome::Untouched},
+        {"plan refused", [](FakeWindow& w, FakeQuery&) { w.planConfirmed = false; }, RunOutcome::Untouched},
+        {"database already there", [](FakeWindow&, FakeQuery& q) { q.reads["row"] = {{"sales"}}; },
+         RunOutcome::Untouched},
+        {"log not rebuilt", [](FakeWindow&, FakeQuery& q) { q.onBatch[2] = Fails("Cannot create file."); },
+         RunOutcome::Unproven},
+        {"not in service", [](FakeWindow&, FakeQuery& q) { q.reads["state"] = {{"SUSPECT"}}; }, RunOutcome::Unproven},
+        {"stub refused, files back", [](FakeWindow&, FakeQuery& q) { q.onBatch[1] = Fails("Refused."); },
+         RunOutcome::Unproven},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files = FakeFiles();
+        window = FakeWindow();
+        SetUp();
+        query.onOpen = [] {};
+        query.onBatch.clear();
+        query.reads = FakeQuery::UsualReads();
+        c.arrange(window, query);
+        EXPECT_EQ(RunRepair(window, query, files, "/data/", clock), c.outcome);
+    }
+}
+
 // Every text the repair composes is Chinese; ASCII letters only in names, numbers and SQL.
 TEST_F(RepairProcedure, ComposedTextsAreChinese) {
     struct Case {

@@ -1,0 +1,48 @@
+#pragma once
+
+// The command line of `quenlor repair`: what it asks for, read without touching anything.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenlor::cli {
+
+// The exit statuses of `quenlor repair`.
+inline constexpr int kExitProven = 0;      // repaired or attached, proven by the final checks
+inline constexpr int kExitUnproven = 1;    // the run touched files or the server without that proof
+inline constexpr int kExitUntouched = 2;   // stopped before anything was touched
+inline constexpr int kExitUsage = 3;       // bad options, or no password source
+
+struct RepairOptions {
+    std::string server = "localhost";
+    std::string login = "sa";
+    std::optional<std::string> database;  // none: the name proposed from the file's name
+    std::string dataFile;
+    bool passwordFromStandardInput = false;  // -P -
+    bool safetyCopy = true;
+    bool yes = false;
+    bool dryRun = false;
+    bool allowUpgrade = false;
+    bool allowUnrecognisedHeader = false;
+    bool inPlace = false;
+};
+
+// What the command line says: the help, options to run with, or why it is refused. A refusal
+// never repeats the value of an option or of an extra argument (it may be a password).
+struct RepairCommandLine {
+    bool help = false;
+    std::optional<RepairOptions> options;
+    std::string refusal;
+};
+
+// Reads the arguments after "repair". `environment` gives a variable's value (none when unset):
+// SQLCMDSERVER and SQLCMDUSER are the defaults of -S and -U.
+RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
+                                    const std::function<std::optional<std::string>(const std::string&)>& environment);
+
+// The help text of `quenlor repair`, with the exit statuses.
+const char* RepairHelpText();
+
+}  // namespace quenlor::cli

@@ -1,0 +1,90 @@
+#include "repair/repair_plan.h"
+
+#include "repair/repair_report.h"
+#include "repair/repair_statements.h"
+
+#include <vector>
+
+namespace quenlor {
+
+namespace {
+
+constexpr const char* kStepIndent = "  ";
+constexpr const char* kStatementIndent = "      ";
+
+class PlanText {
+public:
+    void Line(const std::string& text) { text_ += text + "\n"; }
+    void Step(const std::string& text) { text_ += kStepIndent + std::to_string(++step_) + ". " + text + "\n"; }
+    void Statements(const std::vector<std::string>& statements) {
+        for (const std::string& statement : statements) text_ += kStatementIndent + statement + "\n";
+    }
+    std::string Text() const { return text_; }
+
+private:
+    std::string text_;
+    int step_ = 0;
+};
+
+std::string Move(const std::string& what, const std::string& from, const std::string& to) {
+    return what + "：" + from + " → " + to;
+}
+
+void StubSwap(PlanText& plan, const RepairPlanFacts& f, const std::string& stubStep,
+              const std::vector<std::string>& stub) {
+    plan.Step(stubStep);
+    plan.Statements(stub);
+    plan.Step("删除服务器创建的占位文件 " + f.dataFilePath + " 和 " + f.logPath + "，数据文件移回：" + f.parkedPath +
+              " → " + f.dataFilePath);
+}
+
+void Server2000Steps(PlanText& plan, const RepairPlanFacts& f) {
+    plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
+    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.parkedPath + " → " + f.copyPath);
+    StubSwap(plan, f, "创建占位数据库（批处理 1）：",
+             BuildBatch(1, f.databaseName, f.dataFilePath, f.logPath));
+    for (int batch = 2; batch <= kLastBatch; ++batch) {
+        plan.Step(BatchStepName(batch) + "：");
+        plan.Statements(BuildBatch(batch, f.databaseName, f.dataFilePath, f.logPath));
+    }
+}
+
+void LaterServerSteps(PlanText& plan, const RepairPlanFacts& f) {
+    const std::string& name = f.databaseName;
+    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.dataFilePath + " → " + f.copyPath);
+    if (f.attachFirst) {
+        plan.Step("附加数据库并重建日志（不删除数据）：");
+        plan.Statements(BuildAttachRebuildLog(name, f.dataFilePath));
+        plan.Line("  服务器拒绝附加时，改为紧急模式修复：");
+    }
+    plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
+    StubSwap(plan, f, "创建占位数据库：", BuildStubWithLog(name, f.dataFilePath, f.logPath));
+    plan.Step("以紧急模式打开数据库并执行修复检查：");
+    plan.Statements({BuildSetOnline(name), BuildSetEmergency(name), BuildSetSingleUser(name),
+                     BuildEmergencyRepairCheck(name)});
+    plan.Step("恢复多用户访问（修复检查失败或被停止时也执行）：");
+    plan.Statements({BuildSetMultiUser(name)});
+}
+
+}  // namespace
+
+std::string BuildRepairPlan(const RepairPlanFacts& f) {
+    PlanText plan;
+    plan.Line("修复计划：数据库 " + f.databaseName + "，数据文件 " + f.dataFilePath);
+    plan.Line(f.server2000 ? "服务器：SQL Server 2000 一代（占位数据库、重建日志、两次修复检查）"
+                           : "服务器：SQL Server 2005 及以后");
+    plan.Step("修复记录：" + f.journalPath + "（运行结束时删除）");
+    plan.Step(Move("移开原日志文件（存在时）", f.logPath, f.logPath + "_bak"));
+    if (f.server2000) {
+        Server2000Steps(plan, f);
+    } else {
+        LaterServerSteps(plan, f);
+    }
+    plan.Step("检查修复结果，写入运行报告：" + f.reportPath);
+    if (f.copyPath.empty()) plan.Line("不复制数据文件。");
+    plan.Line("警告：修复检查 DBCC CHECKDB 使用 REPAIR_ALLOW_DATA_LOSS，可能删除数据：服务器无法修复的行、页和索引项会被删除，"
+              "丢失的日志中尚未写入数据文件的事务也无法找回。");
+    return plan.Text();
+}
+
+}  // namespace quenlor

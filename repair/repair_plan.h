@@ -1,0 +1,27 @@
+#pragma once
+
+// What a repair run is about to do, as the user confirms it before anything is touched: the files
+// it moves and creates, the statements it sends in order, and the warning that the repair check
+// may delete data.
+
+#include <string>
+
+namespace quenlor {
+
+// The run's facts once the server and the file are checked.
+struct RepairPlanFacts {
+    bool server2000 = true;    // the 2000-generation procedure; else the one for servers from 2005 on
+    bool attachFirst = false;  // from 2005 on: the lossless attach is tried before the repair
+    std::string databaseName;
+    std::string dataFilePath;
+    std::string logPath;
+    std::string parkedPath;
+    std::string copyPath;  // the safety copy; empty: none
+    std::string journalPath;
+    std::string reportPath;  // where the report is meant to go (numbered if taken by then)
+};
+
+// The plan as text, lines ended by "\n".
+std::string BuildRepairPlan(const RepairPlanFacts& facts);
+
+}  // namespace quenlor

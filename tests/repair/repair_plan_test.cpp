@@ -1,0 +1,103 @@
+#include "repair/repair_plan.h"
+
+#include "repair/repair_statements.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quenlor {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+RepairPlanFacts Facts(bool server2000, bool attachFirst, bool copy) {
+    return {server2000,
+            attachFirst,
+            "sales",
+            "/data/sales_Data.MDF",
+            "/data/sales_log.ldf",
+            "/data/sales_Data.mdf1",
+            copy ? "/data/sales_Data.MDF.before-repair" : "",
+            "/data/sales_Data.MDF.repair-journal",
+            "/data/sales_repair_20261215-103005.txt"};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Where each text first appears, for checking the order of the plan.
+std::size_t At(const std::string& plan, const std::string& text) {
+    const std::size_t at = plan.find(text);
+    EXPECT_NE(at, std::string::npos) << "missing: " << text << "\nin:\n" << plan;
+    return at;
+}
+
+TEST(RepairPlan, Server2000MovesCopiesThenSendsTheEightBatchesInOrder) {
+    const RepairPlanFacts f = Facts(true, false, true);
+    const std::string plan = BuildRepairPlan(f);
+    EXPECT_EQ(Lines(plan).front(), "修复计划：数据库 sales，数据文件 /data/sales_Data.MDF");
+    std::vector<std::string> inOrder = {"/data/sales_Data.MDF.repair-journal",
+                                        "/data/sales_log.ldf → /data/sales_log.ldf_bak",
+                                        "/data/sales_Data.MDF → /data/sales_Data.mdf1",
+                                        "/data/sales_Data.mdf1 → /data/sales_Data.MDF.before-repair"};
+    for (int batch = 1; batch <= kLastBatch; ++batch) {
+        inOrder.push_back("批处理 " + std::to_string(batch) + "）");
+        for (const std::string& statement : BuildBatch(batch, f.databaseName, f.dataFilePath, f.logPath))
+            inOrder.push_back("      " + statement + "\n");
+        if (batch == 1) inOrder.push_back("/data/sales_Data.mdf1 → /data/sales_Data.MDF");
+    }
+    inOrder.push_back("/data/sales_repair_20261215-103005.txt");
+    inOrder.push_back("REPAIR_ALLOW_DATA_LOSS，可能删除数据");
+    std::size_t last = 0;
+    for (const std::string& text : inOrder) {
+        const std::size_t at = plan.find(text, last);
+        ASSERT_NE(at, std::string::npos) << "not in order: " << text << "\nin:\n" << plan;
+        last = at;
+    }
+    EXPECT_THAT(plan, Not(HasSubstr("ATTACH")));
+    EXPECT_EQ(plan.back(), '\n');
+}
+
+TEST(RepairPlan, LaterServerTriesTheAttachFirstWhenTheFileAllowsIt) {
+    const RepairPlanFacts f = Facts(false, true, true);
+    const std::string plan = BuildRepairPlan(f);
+    const std::string& name = f.databaseName;
+    // The copy is of the data file in its place; the attach comes before the park and the stub.
+    EXPECT_LT(At(plan, "/data/sales_log.ldf → /data/sales_log.ldf_bak"),
+              At(plan, "/data/sales_Data.MDF → /data/sales_Data.MDF.before-repair"));
+    EXPECT_LT(At(plan, "/data/sales_Data.MDF → /data/sales_Data.MDF.before-repair"),
+              At(plan, BuildAttachRebuildLog(name, f.dataFilePath).front()));
+    EXPECT_LT(At(plan, BuildAttachRebuildLog(name, f.dataFilePath).front()), At(plan, "服务器拒绝附加时"));
+    EXPECT_LT(At(plan, "服务器拒绝附加时"), At(plan, "/data/sales_Data.MDF → /data/sales_Data.mdf1"));
+    std::size_t last = At(plan, "/data/sales_Data.MDF → /data/sales_Data.mdf1");
+    std::vector<std::string> statements = BuildStubWithLog(name, f.dataFilePath, f.logPath);
+    for (const std::string& s : {BuildSetOnline(name), BuildSetEmergency(name), BuildSetSingleUser(name),
+                                 BuildEmergencyRepairCheck(name), BuildSetMultiUser(name)})
+        statements.push_back(s);
+    for (const std::string& statement : statements) {
+        const std::size_t at = plan.find("      " + statement + "\n", last);
+        ASSERT_NE(at, std::string::npos) << "not in order: " << statement << "\nin:\n" << plan;
+        last = at;
+    }
+    EXPECT_THAT(plan, HasSubstr("REPAIR_ALLOW_DATA_LOSS，可能删除数据"));
+}
+
+TEST(RepairPlan, WithoutTheAttachOrTheCopyNeitherIsPlanned) {
+    const std::string later = BuildRepairPlan(Facts(false, false, false));
+    EXPECT_THAT(later, Not(HasSubstr("ATTACH")));
+    EXPECT_THAT(later, Not(HasSubstr("before-repair")));
+    EXPECT_THAT(later, HasSubstr("不复制数据文件。"));
+    const std::string old = BuildRepairPlan(Facts(true, false, false));
+    EXPECT_THAT(old, Not(HasSubstr("before-repair")));
+    EXPECT_THAT(old, HasSubstr("不复制数据文件。"));
+}
+
+}  // namespace
+}  // namespace quenlor
