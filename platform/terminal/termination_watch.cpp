@@ -14,6 +14,8 @@ namespace quenlor {
 namespace {
 
 constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+// The value that marks the signal Finish sends, told apart from one a user sends.
+constexpr int kWakeMark = 0x51554e4c;
 
 sigset_t WatchedSet() {
     sigset_t set;
@@ -48,8 +50,8 @@ int TerminationWatch::Finish() {
             const std::lock_guard lock(mutex_);
             finishing_ = true;
         }
-        // A signal sent to the watch's own thread by this process ends its wait.
-        ::pthread_kill(thread_.native_handle(), SIGHUP);
+        // A signal queued to the watch's own thread by this process, with its mark, ends its wait.
+        ::pthread_sigqueue(thread_.native_handle(), SIGHUP, sigval{.sival_int = kWakeMark});
         thread_.join();
         // A signal that came to the process after the watch ended is still pending.
         sigset_t pending;
@@ -77,7 +79,9 @@ void TerminationWatch::Watch() {
         std::function<bool(int)> handler;
         {
             const std::lock_guard lock(mutex_);
-            if (finishing_ && info.si_code == SI_TKILL && info.si_pid == ::getpid()) return;
+            if (finishing_ && info.si_code == SI_QUEUE && info.si_pid == ::getpid() &&
+                info.si_value.sival_int == kWakeMark)
+                return;
             handler = handler_;
         }
         if (!handler || !handler(info.si_signo)) Hold(info.si_signo);

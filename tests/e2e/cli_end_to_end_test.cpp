@@ -1,0 +1,398 @@
+// `quenlor repair` as an administrator runs it over SSH: the built program as a child process,
+// without a display, against the stand-in server in 2000 mode and playing SQL Server 2019, with
+// real files. Through pipes (no terminal) and through a pseudo-terminal (the prompts, Ctrl-C).
+
+#include "repair/repair_statements.h"
+#include "repair/repair_texts.h"
+#include "repair/status_texts.h"
+#include "tests/support/data_file_pages.h"
+#include "tests/support/program_session.h"
+#include "tests/support/test_server.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <regex>
+
+namespace quenlor {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace RepairText;
+using testing::ProgramEnd;
+using testing::ProgramOptions;
+using testing::ProgramSession;
+using testing::TestServer;
+using testing::TestServerOptions;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr auto kPromptDeadline = std::chrono::seconds(30);
+const std::vector<std::string> kServer2019 = {"--product-version", "15.0.2000.5"};
+// What would let the program reach a display, and the window's test platform.
+const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SQLCMDPASSWORD",
+                                             "SQLCMDSERVER", "SQLCMDUSER"};
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void Write(const fs::path& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The batches the server received that change something: all but the reads and the driver's settings.
+std::vector<std::string> ChangingBatches(const std::string& log) {
+    static const std::regex batch("=== connection \\d+ batch \\d+ ===\\n([\\s\\S]*?)\\n=== end ===\\n");
+    std::vector<std::string> changing;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), batch); it != std::sregex_iterator(); ++it) {
+        const std::string text = (*it)[1].str();
+        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0) changing.push_back(text);
+    }
+    return changing;
+}
+
+std::map<std::string, std::string> FilesIn(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) files[entry.path().filename().string()] = Read(entry.path());
+    return files;
+}
+
+class CliEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("quenlor-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()));
+        fs::remove_all(folder);
+        data = folder / "data";
+        fs::create_directories(data);
+    }
+    void TearDown() override {
+        server.reset();
+        fs::remove_all(folder);
+    }
+
+    void StartServer(std::vector<std::string> extraArgs = {}) {
+        TestServerOptions options;
+        options.extraArgs = std::move(extraArgs);
+        server = std::make_unique<TestServer>(options);
+    }
+
+    // A data file of the server's version, not shut down cleanly, and its damaged log.
+    void WriteFiles(int version = 539) {
+        dataContent = testing::DataFileBytes({.version = version, .createVersion = version, .cleanlyShutDown = false});
+        Write(DataFile(), dataContent);
+        Write(data / "sales_log.ldf", "damaged log");
+    }
+
+    fs::path DataFile() const { return data / "sales_Data.mdf"; }
+
+    // `quenlor repair -S … -U … [arguments] DATAFILE` without a display, in the C locale.
+    ProgramOptions Repair(std::vector<std::string> arguments, std::vector<std::pair<std::string, std::string>> set = {}) {
+        ProgramOptions options;
+        options.argv = {QUENLOR_PROGRAM, "repair", "-S", server->Address(), "-U", server->Login()};
+        options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+        options.argv.push_back(DataFile().string());
+        options.unset = kNoDisplay;
+        set.emplace_back("LANG", "C");
+        options.set = std::move(set);
+        return options;
+    }
+    std::pair<std::string, std::string> RightPassword() const { return {"SQLCMDPASSWORD", server->Password()}; }
+
+    ProgramEnd Run(const ProgramOptions& options) { return testing::RunProgram(options, &out, &err); }
+
+    // Nothing moved, nothing sent that changes the server.
+    void ExpectUntouched(const std::map<std::string, std::string>& before) {
+        EXPECT_EQ(FilesIn(data), before);
+        EXPECT_THAT(ChangingBatches(server->BatchLog()), ElementsAre());
+    }
+
+    fs::path folder;
+    fs::path data;
+    std::string dataContent;
+    std::unique_ptr<TestServer> server;
+    std::string out;
+    std::string err;
+};
+
+// The password from SQLCMDPASSWORD and --yes: the repair of the window, its report, its files.
+TEST_F(CliEndToEnd, TypicalRunWithTheEnvironmentsPasswordAndYes) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> serverArgs;
+        int version;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"2000", {}, 539, {std::string(kStatusServerCheck), std::string(kStatusStub), std::string(kStatusLogRebuild),
+                           RepairCheckStatus(1, std::chrono::seconds(0)), std::string(kStatusFinalChecks)}},
+        {"2019", kServer2019, 904, {std::string(kStatusServerCheck), std::string(kStatusStub),
+                                    std::string(kStatusEmergency), EmergencyCheckStatus(std::chrono::seconds(0)),
+                                    std::string(kStatusFinalChecks)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartServer(c.serverArgs);
+        WriteFiles(c.version);
+        const ProgramEnd end = Run(Repair({"--yes"}, {RightPassword()}));
+        EXPECT_EQ(end.exitCode, 0) << err;
+
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_EQ(lines.size(), 2u) << out;
+        EXPECT_EQ(lines[0], "修复完成");
+        EXPECT_THAT(lines[1], ::testing::MatchesRegex(std::string(kReportSaved) + data.string() +
+                                                      "/sales_repair_[0-9]{8}-[0-9]{6}\\.txt"));
+        const fs::path report = lines[1].substr(kReportSaved.size());
+        EXPECT_THAT(Read(report), HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
+        for (const std::string& step : c.steps) EXPECT_THAT(err, HasSubstr(step + "\n"));
+        EXPECT_THAT(err, HasSubstr("修复计划：数据库 sales"));
+        for (const std::string& text : {out, err, Read(report)}) EXPECT_THAT(text, Not(HasSubstr(server->Password())));
+
+        EXPECT_EQ(Read(DataFile()), dataContent);
+        EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
+        EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
+        EXPECT_NE(Read(data / "sales_log.ldf"), "damaged log");
+        EXPECT_FALSE(fs::exists(data / "sales_Data.mdf1"));
+        EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
+        const auto state = server->State();
+        const auto* sales = state.Find("sales");
+        ASSERT_NE(sales, nullptr);
+        EXPECT_EQ(sales->dataPath, DataFile().string());
+        EXPECT_EQ(sales->logPath, (data / "sales_log.ldf").string());
+        EXPECT_EQ(sales->liveState, "ONLINE");
+        server.reset();
+        TearDown();
+    }
+}
+
+// -P - reads one line of standard input, before SQLCMDPASSWORD; --no-copy makes no copy; -d names
+// the database.
+TEST_F(CliEndToEnd, PasswordFromStandardInputWinsOverTheEnvironment) {
+    StartServer();
+    WriteFiles();
+    ProgramOptions options = Repair({"-P", "-", "--yes", "--no-copy", "-d", "shop"}, {{"SQLCMDPASSWORD", "wrong"}});
+    options.input = server->Password() + "\n";
+    EXPECT_EQ(Run(options).exitCode, 0) << err;
+    EXPECT_THAT(Lines(out), ::testing::Contains("修复完成"));
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.before-repair"));
+    EXPECT_TRUE(fs::exists(data / "shop_log.ldf"));
+    const auto state = server->State();
+    ASSERT_NE(state.Find("shop"), nullptr);
+    EXPECT_EQ(state.Find("shop")->dataPath, DataFile().string());
+}
+
+// A stop before anything is touched: exit status 2, the files as they were, nothing sent that
+// changes the server.
+TEST_F(CliEndToEnd, StopsBeforeAnythingIsTouchedEndWithTwo) {
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        bool rightPassword;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"wrong password", {"--yes"}, false, "Login failed for user"},
+        {"no terminal and no --yes", {}, true, "没有终端，无法确认修复计划"},
+        {"database of that name on the server", {"--yes", "-d", "master"}, true, "服务器上已有名为 master 的数据库"},
+        {"an upgrade without --allow-upgrade", {"--yes"}, true, "--allow-upgrade"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartServer(kServer2019);
+        WriteFiles(c.name.starts_with("an upgrade") ? 852 : 904);
+        const auto before = FilesIn(data);
+        const ProgramEnd end = Run(Repair(c.arguments, {{"SQLCMDPASSWORD", c.rightPassword ? server->Password() : "no"}}));
+        EXPECT_EQ(end.exitCode, 2) << err;
+        EXPECT_THAT(err, HasSubstr(c.says));
+        EXPECT_EQ(out, "");
+        ExpectUntouched(before);
+        server.reset();
+        TearDown();
+    }
+}
+
+// --dry-run logs in, reads, prints the plan on standard output and ends with 0, touching nothing.
+TEST_F(CliEndToEnd, DryRunPrintsThePlanAndTouchesNothing) {
+    StartServer(kServer2019);
+    WriteFiles(904);
+    const auto before = FilesIn(data);
+    EXPECT_EQ(Run(Repair({"--dry-run"}, {RightPassword()})).exitCode, 0) << err;
+    const std::string name = "sales", path = DataFile().string(), log = (data / "sales_log.ldf").string();
+    EXPECT_THAT(out, HasSubstr("修复计划：数据库 sales，数据文件 " + path + "\n"));
+    for (const std::string& statement : BuildStubWithLog(name, path, log)) EXPECT_THAT(out, HasSubstr(statement + "\n"));
+    EXPECT_THAT(out, HasSubstr(BuildEmergencyRepairCheck(name) + "\n"));
+    EXPECT_THAT(out, HasSubstr("REPAIR_ALLOW_DATA_LOSS，可能删除数据"));
+    ExpectUntouched(before);
+    EXPECT_THAT(server->BatchLog(), HasSubstr(BuildRegisteredFilesReadLater()));
+    EXPECT_EQ(server->State().logins, 1);
+}
+
+// Options that cannot be followed, and no password source: exit status 3, nothing read, the value
+// never repeated.
+TEST_F(CliEndToEnd, UsageAndEnvironmentProblemsEndWithThreeWithoutRepeatingThePassword) {
+    StartServer();
+    WriteFiles();
+    const auto before = FilesIn(data);
+    const std::string secret = "Sekr1t-value";
+    struct Case {
+        std::string name;
+        std::vector<std::string> arguments;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"-P value", {"-P", secret}, "不从命令行读取密码"},
+        {"-Pvalue", {"-P" + secret}, "不从命令行读取密码"},
+        {"--password=value", {"--password=" + secret}, "不从命令行读取密码"},
+        {"unknown option", {"--no-such-option=" + secret}, "未知选项 --no-such-option"},
+        {"no password source", {"--yes"}, "没有密码"},
+        {"-P - with an empty input", {"-P", "-", "--yes"}, "标准输入没有给出密码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramEnd end = Run(Repair(c.arguments));
+        EXPECT_EQ(end.exitCode, 3);
+        EXPECT_THAT(err, HasSubstr(c.says));
+        EXPECT_THAT(out + err, Not(HasSubstr(secret)));
+    }
+    EXPECT_EQ(FilesIn(data), before);
+    EXPECT_EQ(server->State().connections, 0);
+}
+
+// Without a display the window says where to turn instead of aborting in Qt; the command line's
+// help needs none.
+TEST_F(CliEndToEnd, WithoutADisplayTheWindowPointsToTheCommandLine) {
+    ProgramOptions window;
+    window.argv = {QUENLOR_PROGRAM};
+    window.unset = kNoDisplay;
+    EXPECT_EQ(testing::RunProgram(window, &out, &err).exitCode, 3);
+    EXPECT_THAT(err, HasSubstr("窗口需要图形桌面"));
+    EXPECT_THAT(err, HasSubstr("quenlor repair --help"));
+
+    ProgramOptions help = window;
+    help.argv = {QUENLOR_PROGRAM, "repair", "--help"};
+    EXPECT_EQ(testing::RunProgram(help, &out, &err).exitCode, 0);
+    EXPECT_THAT(out, HasSubstr("用法：quenlor repair [选项] 数据文件"));
+    EXPECT_THAT(out, HasSubstr("退出状态"));
+    EXPECT_EQ(err, "");
+}
+
+// On a terminal: the password prompt without echo, the plan's question, and a no.
+TEST_F(CliEndToEnd, OnATerminalThePlanIsAskedForAndANoTouchesNothing) {
+    StartServer();
+    WriteFiles();
+    const auto before = FilesIn(data);
+    ProgramOptions options = Repair({});
+    options.terminal = true;
+    ProgramSession session(options);
+    ASSERT_TRUE(session.WaitFor("密码：", kPromptDeadline)) << session.Terminal();
+    session.Type(server->Password() + "\n");
+    ASSERT_TRUE(session.WaitFor("继续修复？[y/N] ", kPromptDeadline)) << session.Terminal();
+    session.Type("n\n");
+    const ProgramEnd end = session.Wait();
+    EXPECT_EQ(end.exitCode, 2) << session.Terminal();
+    EXPECT_THAT(session.Terminal(), HasSubstr("未确认修复计划，修复已停止，未做任何修改。"));
+    EXPECT_THAT(session.Terminal(), Not(HasSubstr(server->Password())));  // not echoed
+    ExpectUntouched(before);
+}
+
+// Ctrl-C during a repair check asks whether to stop it; yes cancels it, and the resets still run.
+TEST_F(CliEndToEnd, CtrlCDuringACheckAsksAndStopsIt) {
+    StartServer({"--delay-statement", "30000:checkdb"});
+    WriteFiles();
+    ProgramOptions options = Repair({}, {RightPassword()});
+    options.terminal = true;
+    ProgramSession session(options);
+    ASSERT_TRUE(session.WaitFor("继续修复？[y/N] ", kPromptDeadline)) << session.Terminal();
+    session.Type("y\n");
+    ASSERT_TRUE(session.WaitFor("正在执行修复检查（第 1 次", kPromptDeadline)) << session.Terminal();
+    session.Type("\x03");  // the terminal's interrupt character
+    ASSERT_TRUE(session.WaitFor("停止检查？[y/N] ", kPromptDeadline)) << session.Terminal();
+    EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kConfirmStop)));
+    session.Type("y\n");
+    const ProgramEnd end = session.Wait();
+    EXPECT_EQ(end.exitCode, 0) << session.Terminal();  // the final checks still prove the repair
+    EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kChecksStopped)));
+    EXPECT_THAT(session.Terminal(), HasSubstr("修复完成"));
+    const std::string log = server->BatchLog();
+    EXPECT_THAT(log, HasSubstr("cancelled by the client"));
+    EXPECT_EQ(log.find("checkdb"), log.rfind("checkdb"));  // the second check never ran
+    EXPECT_THAT(log, HasSubstr("set status = 28"));
+    EXPECT_THAT(log, HasSubstr("'single user', 'false'"));
+}
+
+// A termination signal outside the checks is held: the run ends as it would have, then the process
+// ends as by the signal.
+TEST_F(CliEndToEnd, ATerminationSignalIsHeldUntilTheRunEnds) {
+    StartServer({"--delay-statement", "1500:CREATE DATABASE"});
+    WriteFiles();
+    ProgramSession session(Repair({"--yes"}, {RightPassword()}));
+    ASSERT_TRUE(session.WaitFor(std::string(kStatusStub), kPromptDeadline)) << session.Errors();
+    session.Signal(SIGTERM);
+    const ProgramEnd end = session.Wait();
+    EXPECT_EQ(end.signal, SIGTERM);
+    EXPECT_THAT(session.Output(), HasSubstr("修复完成"));
+    EXPECT_EQ(Read(DataFile()), dataContent);
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
+    EXPECT_EQ(server->State().Find("sales")->liveState, "ONLINE");
+}
+
+// Run as root, the files the tool creates beside the data file take its owner, group and mode, as
+// a rename keeps them for the files it moves.
+TEST_F(CliEndToEnd, AsRootNewFilesTakeTheDataFilesOwnerAndMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the files are given to another user (CI runs as root)";
+    constexpr uid_t kOther = 65534;
+    StartServer();
+    WriteFiles();
+    ASSERT_EQ(::chown(data.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0770), 0);
+    ASSERT_EQ(::chown(DataFile().c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod(DataFile().c_str(), 0660), 0);
+    EXPECT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 0) << err;
+    const std::vector<std::string> lines = Lines(out);
+    ASSERT_EQ(lines.size(), 2u) << out;
+    for (const fs::path& created : {data / "sales_Data.mdf.before-repair", fs::path(lines[1].substr(kReportSaved.size())),
+                                    DataFile()}) {
+        struct stat status{};
+        ASSERT_EQ(::stat(created.c_str(), &status), 0) << created;
+        EXPECT_EQ(status.st_uid, kOther) << created;
+        EXPECT_EQ(status.st_gid, kOther) << created;
+        EXPECT_EQ(status.st_mode & 07777, 0660u) << created;
+    }
+
+    // A folder the data file's owner cannot read: the server could not open the database.
+    ASSERT_EQ(::chown(data.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(data.c_str(), 0700), 0);
+    fs::remove(data / "sales_log.ldf");
+    fs::rename(DataFile(), data / "other.mdf");
+    const ProgramEnd refused = Run([&] {
+        ProgramOptions options = Repair({"--yes"}, {RightPassword()});
+        options.argv.back() = (data / "other.mdf").string();
+        return options;
+    }());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_THAT(err, HasSubstr("数据文件的所有者 nobody 无法读取文件夹"));
+}
+
+}  // namespace
+}  // namespace quenlor
