@@ -13,6 +13,8 @@ namespace quenlor {
 class Terminal {
 public:
     Terminal();
+    // A terminal already open (-1: none), which this one closes.
+    explicit Terminal(int descriptor) : fd_(descriptor) {}
     ~Terminal();
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
