@@ -33,6 +33,7 @@ constexpr const char* kNoPasswordSource =
     "没有密码：没有 -P -，没有 SQLCMDPASSWORD，也没有可以输入密码的终端。";
 constexpr const char* kNoPasswordOnInput = "-P -：标准输入没有给出密码。";
 constexpr const char* kNoPasswordTyped = "没有输入密码。";
+const std::string kNoDataFile = "找不到数据文件，修复已停止，未做任何修改：";
 
 void Say(int fd, const std::string& text) {
     WriteAll(fd, text + "\n");
@@ -65,7 +66,7 @@ std::optional<std::string> ReadInputLine() {
 // Why the folder does not allow the repair, in the user's words; empty when it does.
 std::string FolderProblem(const std::string& folder, const std::string& dataFile) {
     const FolderAccess access = CheckFolderAccess(folder, dataFile);
-    if (!access.readable) return {};  // the run itself says that the file is not there
+    if (!access.readable) return "无法读取文件夹 " + folder + " 或其中的数据文件，修复已停止，未做任何修改。";
     if (!access.userMayRename)
         return "当前用户无法在文件夹 " + folder +
                " 中移动和创建文件（需要写入和进入权限），修复已停止，未做任何修改。请以 root 或数据文件的所有者运行"
@@ -149,8 +150,10 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
         if (!options.dryRun) OfferPutBackOfCutShortRuns(services, *files, dataFile);
         if (options.database) services.SetDatabaseName(*options.database);
 
-        if (const std::string problem = FolderProblem(SourceDir.empty() ? "." : SourceDir, dataFile);
-            !problem.empty()) {
+        if (!files->Exists(dataFile)) {
+            services.ShowError(kNoDataFile + dataFile);
+            status = kExitUntouched;
+        } else if (const std::string problem = FolderProblem(SourceDir, dataFile); !problem.empty()) {
             services.ShowError(problem);
             status = kExitUntouched;
         } else {

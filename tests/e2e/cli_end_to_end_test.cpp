@@ -215,12 +215,14 @@ TEST_F(CliEndToEnd, StopsBeforeAnythingIsTouchedEndWithTwo) {
         {"no terminal and no --yes", {}, true, "没有终端，无法确认修复计划"},
         {"database of that name on the server", {"--yes", "-d", "master"}, true, "服务器上已有名为 master 的数据库"},
         {"an upgrade without --allow-upgrade", {"--yes"}, true, "--allow-upgrade"},
+        {"no such data file", {"--yes"}, true, "找不到数据文件，修复已停止，未做任何修改：/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         StartServer(kServer2019);
         WriteFiles(c.name.starts_with("an upgrade") ? 852 : 904);
+        if (c.name == "no such data file") fs::remove(DataFile());
         const auto before = FilesIn(data);
         const ProgramEnd end = Run(Repair(c.arguments, {{"SQLCMDPASSWORD", c.rightPassword ? server->Password() : "no"}}));
         EXPECT_EQ(end.exitCode, 2) << err;
