@@ -131,8 +131,10 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
         return EndWith(watch, kExitUsage);
     }
 
-    // The server is given absolute paths; the user's own spelling of the folders is kept.
-    const std::string dataFile = std::filesystem::absolute(options.dataFile).lexically_normal().string();
+    // The server is given absolute paths; symbolic links stay as the user named them.
+    std::error_code noCurrentFolder;
+    const std::filesystem::path absolute = std::filesystem::absolute(options.dataFile, noCurrentFolder);
+    const std::string dataFile = noCurrentFolder ? options.dataFile : absolute.lexically_normal().string();
     TerminalRunSettings settings{options.server,       options.login,  *password,
                                  dataFile,             options.safetyCopy, options.yes,
                                  options.dryRun,       options.allowUpgrade, options.allowUnrecognisedHeader,
