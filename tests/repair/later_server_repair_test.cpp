@@ -33,7 +33,7 @@ public:
     bool attachLeavesDatabase = false;              // a refused attach that registers the database all the same
     std::map<std::string, std::string> failures;    // label -> the error the server raises instead
     std::map<std::string, std::vector<std::string>> answers;  // label -> rows that replace the model's
-    std::vector<std::pair<std::string, std::string>> registeredFiles;  // sys.master_files: database, path
+    std::vector<std::vector<std::string>> registeredFiles;  // sys.master_files: database, path, type
     std::function<void()> duringCheck = [] {};
     std::string checkError;  // raised by the repair check after it rebuilt the log
 
@@ -99,7 +99,7 @@ private:
             {"SELECT name FROM sys.databases", "catalogue"},
             {"SELECT state_desc", "state"},
             {"SELECT user_access_desc", "access"},
-            {"DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
+            {"DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
             {"sys.master_files", "logs"},
             {"sys.database_files", "files"},
         };
@@ -123,8 +123,8 @@ private:
         if (label == "access") return Rows(label, registered ? std::vector<std::string>{access} : std::vector<std::string>{});
         if (label == "logs") return Rows(label, logFiles);
         if (label == "users") {
-            ResultSet set{{"", ""}, {}};
-            for (const auto& [database, path] : registeredFiles) set.rows.push_back({database, path});
+            ResultSet set{{"", "", ""}, registeredFiles};
+            for (auto& row : set.rows) row.resize(3);
             results_.push_back(set);
             return;
         }
@@ -492,7 +492,7 @@ TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
     server.registeredFiles = {{"sales_old", data}};
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
-    EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name FROM sys.master_files\n");
+    EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files\n");
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(DataFileInUse("sales_old"))});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
 }

@@ -37,6 +37,9 @@ public:
     std::string connectionString;
     std::function<void()> onOpen = [] {};
     std::map<int, std::function<void()>> onBatch;  // replaces the default behaviour of a batch
+    // A statement of batch 2 or 7 sent alone ("updates on", "emergency status", "online",
+    // "rebuild log", "updates off"), and what replaces its default behaviour.
+    std::map<std::string, std::function<void()>> onPiece;
     std::vector<std::string> executed;  // a repair batch's number, or the reads of the batch ("version+row")
     std::vector<bool> unlimited;        // whether each execution had no time-out
     std::map<int, std::vector<ServerMessage>> batchMessages;  // what the server says to each batch
@@ -47,7 +50,7 @@ public:
     // A 2000-generation server after a successful repair.
     static std::map<std::string, Answer> UsualReads() {
         return {{"version", {"8.00.2039"}}, {"row", {}},         {"status", {"28"}},    {"state", {"ONLINE"}},
-                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", TwoColumns({})}};
+                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", FileRows({})}, {"recovery", {"SIMPLE"}}};
     }
 
     void SetConnectionString(const std::string& text) override { connectionString = text; }
@@ -74,6 +77,16 @@ private:
         results_.clear();
         messages_.clear();
         unlimited.push_back(withoutTimeout);
+        if (const std::string piece = PieceName(); !piece.empty()) {
+            executed.push_back(piece);
+            files_.operations.push_back("execute " + piece);
+            if (onPiece.count(piece)) {
+                onPiece[piece]();
+            } else if (piece == "rebuild log") {
+                files_.files[stubLog] = "new log";
+            }
+            return;
+        }
         const int batch = BatchNumber();
         if (batch < 0) return AnswerReads();
         executed.push_back(std::to_string(batch));
@@ -111,14 +124,25 @@ private:
     static std::string ReadLabel(const std::string& statement) {
         const std::vector<std::pair<std::string, std::string>> prefixes = {
             {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
-            {"SELECT d.name, f.filename FROM master..sysaltfiles", "users"},
-            {"SELECT DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
+            {"SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles", "users"},
+            {"SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
+            {"SELECT CAST(DATABASEPROPERTYEX(N'sales', 'Recovery')", "recovery"},
             {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
             {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
             {"SELECT value FROM master..sysconfigures", "configured"}};
         for (const auto& [prefix, label] : prefixes)
             if (statement.rfind(prefix, 0) == 0) return label;
         return "unknown: " + statement;
+    }
+
+    std::string PieceName() const {
+        if (lines_.size() != 1) return {};
+        const std::vector<std::pair<std::string, std::string>> prefixes = {
+            {"SP_CONFIGURE 'ALLOW UPDATES',1", "updates on"}, {"UPDATE SYSDATABASES SET STATUS = 32768", "emergency status"},
+            {"ALTER DATABASE", "online"}, {"DBCC rebuild_log", "rebuild log"}, {"EXECUTE sp_configure 'allow updates', 0", "updates off"}};
+        for (const auto& [prefix, name] : prefixes)
+            if (lines_.front().rfind(prefix, 0) == 0) return name;
+        return {};
     }
 
     int BatchNumber() const {
@@ -149,7 +173,7 @@ protected:
     const std::string parked = "/data/sales_Data.mdf1";
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
-    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured"};
+    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured", "recovery"};
 
     // A primary data file of the server's own version, named as the database is.
     const std::string realData = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
@@ -182,7 +206,7 @@ TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
     EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false,
-                                                  false, false, false, false}));
+                                                  false, false, false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
@@ -342,7 +366,10 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         query.reads["row"] = c.row;
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.shown;
-        EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
+        // A database of that name: whether it is the one to repair in place is asked of its files.
+        const std::vector<std::string> reads =
+            c.shown == exists ? std::vector<std::string>{"version+row", "users"} : std::vector<std::string>{"version+row"};
+        EXPECT_EQ(query.executed, reads);
         EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
         EXPECT_TRUE(window.Idle());
     }
@@ -362,12 +389,12 @@ TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileM
     const std::string padded = data + std::string(260 - data.size(), ' ');  // sysaltfiles.filename is nchar(260)
     const std::string failed = std::string(kServerCheckFailed);
     const std::vector<Case> cases = {
-        {"2000: data file", "8.00.2039", TwoColumns({{"master", "C:\\m.mdf  "}, {"sales_old", padded}}),
+        {"2000: data file", "8.00.2039", FileRows({{"master", "C:\\m.mdf  "}, {"sales_old", padded}}),
          DataFileInUse("sales_old")},
-        {"2000: log", "8.00.2039", TwoColumns({{"sales_copy", log + "   "}}), LogFileInUse("sales_copy")},
-        {"2000: both, the data file is named", "8.00.2039", TwoColumns({{"b", log}, {"a", data}}), DataFileInUse("a")},
-        {"2022: data file", "16.00.1000.6", TwoColumns({{"master", "/var/m.mdf"}, {"销售", data}}), DataFileInUse("销售")},
-        {"2005: log", "9.00.5000.00", TwoColumns({{"sales_copy", log}}), LogFileInUse("sales_copy")},
+        {"2000: log", "8.00.2039", FileRows({{"sales_copy", log + "   "}}), LogFileInUse("sales_copy")},
+        {"2000: both, the data file is named", "8.00.2039", FileRows({{"b", log}, {"a", data}}), DataFileInUse("a")},
+        {"2022: data file", "16.00.1000.6", FileRows({{"master", "/var/m.mdf"}, {"销售", data}}), DataFileInUse("销售")},
+        {"2005: log", "9.00.5000.00", FileRows({{"sales_copy", log}}), LogFileInUse("sales_copy")},
         {"2000: read fails", "8.00.2039", Refused("Invalid object name 'master..sysaltfiles'."),
          failed + "Invalid object name 'master..sysaltfiles'."},
         {"2017: read fails", "14.0.1000.169", Refused("Connection lost."), failed + "Connection lost."},
@@ -414,7 +441,7 @@ TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
          }) {
         SetUp();
         window.shown.clear();
-        query.reads["users"] = TwoColumns({{"other", c.registered}});
+        query.reads["users"] = FileRows({{"other", c.registered}});
         Run();
         ASSERT_FALSE(window.shown.empty());
         EXPECT_EQ(window.shown.front().rfind("info: 数据文件正由", 0) == 0 ||
@@ -641,7 +668,7 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     query.stubLog = "/data/shop_log.ldf";
     Run();
     EXPECT_EQ(files.files.count("/data/shop_log.ldf_bak"), 1u);
-    EXPECT_EQ(query.Text(), "SELECT value FROM master..sysconfigures WHERE config = 102\r\n");
+    EXPECT_EQ(query.Text(), "SELECT CAST(DATABASEPROPERTYEX(N'shop', 'Recovery') AS nvarchar(128))\r\n");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
@@ -732,6 +759,7 @@ TEST_F(RepairProcedure, FinalChecksDecideTheLastMessages) {
 
 TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset) {
     query.onBatch[2] = Fails("Cannot create file.");
+    query.onPiece["rebuild log"] = Fails("Cannot create file.");
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(kLogNotRebuilt) + log});
 
@@ -739,6 +767,7 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
     SetUp();
     window.shown.clear();
     query.onBatch[2] = Fails("Cannot create file.");
+    query.onPiece["rebuild log"] = Fails("Cannot create file.");
     query.reads["state"] = {{"SUSPECT"}};
     query.reads["files"] = Refused("Database 'sales' is suspect.");
     query.reads["running"] = {{"1"}};
