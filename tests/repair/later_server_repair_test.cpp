@@ -506,3 +506,46 @@ TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
 
 }  // namespace
 }  // namespace quenlor
+
+namespace quenlor {
+namespace {
+
+// A database the server keeps registered on the chosen data file, left RECOVERY_PENDING after its log
+// was lost: on the user's yes, repaired where it is by the emergency repair, with no stub and no move.
+TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes) {
+    const auto prepare = [this](std::vector<bool> answers) {
+        files.files = {{data, realData}};
+        server.registered = true;
+        server.state = "RECOVERY_PENDING";
+        server.registeredFiles = {{"sales", data, "0"}, {"sales", log, "1"}};
+        server.logFiles = {log};
+        server.executed.clear();
+        window.shown.clear();
+        window.answers = std::move(answers);
+        window.safetyCopy = true;
+    };
+    const std::string question = "ask: " + ContinueInPlaceQuestion("sales", "RECOVERY_PENDING");
+
+    prepare({false});
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{question});
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "state"}));
+    EXPECT_EQ(files.files, Files({{data, realData}}));
+
+    prepare({true});
+    Run();
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "state", "offline", "online", "emergency",
+                                                         "single", "check", "multi", "state", "access", "logs", "files"}));
+    EXPECT_EQ(window.shown, (std::vector<std::string>{question, Info(kRepairDone)}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {data + ".before-repair", realData}, {log, "new log"}}));
+
+    // An ONLINE database of that name is never touched.
+    prepare({true});
+    server.state = "ONLINE";
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(DatabaseAlreadyExists("sales"))});
+    EXPECT_EQ(files.files, Files({{data, realData}}));
+}
+
+}  // namespace
+}  // namespace quenlor
