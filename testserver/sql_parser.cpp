@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "testserver/text_encoding.h"
@@ -717,11 +718,20 @@ private:
                 located = true;
             } else if (option.upper == "SIZE" || option.upper == "MAXSIZE" || option.upper == "FILEGROWTH") {
                 if (option.upper == "MAXSIZE" && AcceptKeyword("UNLIMITED")) continue;
-                Integer();
+                const std::int64_t amount = Integer();
+                std::int64_t kilobytesPerUnit = 1024;  // a size without a unit is in MB
                 if (!AcceptSymbol("%")) {
-                    for (const char* unit : {"KB", "MB", "GB", "TB"}) {
-                        if (AcceptKeyword(unit)) break;
+                    static constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> kUnits{{
+                        {"KB", 1}, {"MB", 1024}, {"GB", 1024 * 1024}, {"TB", 1024 * 1024 * 1024}}};
+                    for (const auto& [unit, kilobytes] : kUnits) {
+                        if (!AcceptKeyword(unit)) continue;
+                        kilobytesPerUnit = kilobytes;
+                        break;
                     }
+                }
+                if (option.upper == "SIZE") {
+                    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+                    file.sizeKb = amount > kLargest / kilobytesPerUnit ? kLargest : amount * kilobytesPerUnit;
                 }
             } else {
                 SyntaxErrorNear(option.value, option.line);

@@ -213,6 +213,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     bool endsConnection = false;  // an error of severity 20 or more: the server closes the connection
     try {
         const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration());
+        context_.catalogue.CheckBatch(statements);
         if (statements.empty()) writer.Done(0);
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const Statement& statement = statements[i];
@@ -238,8 +239,9 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
             endsConnection = std::any_of(outcome.messages.begin(), outcome.messages.end(),
                                          [](const ServerMessage& message) { return message.EndsConnection(); });
             // Such an error ends the batch: its reply is the last thing the client receives.
-            WriteOutcome(writer, statement, outcome, endsConnection || i + 1 == statements.size(), previousDatabase);
-            if (endsConnection) break;
+            const bool endsBatch = endsConnection || outcome.endsBatch;
+            WriteOutcome(writer, statement, outcome, endsBatch || i + 1 == statements.size(), previousDatabase);
+            if (endsBatch) break;
         }
     } catch (const BatchCompileError& error) {
         writer.Clear();
