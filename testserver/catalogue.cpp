@@ -612,7 +612,7 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
 // then says that the database keeps its old status.
 StatementOutcome Catalogue::StartDatabase(Database& database) {
     const bool readAtStart = options_.choices.statusNeedsRestart;
-    const std::int64_t status = readAtStart ? database.startStatus : database.status;
+    const std::int64_t readStatus = readAtStart ? database.startStatus : database.status;
     const auto failed = [&](StatementOutcome outcome) {
         if (readAtStart && outcome.messages.back().number == msg::kDatabaseFilesInaccessible) {
             outcome.messages.push_back(Message(msg::kCouldNotRestart, {database.name}));
@@ -628,7 +628,7 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
         return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
     }
-    const bool emergency = (status & status::kEmergency) != 0;
+    const bool emergency = (readStatus & status::kEmergency) != 0;
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) != 0) {
@@ -652,9 +652,9 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
         }
     }
     database.status &= ~status::kOffline;
-    database.live = emergency                              ? LiveState::Emergency
-                    : (status & status::kNotRecovered) != 0 ? LiveState::Suspect
-                                                            : LiveState::Online;
+    database.live = emergency                                  ? LiveState::Emergency
+                    : (readStatus & status::kNotRecovered) != 0 ? LiveState::Suspect
+                                                                : LiveState::Online;
     Attach(database);
     return outcome;
 }
@@ -787,7 +787,8 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
     if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
     const bool repair = statement.repairOption.starts_with("REPAIR");
     // EMERGENCY mode takes no repair level but the one that may rebuild the log.
-    if (Later() && repair && database->live == LiveState::Emergency && statement.repairOption != "REPAIR_ALLOW_DATA_LOSS") {
+    if (Later() && repair && database->live == LiveState::Emergency &&
+        statement.repairOption != "REPAIR_ALLOW_DATA_LOSS") {
         return Failure(msg::kRepairLevelInEmergency);
     }
     // A repair needs the database to itself: single user, and no other connection in it.
