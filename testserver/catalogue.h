@@ -110,6 +110,7 @@ public:
     StatementOutcome Execute(const Statement& statement, Session& session);
 
     Generation ServerGeneration() const { return generation_; }
+    const std::string& ProductVersion() const { return options_.productVersion; }
 
     void CountConnection();
     void CountLogin(bool accepted);
