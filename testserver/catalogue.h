@@ -133,6 +133,7 @@ public:
     void StartFromState(std::string_view json);
 
     Generation ServerGeneration() const { return generation_; }
+    const std::string& ProductVersion() const { return options_.productVersion; }
 
     void CountConnection();
     void CountLogin(bool accepted);

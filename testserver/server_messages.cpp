@@ -151,6 +151,9 @@ constexpr std::array kMessages{
 // 2000 generation had no message for. Numbers, severities and texts from the published list of
 // database-engine errors of the later servers; states where the list gives none are 1 unless noted.
 constexpr std::array kLaterMessages{
+    // In place of 170 (the 2000 generation's "Line N: Incorrect syntax near '...'."): the line is only
+    // in the token's line number.
+    MessageTemplate{msg::kIncorrectSyntax, 15, 1, "Incorrect syntax near '%1'."},
     MessageTemplate{msg::kAdHocUpdates, 16, 1, "Ad hoc updates to system catalogs are not allowed."},
     MessageTemplate{msg::kUnknownDatabase, 16, 1,
                     "Database '%1' does not exist. Make sure that the name is entered correctly."},

@@ -30,6 +30,7 @@ ServerMessage MakeMessage(Generation generation, int number, std::initializer_li
 
 // Numbers of the messages in the table, named for the code that raises them.
 namespace msg {
+inline constexpr int kIncorrectSyntax = 102;  // the later generation's syntax error
 inline constexpr int kIdentifierTooLong = 103;
 inline constexpr int kUnclosedQuote = 105;
 inline constexpr int kColumnPrefix = 107;
