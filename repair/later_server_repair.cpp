@@ -77,9 +77,13 @@ void RepairRun::RunOnLaterServer() {
     if (!CreateStub(BuildStubWithLog(name, dataFilePath_, LogPath()))) return;
     if (!SwapStubForDataFile()) return;
 
-    // The start fails without a log; emergency mode opens the data file without one, and the
-    // repair check in single-user mode rebuilds it.
-    const bool logPathFreeBefore = !files_.Exists(LogPath());
+    RunEmergencyRepair(!files_.Exists(LogPath()));
+}
+
+// The start fails without a log; emergency mode opens the data file without one, and the repair
+// check in single-user mode rebuilds it.
+void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
+    const std::string name = window_.DatabaseName();
     window_.ShowStatus(Fixed(kStatusEmergency));
     RunReported(kStepOnline, {BuildSetOnline(name)});
     RunReported(kStepEmergency, {BuildSetEmergency(name)});

@@ -38,15 +38,29 @@ void StubSwap(PlanText& plan, const RepairPlanFacts& f, const std::string& stubS
               " → " + f.dataFilePath);
 }
 
-void Server2000Steps(PlanText& plan, const RepairPlanFacts& f) {
-    plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
-    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.parkedPath + " → " + f.copyPath);
-    StubSwap(plan, f, "创建占位数据库（批处理 1）：",
-             BuildBatch(1, f.databaseName, f.dataFilePath, f.logPath));
+// Batches 2 to 8; what of batch 2 the server leaves undone goes again alone.
+void Server2000Batches(PlanText& plan, const RepairPlanFacts& f) {
     for (int batch = 2; batch <= kLastBatch; ++batch) {
         plan.Step(BatchStepName(batch) + "：");
         plan.Statements(BuildBatch(batch, f.databaseName, f.dataFilePath, f.logPath));
+        if (batch == 2) plan.Line("    （服务器未执行的语句会再单独发送一次）");
     }
+}
+
+void EmergencyRepair(PlanText& plan, const RepairPlanFacts& f) {
+    const std::string& name = f.databaseName;
+    plan.Step("以紧急模式打开数据库并执行修复检查：");
+    plan.Statements({BuildSetOnline(name), BuildSetEmergency(name), BuildSetSingleUser(name),
+                     BuildEmergencyRepairCheck(name)});
+    plan.Step("恢复多用户访问（修复检查失败或被停止时也执行）：");
+    plan.Statements({BuildSetMultiUser(name)});
+}
+
+void Server2000Steps(PlanText& plan, const RepairPlanFacts& f) {
+    plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
+    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.parkedPath + " → " + f.copyPath);
+    StubSwap(plan, f, "创建占位数据库（批处理 1）：", BuildBatch(1, f.databaseName, f.dataFilePath, f.logPath));
+    Server2000Batches(plan, f);
 }
 
 void LaterServerSteps(PlanText& plan, const RepairPlanFacts& f) {
@@ -59,11 +73,22 @@ void LaterServerSteps(PlanText& plan, const RepairPlanFacts& f) {
     }
     plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
     StubSwap(plan, f, "创建占位数据库：", BuildStubWithLog(name, f.dataFilePath, f.logPath));
-    plan.Step("以紧急模式打开数据库并执行修复检查：");
-    plan.Statements({BuildSetOnline(name), BuildSetEmergency(name), BuildSetSingleUser(name),
-                     BuildEmergencyRepairCheck(name)});
-    plan.Step("恢复多用户访问（修复检查失败或被停止时也执行）：");
-    plan.Statements({BuildSetMultiUser(name)});
+    EmergencyRepair(plan, f);
+}
+
+// Nothing moves and no stub is made: the copy is taken with the database offline, then the
+// generation's own way from the log rebuild on.
+void InPlaceSteps(PlanText& plan, const RepairPlanFacts& f) {
+    if (!f.copyPath.empty()) {
+        plan.Step("使数据库脱机以复制数据文件：");
+        plan.Statements({BuildSetOffline(f.databaseName)});
+        plan.Step("复制数据文件：" + f.dataFilePath + " → " + f.copyPath);
+    }
+    if (f.server2000) {
+        Server2000Batches(plan, f);
+    } else {
+        EmergencyRepair(plan, f);
+    }
 }
 
 }  // namespace
@@ -73,12 +98,18 @@ std::string BuildRepairPlan(const RepairPlanFacts& f) {
     plan.Line("修复计划：数据库 " + f.databaseName + "，数据文件 " + f.dataFilePath);
     plan.Line(f.server2000 ? "服务器：SQL Server 2000 一代（占位数据库、重建日志、两次修复检查）"
                            : "服务器：SQL Server 2005 及以后");
-    plan.Step("修复记录：" + f.journalPath + "（运行结束时删除）");
-    plan.Step(Move("移开原日志文件（存在时）", f.logPath, f.logPath + "_bak"));
-    if (f.server2000) {
-        Server2000Steps(plan, f);
+    if (f.inPlace) {
+        plan.Line("就地修复服务器上已登记的数据库（状态：" + f.inPlaceState + "），不移动文件，不创建占位数据库；日志文件：" +
+                  f.logPath);
+        InPlaceSteps(plan, f);
     } else {
-        LaterServerSteps(plan, f);
+        plan.Step("修复记录：" + f.journalPath + "（运行结束时删除）");
+        plan.Step(Move("移开原日志文件（存在时）", f.logPath, f.logPath + "_bak"));
+        if (f.server2000) {
+            Server2000Steps(plan, f);
+        } else {
+            LaterServerSteps(plan, f);
+        }
     }
     plan.Step("检查修复结果，写入运行报告：" + f.reportPath);
     if (f.copyPath.empty()) plan.Line("不复制数据文件。");

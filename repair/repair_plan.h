@@ -12,6 +12,10 @@ namespace quenlor {
 struct RepairPlanFacts {
     bool server2000 = true;    // the 2000-generation procedure; else the one for servers from 2005 on
     bool attachFirst = false;  // from 2005 on: the lossless attach is tried before the repair
+    // The database is registered on the data file and out of service: it is repaired where the
+    // server keeps it, nothing moves, and logPath is the log's registered path.
+    bool inPlace = false;
+    std::string inPlaceState;
     std::string databaseName;
     std::string dataFilePath;
     std::string logPath;

@@ -75,6 +75,11 @@ constexpr std::string_view kStepCopy = "复制数据文件";
 constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
 constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
 constexpr std::string_view kStepFinalChecks = "检查修复结果";
+constexpr std::string_view kStepStubWithoutSize = "按服务器的默认大小创建占位数据库";
+
+// "The CREATE DATABASE statement failed. The primary file must be at least N MB to accommodate a
+// copy of the model database."
+constexpr int kModelLargerThanStub = 1803;
 
 }  // namespace
 
@@ -135,7 +140,14 @@ void RepairRun::Run() {
     } releaseCopyRequirement{*this};
     // An error that escapes the procedure leaves the journal in place: the files may be anywhere,
     // and the next choice of a file in that folder offers to put them back.
-    if (CheckServer() && ConfirmPlan() && StartJournal()) {
+    if (!CheckServer() || !ConfirmPlan()) {
+        // Stopped before anything was touched.
+    } else if (inPlace_) {
+        // Nothing moves: the server keeps the database where it is.
+        stop_.errorDisplay = true;
+        outcome_ = RunOutcome::Unproven;
+        RunInPlace();
+    } else if (StartJournal()) {
         // From here on a stop may leave files moved: it shows the error display.
         stop_.errorDisplay = true;
         outcome_ = RunOutcome::Unproven;
@@ -154,6 +166,8 @@ bool RepairRun::ConfirmPlan() {
     const std::string name = window_.DatabaseName();
     const RepairPlanFacts facts{procedure_ == Procedure::Server2000,
                                 AttachFirst(dataFileHeader_),
+                                inPlace_,
+                                inPlaceState_,
                                 name,
                                 dataFilePath_,
                                 LogPath(),
@@ -195,6 +209,10 @@ bool RepairRun::CheckServer() {
         return false;
     }
     if (!ServerAllowsTheRepair() || !DataFileFitsTheServer()) return false;
+    if (inPlace_ && !window_.Ask(WindowServices::Question::ContinueInPlace,
+                                 ContinueInPlaceQuestion(window_.DatabaseName(), inPlaceState_))) {
+        return false;
+    }
     EndStep();
     return true;
 }
@@ -233,6 +251,11 @@ void RepairRun::StartStep(std::string_view name) {
 void RepairRun::EndStep(ReportStep::Outcome outcome, std::string problem) {
     report_.steps.push_back({stepName_, outcome, std::move(problem),
                              std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - stepStart_)});
+}
+
+bool RepairRun::ServerSaid(int number) const {
+    const std::vector<ServerMessage>& messages = query_.Messages();
+    return std::any_of(messages.begin(), messages.end(), [number](const ServerMessage& m) { return m.number == number; });
 }
 
 void RepairRun::KeepMessages() {
@@ -356,13 +379,13 @@ bool RepairRun::ParkDataFile() {
 
 // Copies the data file beside its place, after checking the folder's free space. On a stop it
 // says why; the caller puts the files back.
-bool RepairRun::MakeSafetyCopy(const std::string& from) {
+bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed) {
     StartStep(kStepCopy);
     report_.unfinishedCopiesRemoved = RemoveUnfinishedCopies(dataFilePath_, files_);
     const std::optional<std::uint64_t> size = files_.FileSize(from);
     const std::string copyPath = SafetyCopyPathFor(dataFilePath_, files_);
     if (!size || copyPath.empty()) {
-        Tell(Join(kCopyFailed, copyPath.empty() ? dataFilePath_ : copyPath));
+        Tell(Join(failed, copyPath.empty() ? dataFilePath_ : copyPath));
         return false;
     }
     const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath_)));
@@ -382,7 +405,7 @@ bool RepairRun::MakeSafetyCopy(const std::string& from) {
     });
     window_.ShowProgress(std::nullopt);
     if (!copied) {
-        Tell(Join(kCopyFailed, copyPath));
+        Tell(Join(failed, copyPath));
         return false;
     }
     report_.safetyCopyPath = copyPath;
@@ -391,11 +414,19 @@ bool RepairRun::MakeSafetyCopy(const std::string& from) {
 }
 
 // The server creates an empty stub of the database on the data file's path, on this machine.
-bool RepairRun::CreateStub(const std::vector<std::string>& statements) {
+bool RepairRun::CreateStub(const std::vector<std::string>& statements, const std::vector<std::string>& withoutSize) {
     window_.ShowStatus(Fixed(kStatusStub));
     StartStep(kStepStub);
     try {
-        Execute(statements);
+        try {
+            Execute(statements);
+        } catch (const Exception& error) {
+            if (withoutSize.empty() || !ServerSaid(kModelLargerThanStub)) throw;
+            KeepMessages();
+            EndStep(ReportStep::Outcome::Failed, error.what());
+            StartStep(kStepStubWithoutSize);
+            Execute(withoutSize);
+        }
     } catch (const Exception& error) {
         PutFilesBack();
         TellServerError(error.what());
@@ -415,6 +446,7 @@ bool RepairRun::CreateStub(const std::vector<std::string>& statements) {
 }
 
 std::string RepairRun::LogPath() const {
+    if (!registeredLogPath_.empty()) return registeredLogPath_;
     return LogPathFor(sourceDir_, window_.DatabaseName());
 }
 
@@ -464,39 +496,61 @@ bool RepairRun::ServerAllowsTheRepair() {
         Tell(Join(kServerCheckFailed, "master..sysdatabases 没有给出结果"));
         return false;
     }
-    if (!sets[1].rows.empty()) {
+    const bool nameTaken = !sets[1].rows.empty();
+    const std::optional<std::vector<RegisteredFile>> registered = ReadRegisteredFiles();
+    if (!registered) return false;
+    if (nameTaken && !FitsRepairInPlace(*registered)) {
         Tell(DatabaseAlreadyExists(window_.DatabaseName()));
         return false;
     }
-    return NoDatabaseUsesTheFiles();
+    return NoDatabaseUsesTheFiles(*registered);
 }
 
-// A database registered under another name on the data file's or the log's path still has the
-// file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
-// server's platform compares them, here in the tool, whatever the server's collation.
-bool RepairRun::NoDatabaseUsesTheFiles() {
+// Every file the server has registered, or none when it cannot say (the run then stops).
+std::optional<std::vector<RegisteredFile>> RepairRun::ReadRegisteredFiles() {
     const bool later = procedure_ == Procedure::LaterServer;
     try {
         Execute({later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000()});
     } catch (const Exception& error) {
         Tell(Join(kServerCheckFailed, error.what()));
-        return false;
+        return std::nullopt;
     }
     const std::vector<ResultSet>& sets = query_.ResultSets();
-    if (sets.empty() || sets.front().columns.size() < 2) {
+    if (sets.empty() || sets.front().columns.size() < 3) {
         Tell(
             Join(kServerCheckFailed, later ? "sys.master_files 没有给出结果" : "master..sysaltfiles 没有给出结果"));
-        return false;
+        return std::nullopt;
     }
+    std::vector<RegisteredFile> files;
+    for (const std::vector<std::string>& row : sets.front().rows) {
+        // sysaltfiles.filename is nchar(260): the path is padded with blanks.
+        std::string_view path = row[1];
+        if (!later) path = path.substr(0, path.find_last_not_of(' ') + 1);
+        // A 2000-generation server numbers the primary data file 1 and the log 2; from 2005 on a
+        // data file is type 0 and a log type 1 (the file's own header says whether it is primary).
+        const RegisteredFile::Kind kind = later ? (row[2] == "1" ? RegisteredFile::Kind::Log
+                                                  : row[2] == "0" ? RegisteredFile::Kind::Data
+                                                                  : RegisteredFile::Kind::Other)
+                                                : (row[2] == "2" ? RegisteredFile::Kind::Log
+                                                   : row[2] == "1" ? RegisteredFile::Kind::Data
+                                                                   : RegisteredFile::Kind::Other);
+        files.push_back({row[0], std::string(path), kind});
+    }
+    return files;
+}
+
+// A database registered under another name on the data file's or the log's path still has the
+// file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
+// server's platform compares them, here in the tool, whatever the server's collation. The
+// database repaired in place is the one that may use them.
+bool RepairRun::NoDatabaseUsesTheFiles(const std::vector<RegisteredFile>& registered) {
     const std::vector<std::pair<std::string, std::string (*)(std::string_view)>> paths = {
         {dataFilePath_, &DataFileInUse}, {LogPath(), &LogFileInUse}};
     for (const auto& [path, inUse] : paths) {
-        for (const std::vector<std::string>& row : sets.front().rows) {
-            // sysaltfiles.filename is nchar(260): the path is padded with blanks.
-            std::string_view registered = row[1];
-            if (!later) registered = registered.substr(0, registered.find_last_not_of(' ') + 1);
-            if (SameServerPath(registered, path)) {
-                Tell(inUse(row[0]));
+        for (const RegisteredFile& file : registered) {
+            if (inPlace_ && EqualIgnoringLetterCase(file.database, window_.DatabaseName())) continue;
+            if (SameServerPath(file.path, path)) {
+                Tell(inUse(file.database));
                 return false;
             }
         }

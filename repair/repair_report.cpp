@@ -73,6 +73,7 @@ std::string FormatReport(const RepairReport& r) {
 
     text += "\n结果：\n";
     for (const std::string& line : r.outcome) text += "  " + line + "\n";
+    if (!r.optionsAfterReset.empty()) text += "  " + r.optionsAfterReset + "\n";
 
     text += "\n步骤：\n";
     for (const ReportStep& step : r.steps)

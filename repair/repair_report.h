@@ -42,6 +42,7 @@ struct RepairReport {
     bool repairCheckRan = false;
     bool checksStopped = false;
     std::vector<std::string> outcome;  // what the run said at its end, in order
+    std::string optionsAfterReset;     // on a 2000-generation server: the options the status reset left
     std::vector<std::string> dataFileFacts;  // what the file's first pages said before the run
     std::string way;  // on a server from 2005 on: the way the run took, and why
 };

@@ -9,6 +9,7 @@
 #include "repair/data_file_header.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_report.h"
+#include "repair/repair_texts.h"
 #include "repair/run_clock.h"
 
 #include <chrono>
@@ -43,6 +44,14 @@ struct ReadValue {
     std::string problem;
 };
 
+// A file the server has registered for a database.
+struct RegisteredFile {
+    enum class Kind { Data, Log, Other };
+    std::string database;
+    std::string path;  // as the server gives it, without padding
+    Kind kind = Kind::Other;
+};
+
 // A check the user may stop: its step's name, its statements and its status line.
 struct StoppableCheck {
     std::string stepName;
@@ -64,16 +73,19 @@ private:
     // The steps both procedures share. Each bool: true when the run goes on.
     bool CheckServer();
     bool ServerAllowsTheRepair();
-    bool NoDatabaseUsesTheFiles();
+    std::optional<std::vector<RegisteredFile>> ReadRegisteredFiles();
+    bool NoDatabaseUsesTheFiles(const std::vector<RegisteredFile>& registered);
     bool DataFileFitsTheServer();
     bool ConfirmPlan();
     bool StartJournal();
     void EndJournal();
     bool MoveOldLogAside();
     bool ParkDataFile();
-    bool MakeSafetyCopy(const std::string& from);
+    bool MakeSafetyCopy(const std::string& from, std::string_view failed = RepairText::kCopyFailed);
     bool FlushFolderOf(const std::string& path);
-    bool CreateStub(const std::vector<std::string>& statements);
+    // The stub of the database; when the server finds the size too small for a copy of its model
+    // database, the statements without the size, if given.
+    bool CreateStub(const std::vector<std::string>& statements, const std::vector<std::string>& withoutSize = {});
     bool SwapStubForDataFile();
     bool RemoveStubFiles();
     // Runs the checks in order; a stop, once the question is confirmed, cancels the running one
@@ -87,11 +99,20 @@ private:
 
     // Batches 2 to 8 on a 2000-generation server, then its final checks.
     void RunOnServer2000();
+    void FinishOnServer2000(bool logPathFreeBefore);
+    bool CompleteLogRebuild();
     void ReportOutcome2000();
     void ReportUpdatesSetting();
+    void ReportOptionsReset(const ReadValue& status);
+
+    // A database the server keeps registered on the data file, out of service without its log.
+    bool FitsRepairInPlace(const std::vector<RegisteredFile>& registered);
+    void RunInPlace();
+    bool CopyInPlace();
 
     // Servers from 2005 on: the attach that rebuilds the log, else the emergency repair.
     void RunOnLaterServer();
+    void RunEmergencyRepair(bool logPathFreeBefore);
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
@@ -99,6 +120,8 @@ private:
     void StartStep(std::string_view name);
     void EndStep(ReportStep::Outcome outcome = ReportStep::Outcome::Done, std::string problem = {});
     void KeepMessages();
+    // Whether the server's messages to the last execution include this number.
+    bool ServerSaid(int number) const;
     void Load(const std::vector<std::string>& statements);
     void Execute(const std::vector<std::string>& statements);
     void ExecuteWithoutTimeout(const std::vector<std::string>& statements);
@@ -156,6 +179,9 @@ private:
     std::string serverVersion_;             // the product version the server gave
     DataFileHeader dataFileHeader_;         // as read at the run's start
     bool safetyCopyRequired_ = false;       // this run holds the check box checked
+    bool inPlace_ = false;                  // the database is repaired where the server keeps it
+    std::string inPlaceState_;              // its state, as the question names it
+    std::string registeredLogPath_;         // in place: the log's path as the server registered it
     RunOutcome outcome_ = RunOutcome::Untouched;
 };
 

@@ -103,6 +103,32 @@ std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, st
     }
 }
 
+std::vector<std::string> BuildStubWithoutSize(std::string_view databaseName, std::string_view dataFilePath) {
+    const std::string name = DelimitName(databaseName);
+    return {
+        "USE MASTER",
+        "CREATE DATABASE " + name + " ON (NAME = " + name + ", FILENAME = " + QuoteText(dataFilePath, true) +
+            ", FILEGROWTH = 10%)",
+        BuildSetOffline(databaseName),
+    };
+}
+
+std::string BuildLogRebuildStep(LogRebuildStep step, std::string_view databaseName, std::string_view logFilePath) {
+    return BuildBatch(2, databaseName, {}, logFilePath).at(static_cast<std::size_t>(step));
+}
+
+std::string BuildUpdatesOff() {
+    return BuildBatch(7, {}, {}, {}).at(1);
+}
+
+std::string BuildSetOffline(std::string_view databaseName) {
+    return "ALTER DATABASE " + DelimitName(databaseName) + " SET OFFLINE";
+}
+
+std::string BuildRecoveryModelRead(std::string_view databaseName) {
+    return "SELECT CAST(DATABASEPROPERTYEX(" + QuoteText(databaseName, true) + ", 'Recovery') AS nvarchar(128))";
+}
+
 std::string BuildVersionRead() {
     return "SELECT CAST(SERVERPROPERTY('ProductVersion') AS nvarchar(128))";
 }
@@ -116,11 +142,12 @@ std::vector<std::string> BuildServerCheck(std::string_view databaseName) {
 }
 
 std::string BuildRegisteredFilesRead2000() {
-    return "SELECT d.name, f.filename FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = f.dbid";
+    return "SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = "
+           "f.dbid";
 }
 
 std::string BuildRegisteredFilesReadLater() {
-    return "SELECT DB_NAME(database_id), physical_name FROM sys.master_files";
+    return "SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files";
 }
 
 std::string BuildStatusRead(std::string_view databaseName) {

@@ -29,6 +29,18 @@ inline constexpr int kLastBatch = 8;
 std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, std::string_view dataFilePath,
                                     std::string_view logFilePath);
 
+// Batch 1 without the stub's size, for a server whose model database is larger: the server
+// gives the file the size of its model.
+std::vector<std::string> BuildStubWithoutSize(std::string_view databaseName, std::string_view dataFilePath);
+
+// Batch 2's statements, each of which may go again alone when its effect is missing.
+enum class LogRebuildStep { UpdatesOn = 0, EmergencyStatus = 1, Online = 2, RebuildLog = 3 };
+std::string BuildLogRebuildStep(LogRebuildStep step, std::string_view databaseName, std::string_view logFilePath);
+// Batch 7's second statement alone: catalogue updates no longer allowed.
+std::string BuildUpdatesOff();
+// Takes a database offline, so that the server lets go of its files.
+std::string BuildSetOffline(std::string_view databaseName);
+
 // The reads that a repair asks of the server, one statement each. Each gives one result
 // set of one column.
 
@@ -39,9 +51,10 @@ std::string BuildDatabaseRowRead(std::string_view databaseName);
 // Asked before any file is touched: the version, then the database's row.
 std::vector<std::string> BuildServerCheck(std::string_view databaseName);
 
-// Every file the server has registered, one row each: the database's name, then the file's path.
-// 2000 generation: master..sysaltfiles joined to sysdatabases by dbid (the path is a blank-padded
-// nchar(260)); servers from 2005 on: sys.master_files.
+// Every file the server has registered, one row each: the database's name, the file's path, and
+// what the file is. 2000 generation: master..sysaltfiles joined to sysdatabases by dbid (the path is
+// a blank-padded nchar(260); fileid 1 is the primary data file, 2 the log); servers from 2005 on:
+// sys.master_files (type 0 a data file, 1 a log).
 std::string BuildRegisteredFilesRead2000();
 std::string BuildRegisteredFilesReadLater();
 
@@ -52,6 +65,8 @@ std::string BuildStatusRead(std::string_view databaseName);
 std::string BuildLiveStateRead(std::string_view databaseName);
 // A read of the database itself: fails with the server's error while it cannot be opened.
 std::string BuildFileListRead(std::string_view databaseName);
+// The recovery model the database's options give (FULL, BULK_LOGGED, SIMPLE).
+std::string BuildRecoveryModelRead(std::string_view databaseName);
 // The running and the configured value of 'allow updates'.
 std::string BuildRunningUpdatesRead();
 std::string BuildConfiguredUpdatesRead();

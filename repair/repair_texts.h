@@ -37,6 +37,17 @@ inline std::string LogFileInUse(std::string_view name) {
 }
 inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
 
+// A database of the chosen name that the server keeps registered on the chosen data file, out of
+// service and without its log: repaired where it is, on the user's yes.
+inline std::string ContinueInPlaceQuestion(std::string_view name, std::string_view state) {
+    return "服务器上已登记数据库 " + std::string(name) + "（状态：" + std::string(state) +
+           "），其数据文件就是所选文件。是否就地修复？";
+}
+inline constexpr std::string_view kInPlaceCopyFailed = "无法复制数据文件，修复已停止，数据文件未作任何修改。副本的位置：";
+inline std::string DatabaseLeftOffline(std::string_view name) {
+    return "为复制数据文件，数据库 " + std::string(name) + " 已设为脱机（OFFLINE）。";
+}
+
 // The journal of a run, and the runs cut short that it reveals.
 inline constexpr std::string_view kJournalNotWritten = "无法写入修复记录，修复已停止，未做任何修改：";
 inline constexpr std::string_view kJournalFound = "发现一次未完成的修复留下的记录：";
@@ -90,6 +101,14 @@ inline constexpr std::string_view kUpdatesStillAllowed =
 inline constexpr std::string_view kUpdatesUnreadable =
     "无法读取 'allow updates' 设置，请在服务器上检查：sp_configure 'allow updates'";
 inline constexpr std::string_view kRepairDone = "修复完成";
+// The emergency status written to the catalogue takes effect only when the server restarts.
+inline constexpr std::string_view kRestartNeeded =
+    "需要重新启动 SQL Server 服务，数据库才能进入紧急模式。请重启服务后再次点击修复，本工具将从重建日志继续。";
+// The status reset writes the options too: the recovery model and the options it left.
+inline std::string OptionsReset(std::string_view recoveryModel, std::string_view options) {
+    return "数据库选项已被重置：恢复模式 " + std::string(recoveryModel) + "，选项 " + std::string(options) +
+           "；请按原来的设置恢复。";
+}
 
 // Servers from 2005 on.
 inline constexpr std::string_view kAttachedWithNewLog = "数据库已附加并重建日志，未执行修复检查，没有数据被删除。";
@@ -132,6 +151,7 @@ inline constexpr std::string_view kStatusOptions = "正在设置数据库选项�
 inline constexpr std::string_view kStatusStopping = "正在停止修复检查…";
 inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和选项…";
 inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库并重建日志…";
+inline constexpr std::string_view kStatusOffline = "正在使数据库脱机，以便复制数据文件…";
 inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
 inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
 inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";

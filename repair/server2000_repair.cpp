@@ -16,6 +16,16 @@ using namespace RepairText;
 namespace {
 
 constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
+constexpr std::string_view kStepUpdatesOnAgain = "单独发送：允许目录更新";
+constexpr std::string_view kStepEmergencyStatusAgain = "单独发送：写入紧急状态";
+constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
+constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
+constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
+
+// The catalogue status that opens a database in bypass (emergency) mode when the server starts it.
+constexpr long kEmergencyStatus = 32768;
+// "Database must be put in bypass recovery mode to rebuild the log."
+constexpr int kBypassModeNeeded = 5023;
 
 }  // namespace
 
@@ -34,17 +44,25 @@ void RepairRun::RunOnServer2000() {
     }
 
     // Batch 1: the server creates an empty stub of the database on the data file's path.
-    if (!CreateStub(Batch(1))) return;
+    if (!CreateStub(Batch(1), BuildStubWithoutSize(window_.DatabaseName(), dataFilePath_))) return;
 
     if (!SwapStubForDataFile()) return;
 
-    // Log rebuild, options, the two repair checks, status reset. The log counts as this run's
-    // only if its path was free before the rebuild.
-    const auto runBatch = [this](int number) { RunReported(BatchStepName(number), Batch(number)); };
+    // The log counts as this run's only if its path was free before the rebuild.
     const bool logPathFreeBefore = !files_.Exists(LogPath());
     window_.ShowStatus(Fixed(kStatusLogRebuild));
-    runBatch(2);
+    RunReported(BatchStepName(2), Batch(2));
+    FinishOnServer2000(logPathFreeBefore);
+}
+
+// From the log rebuild on, after batch 2 or in place: what batch 2 left undone, the options, the
+// two repair checks, the status reset, and the final checks.
+void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
+    window_.ShowStatus(Fixed(kStatusLogRebuild));
+    if (!CompleteLogRebuild()) return;
     newLog_ = logPathFreeBefore && files_.Exists(LogPath());
+
+    const auto runBatch = [this](int number) { RunReported(BatchStepName(number), Batch(number)); };
     window_.ShowStatus(Fixed(kStatusOptions));
     runBatch(3);
     runBatch(4);
@@ -62,6 +80,45 @@ void RepairRun::RunOnServer2000() {
 
     StartFinalChecks();
     ReportOutcome2000();
+}
+
+// Servers differ in when batch 2's statements take effect: one refuses the whole batch when it is
+// compiled while catalogue updates are off, one ends the batch at the failed start, one reads the
+// written status only when it restarts. Whatever of batch 2 the server shows undone goes again,
+// alone and once, in order. False when the server must restart before the log can be rebuilt:
+// the run then ends here, with the database as it is and the report saying what to do.
+bool RepairRun::CompleteLogRebuild() {
+    if (files_.Exists(LogPath())) return true;
+    const std::string name = window_.DatabaseName();
+    const auto again = [&](LogRebuildStep step, std::string_view stepName) {
+        RunReported(stepName, {BuildLogRebuildStep(step, name, LogPath())});
+    };
+    const auto statusStored = [&] {
+        const ReadValue status = Read(BuildStatusRead(name), "");
+        return status.value && Number(*status.value) == kEmergencyStatus;
+    };
+
+    if (!statusStored()) {
+        const ReadValue running = Read(BuildRunningUpdatesRead(), "");
+        if (!running.value || Number(*running.value) != 1) again(LogRebuildStep::UpdatesOn, kStepUpdatesOnAgain);
+        again(LogRebuildStep::EmergencyStatus, kStepEmergencyStatusAgain);
+    }
+    if (files_.Exists(LogPath())) return true;
+    // Offline, the database has not been started since the status was written.
+    const ReadValue state = Read(BuildLiveStateRead(name), "");
+    if (state.value == "OFFLINE") again(LogRebuildStep::Online, kStepOnlineAgain);
+    if (files_.Exists(LogPath())) return true;
+    again(LogRebuildStep::RebuildLog, kStepRebuildLogAgain);
+    if (files_.Exists(LogPath()) || !ServerSaid(kBypassModeNeeded) || !statusStored()) return true;
+
+    // The status is stored, and only a restart of the server puts the database in bypass mode.
+    RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
+    StartFinalChecks();
+    ReportUpdatesSetting();
+    report_.outcome.emplace_back(kRestartNeeded);
+    EndStep();
+    WriteReport();
+    return false;
 }
 
 // "修复完成" only when the log this run asked for is there, the database is in service by its
@@ -107,8 +164,28 @@ void RepairRun::ReportOutcome2000() {
         outcome_ = RunOutcome::Proven;
     }
     ReportUpdatesSetting();
+    ReportOptionsReset(status);
     EndStep();
     WriteReport();
+}
+
+// Batch 7's write of the status set the database's options as well: the report says what they
+// are now, so that the administrator sets back the ones the database had.
+void RepairRun::ReportOptionsReset(const ReadValue& status) {
+    static const std::pair<long, std::string_view> kOptionBits[] = {
+        {1, "autoclose"},       {4, "select into/bulkcopy"}, {8, "trunc. log on chkpt."}, {16, "torn page detection"},
+        {1024, "read only"},    {2048, "dbo use only"},      {4096, "single user"},          {4194304, "autoshrink"},
+    };
+    const ReadValue recovery = Read(BuildRecoveryModelRead(window_.DatabaseName()), "");
+    const std::optional<long> bits = status.value ? Number(*status.value) : std::nullopt;
+    std::vector<std::string> options;
+    for (const auto& [bit, option] : kOptionBits) {
+        if (bits && (*bits & bit) != 0) options.emplace_back(option);
+    }
+    const std::string unknown = "（无法读取）";
+    report_.optionsAfterReset =
+        OptionsReset(recovery.value && !recovery.value->empty() ? *recovery.value : unknown,
+                     !bits ? unknown : options.empty() ? std::string("（无）") : JoinAll(options, "、"));
 }
 
 // Catalogue updates still allowed, running or configured, are always pointed out.

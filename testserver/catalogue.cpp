@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "testserver/boot_page.h"
+#include "testserver/sql_parser.h"
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
@@ -102,10 +103,10 @@ struct DatabaseOptionBit {
 constexpr std::array<DatabaseOptionBit, 6> kDatabaseOptions{{
     {"dbo use only", status::kDboUseOnly},
     {"read only", status::kReadOnly},
-    {"select into/bulkcopy", 4},
+    {"select into/bulkcopy", status::kSelectIntoBulkCopy},
     {"single user", status::kSingleUser},
     {"torn page detection", 16},
-    {"trunc. log on chkpt.", 8},
+    {"trunc. log on chkpt.", status::kTruncLogOnCheckpoint},
 }};
 
 }  // namespace
@@ -124,6 +125,12 @@ std::string_view LiveStateName(LiveState state) {
         break;
     }
     return "SUSPECT";
+}
+
+std::string_view RecoveryModelName(std::int64_t status) {
+    if ((status & status::kTruncLogOnCheckpoint) != 0) return "SIMPLE";
+    if ((status & status::kSelectIntoBulkCopy) != 0) return "BULK_LOGGED";
+    return "FULL";
 }
 
 std::string_view UserAccessName(std::int64_t status) {
@@ -155,6 +162,7 @@ Catalogue::Catalogue(CatalogueOptions options)
         {"model", 16, "", "", AttachedContent::None, "", LiveState::Online, 3},
         {"msdb", 24, "", "", AttachedContent::None, "", LiveState::Online, 4},
     };
+    for (Database& database : databases_) database.startStatus = database.status;
 }
 
 Database* Catalogue::Find(std::string_view name) {
@@ -245,6 +253,19 @@ StatementOutcome Catalogue::Execute(const Statement& statement, Session& session
     return outcome;
 }
 
+void Catalogue::CheckBatch(const std::vector<Statement>& statements) const {
+    if (!options_.choices.catalogCheckAtCompile) return;
+    const std::lock_guard lock(mutex_);
+    // A later server never lets a statement write its catalogue.
+    if (!Later() && allowUpdatesRunning_ != 0) return;
+    for (const Statement& statement : statements) {
+        if (!std::holds_alternative<UpdateStatus>(statement.body)) continue;
+        ServerMessage refusal = Message(msg::kAdHocUpdates);
+        refusal.line = statement.line;
+        throw BatchCompileError(std::move(refusal));
+    }
+}
+
 void Catalogue::CountConnection() {
     const std::lock_guard lock(mutex_);
     ++connections_;
@@ -295,6 +316,7 @@ std::optional<std::pair<ResultColumn, Literal>> Catalogue::Evaluate(const ValueE
                 result = std::string(StatusPropertyName(database->live, generation_));
             }
             if (EqualIgnoringCase(value.name, "UserAccess")) result = std::string(UserAccessName(database->status));
+            if (EqualIgnoringCase(value.name, "Recovery")) result = std::string(RecoveryModelName(database->status));
         }
         break;
     case ValueExpression::Kind::DatabaseId:
@@ -522,6 +544,11 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
         return Failure(msg::kNotSupported, {"CREATE DATABASE without exactly one data file"});
     }
     if (statement.attachRebuildLog) return AttachRebuildLog(statement);
+    // The new database begins as a copy of the model database; without SIZE it takes the model's size.
+    const std::optional<std::int64_t> sizeKb = statement.dataFiles.front().sizeKb;
+    if (const int modelSizeMb = options_.choices.modelSizeMb; sizeKb && *sizeKb < std::int64_t{modelSizeMb} * 1024) {
+        return Failure(msg::kPrimaryFileTooSmall, {std::to_string(modelSizeMb)});
+    }
     const std::string dataPath = statement.dataFiles.front().path;
     const std::string logPath = statement.logFile ? statement.logFile->path
                                 : Later()         ? DefaultLogPath(statement.database, dataPath)
@@ -558,31 +585,50 @@ StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
 
 StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
     Database* database = Find(statement.database);
-    if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
+    if (database == nullptr) {
+        StatementOutcome outcome = Failure(msg::kUnknownDatabase, {statement.database});
+        outcome.endsBatch = statement.online && options_.choices.onlineFailureEndsBatch;
+        return outcome;
+    }
     if (!statement.online) {
         // The files are released; what was found in the data file stays on record.
         database->status |= status::kOffline;
         SetLive(*database, LiveState::Offline);
         return {};
     }
-    if (Later()) return StartLaterDatabase(*database);
-    if (database->live == LiveState::Online || database->live == LiveState::Emergency) return {};
-    return StartDatabase(*database);
+    StatementOutcome outcome;
+    if (Later()) {
+        outcome = StartLaterDatabase(*database);
+    } else if (database->live != LiveState::Online && database->live != LiveState::Emergency) {
+        outcome = StartDatabase(*database);
+    }
+    outcome.endsBatch = outcome.failed && options_.choices.onlineFailureEndsBatch;
+    return outcome;
 }
 
-// Opens the files at the catalogue's paths and takes up the stored status, as the server does when
-// it starts a database: the emergency bit opens it in bypass mode, without recovery.
+// Opens the files at the catalogue's paths and takes up the status, as the server does when it starts
+// a database: the emergency bit opens it in bypass mode, without recovery. The status is the stored
+// column, or, when a raw write needs a restart, the one read at the last start; a start that fails
+// then says that the database keeps its old status.
 StatementOutcome Catalogue::StartDatabase(Database& database) {
+    const bool readAtStart = options_.choices.statusNeedsRestart;
+    const std::int64_t readStatus = readAtStart ? database.startStatus : database.status;
+    const auto failed = [&](StatementOutcome outcome) {
+        if (readAtStart && outcome.messages.back().number == msg::kDatabaseFilesInaccessible) {
+            outcome.messages.push_back(Message(msg::kCouldNotRestart, {database.name}));
+        }
+        return outcome;
+    };
     const auto cannotOpen = [&](const std::string& path) {
         StatementOutcome outcome = Failure(msg::kDeviceActivation, {path});
         outcome.messages.push_back(Message(msg::kDatabaseFilesInaccessible, {database.name}));
         return outcome;
     };
-    if (!RegularFileExists(OnDisk(database.dataPath))) return cannotOpen(database.dataPath);
+    if (!RegularFileExists(OnDisk(database.dataPath))) return failed(cannotOpen(database.dataPath));
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
-        return Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})});
+        return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
     }
-    const bool emergency = (database.status & status::kEmergency) != 0;
+    const bool emergency = (readStatus & status::kEmergency) != 0;
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) != 0) {
@@ -592,7 +638,7 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
                 const auto [number, text] = WindowsFileError(error);
                 outcome = Failure(msg::kCreateFileError, {std::to_string(number), text, database.logPath});
                 outcome.messages.push_back(Message(msg::kDatabaseFilesInaccessible, {database.name}));
-                return outcome;
+                return failed(std::move(outcome));
             }
             ServerMessage missing = Message(msg::kDeviceActivation, {database.logPath});
             missing.severity = 10;  // reported as information on this path, since the start succeeds
@@ -602,13 +648,13 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
             // Bypass mode opens the data file without the log; the statement still reports the log.
             outcome = cannotOpen(database.logPath);
         } else {
-            return cannotOpen(database.logPath);
+            return failed(cannotOpen(database.logPath));
         }
     }
     database.status &= ~status::kOffline;
-    database.live = emergency                                       ? LiveState::Emergency
-                    : (database.status & status::kNotRecovered) != 0 ? LiveState::Suspect
-                                                                     : LiveState::Online;
+    database.live = emergency                                  ? LiveState::Emergency
+                    : (readStatus & status::kNotRecovered) != 0 ? LiveState::Suspect
+                                                                : LiveState::Online;
     Attach(database);
     return outcome;
 }
@@ -704,9 +750,10 @@ StatementOutcome Catalogue::Run(const UpdateStatus& statement, Session& session)
 StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
-    if (database->live != LiveState::Emergency && database->live != LiveState::Suspect) {
-        return Failure(msg::kRebuildLogNeedsEmergency);
-    }
+    // Bypass (emergency) mode; the stand-in takes a suspect database too, unless a raw write of the
+    // status needs a restart: then only the emergency status read at the last start opens the way.
+    const bool suspectWillDo = !options_.choices.statusNeedsRestart && database->live == LiveState::Suspect;
+    if (database->live != LiveState::Emergency && !suspectWillDo) return Failure(msg::kRebuildLogNeedsEmergency);
     if (InUse(*database)) return Failure(msg::kNotExclusivelyLocked);
     if (!RegularFileExists(OnDisk(database->dataPath))) {
         StatementOutcome outcome = Failure(msg::kDeviceActivation, {database->dataPath});
@@ -725,6 +772,7 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     }
     database->logPath = statement.logPath;
     database->status = status::kDboUseOnly;
+    database->startStatus = database->status;
     database->live = LiveState::Online;
     Attach(*database);
     StatementOutcome outcome;
@@ -738,6 +786,11 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
     if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
     const bool repair = statement.repairOption.starts_with("REPAIR");
+    // EMERGENCY mode takes no repair level but the one that may rebuild the log.
+    if (Later() && repair && database->live == LiveState::Emergency &&
+        statement.repairOption != "REPAIR_ALLOW_DATA_LOSS") {
+        return Failure(msg::kRepairLevelInEmergency);
+    }
     // A repair needs the database to itself: single user, and no other connection in it.
     if (repair && ((database->status & status::kSingleUser) == 0 || InUse(*database))) {
         return Failure(msg::kNotSingleUser);
@@ -796,6 +849,7 @@ std::string Catalogue::StateJson() const {
     nlohmann::json databases = nlohmann::json::array();
     for (const Database& database : databases_) {
         databases.push_back({{"name", database.name},
+                             {"id", database.id},
                              {"status", database.status},
                              {"dataPath", database.dataPath},
                              {"logPath", database.logPath},

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "testserver/behaviour_choices.h"
 #include "testserver/database_files.h"
 #include "testserver/server_generation.h"
 #include "testserver/server_messages.h"
@@ -17,6 +18,8 @@ namespace quenlor::testserver {
 
 // Bits of sysdatabases.status that the statements touch.
 namespace status {
+inline constexpr std::int64_t kSelectIntoBulkCopy = 4;
+inline constexpr std::int64_t kTruncLogOnCheckpoint = 8;
 inline constexpr std::int64_t kOffline = 512;
 inline constexpr std::int64_t kReadOnly = 1024;
 inline constexpr std::int64_t kDboUseOnly = 2048;
@@ -38,6 +41,10 @@ enum class LiveState { Online, Offline, Emergency, Suspect, RecoveryPending };
 
 // "ONLINE", "OFFLINE", "EMERGENCY" (opened without recovery: bypass mode), "SUSPECT", "RECOVERY_PENDING".
 std::string_view LiveStateName(LiveState state);
+
+// DATABASEPROPERTYEX(name, 'Recovery') by the status bits, as the 2000 generation's options mean it:
+// "SIMPLE" ('trunc. log on chkpt.', 8), else "BULK_LOGGED" ('select into/bulkcopy', 4), else "FULL".
+std::string_view RecoveryModelName(std::int64_t status);
 
 // Who may use a database, by its status bits: "SINGLE_USER" (4096), "RESTRICTED_USER" (2048, dbo use
 // only) or "MULTI_USER".
@@ -61,6 +68,7 @@ struct StatementOutcome {
     std::optional<std::int64_t> rowCount;
     std::optional<std::string> newDatabase;  // after USE: the ENVCHANGE to send
     bool failed = false;
+    bool endsBatch = false;  // the rest of the batch does not run
 };
 
 // One connection's view: its current database.
@@ -81,6 +89,9 @@ struct Database {
     // The database version the boot page held when the server last opened the data file (before the
     // upgrade it may have made then); 0 when not known: a stub, a headerless file, never opened.
     int fileVersion = 0;
+    // The stored status as the server read it when it last started (or created, attached or rebuilt
+    // the log of) the database: what a start goes by when a raw write needs a restart.
+    std::int64_t startStatus = 0;
 };
 
 // Database names in these options are upper case.
@@ -100,6 +111,7 @@ struct CatalogueOptions {
     // Where a later-generation server puts a log file that no statement names (empty: beside the
     // data file), as the server sees it: a Windows path is mapped through the drives.
     std::string defaultLogFolder{};
+    BehaviourChoices choices{};
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -109,7 +121,19 @@ public:
 
     StatementOutcome Execute(const Statement& statement, Session& session);
 
+    // What the server checks of a whole batch when it compiles it, beyond its syntax: throws
+    // BatchCompileError when nothing of the batch may run.
+    void CheckBatch(const std::vector<Statement>& statements) const;
+
+    // A server start with a catalogue kept from before (a state file's JSON, as StateJson writes it):
+    // the databases with their stored status, paths and what was found in their files, and the
+    // configured value of 'allow updates', which the start installs; each database then starts from
+    // its stored status. Throws quenlor::Exception, changing nothing, when the text is not such a
+    // catalogue.
+    void StartFromState(std::string_view json);
+
     Generation ServerGeneration() const { return generation_; }
+    const std::string& ProductVersion() const { return options_.productVersion; }
 
     void CountConnection();
     void CountLogin(bool accepted);
@@ -139,6 +163,8 @@ private:
     std::optional<ServerMessage> OpenError(const Database& database) const;
     std::optional<std::pair<ResultColumn, Literal>> Evaluate(const ValueExpression& value, ServerMessage& error);
     StatementOutcome StartDatabase(Database& database);
+    // The state a server start leaves the database in, read from its stored status and its files.
+    void StartAtServerStart(Database& database);
     std::vector<std::vector<Literal>> CatalogueRows(const SelectCatalogue& statement, const Database* files);
     std::vector<std::vector<Literal>> JoinedRows(const SelectCatalogue& statement);
 

@@ -29,6 +29,7 @@ void Catalogue::SetLive(Database& database, LiveState state) {
 
 void Catalogue::Register(Database database) {
     database.id = nextDatabaseId_++;
+    database.startStatus = database.status;
     Attach(database);
     databases_.push_back(std::move(database));
 }
@@ -131,13 +132,14 @@ StatementOutcome Catalogue::AttachRebuildLog(const CreateDatabase& statement) {
 }
 
 // ALTER DATABASE x SET ONLINE: the server opens the files at the catalogue's paths and recovers the
-// database. A file it cannot open leaves the database RECOVERY_PENDING, its files released; a data
-// file shut down cleanly gets a new log at the registered path instead.
+// database. A file it cannot open leaves the database RECOVERY_PENDING, its files released (a missing
+// data file is reported as a restart that reverts, a missing log as inaccessible files); a data file
+// shut down cleanly gets a new log at the registered path instead.
 StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
     if (database.live == LiveState::Online) return {};
-    const auto cannotStart = [&](ServerMessage reason) {
+    const auto cannotStart = [&](ServerMessage reason, int consequence = msg::kDatabaseFilesInaccessible) {
         StatementOutcome outcome = Failure(std::move(reason));
-        outcome.messages.push_back(Message(msg::kDatabaseFilesInaccessible, {database.name}));
+        outcome.messages.push_back(Message(consequence, {database.name}));
         outcome.messages.push_back(Message(msg::kAlterDatabaseFailed));
         SetLive(database, LiveState::RecoveryPending);
         return outcome;
@@ -145,7 +147,9 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
     const auto missing = [&](const std::string& path) {
         return Message(msg::kCannotOpenFile, {path, kFileNotFoundNumber, kFileNotFound});
     };
-    if (!RegularFileExists(OnDisk(database.dataPath))) return cannotStart(missing(database.dataPath));
+    if (!RegularFileExists(OnDisk(database.dataPath))) {
+        return cannotStart(missing(database.dataPath), msg::kCouldNotRestart);
+    }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
         // A version the server cannot open ends the connection and leaves the database as it was.
         if (refusal->EndsConnection()) return Failure(std::move(*refusal));

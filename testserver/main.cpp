@@ -4,8 +4,13 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <thread>
+
+#include "platform/errors.h"
 
 #include "testserver/boot_page.h"
 #include "testserver/catalogue.h"
@@ -48,7 +53,22 @@ int main(int argc, char** argv) {
 
     Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
                                          options.productVersion, options.faults.inUse, options.faults.damaged,
-                                         options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder});
+                                         options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder,
+                                         options.choices});
+    // A state file kept from an earlier run holds the catalogue this start takes up.
+    if (std::error_code ignored; !options.statePath.empty() && std::filesystem::exists(options.statePath, ignored)) {
+        try {
+            std::ifstream in(options.statePath, std::ios::binary);
+            if (!in) throw quenlor::Exception("cannot read it");
+            std::stringstream text;
+            text << in.rdbuf();
+            catalogue.StartFromState(text.str());
+        } catch (const quenlor::Exception& error) {
+            std::cerr << "quenlor-testserver: --state: '" << options.statePath
+                      << "' does not hold a catalogue: " << error.what() << "\n";
+            return 2;
+        }
+    }
     Faults faults(options.faults);
     BatchLog log(options.logPath);
     StateFile state(options.statePath);

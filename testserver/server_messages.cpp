@@ -44,8 +44,9 @@ constexpr std::array kMessages{
                     "Database '%1' cannot be opened. It has been marked SUSPECT by recovery. See the SQL Server "
                     "errorlog for more information."},
     MessageTemplate{msg::kDatabaseOffline, 14, 4, "Database '%1' cannot be opened because it is offline."},
-    // Follows 5105 when ALTER DATABASE ... SET ONLINE cannot activate a file.
-    MessageTemplate{msg::kDatabaseFilesInaccessible, 14, 2,
+    // Follows 5105 when ALTER DATABASE ... SET ONLINE cannot activate a file. Severity 16 as the 2000
+    // list of errors gives it; the later generation sends 14 (see the later table).
+    MessageTemplate{msg::kDatabaseFilesInaccessible, 16, 2,
                     "Database '%1' cannot be opened due to inaccessible files or insufficient memory or disk space. "
                     "See the SQL Server errorlog for details."},
     // Severity 20: the server ends the connection after sending it.
@@ -62,6 +63,11 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kDatabaseExists, 16, 3, "Database '%1' already exists."},
     MessageTemplate{msg::kCreateDatabaseFailed, 16, 1,
                     "CREATE DATABASE failed. Some file names listed could not be created. Check previous errors."},
+    // With --model-size. Source: "Database Engine events and errors (1000 to 1999)" (severity 17), its
+    // wording used for both generations.
+    MessageTemplate{msg::kPrimaryFileTooSmall, 17, 1,
+                    "The CREATE DATABASE statement failed. The primary file must be at least %1 MB to accommodate a "
+                    "copy of the model database."},
     MessageTemplate{msg::kBadDbcc, 16, 3,
                     "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
     MessageTemplate{msg::kDbccCompleted, 10, 1,
@@ -70,8 +76,10 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kDbccObjectRows, 10, 1, "There are %1 rows in %2 pages for object '%3'."},
     MessageTemplate{msg::kUnknownProcedure, 16, 62, "Could not find stored procedure '%1'."},
     MessageTemplate{msg::kLoginDatabase, 11, 1, "Cannot open database requested in login '%1'. Login fails."},
+    // Source: the 2000 list of errors; the later lists ("Errors 5000 - 5999") word it "The database must
+    // be suspect or in emergency mode to rebuild the log.", but a later server has no DBCC REBUILD_LOG.
     MessageTemplate{msg::kRebuildLogNeedsEmergency, 16, 1,
-                    "The database must be suspect or in emergency mode to rebuild the log."},
+                    "Database must be put in bypass recovery mode to rebuild the log."},
     MessageTemplate{msg::kRebuildLogFileExists, 16, 1,
                     "The file '%1' already exists. It should be renamed or deleted so that a new log file can be "
                     "created."},
@@ -97,6 +105,9 @@ constexpr std::array kMessages{
                     "physical file '%3'."},
     MessageTemplate{msg::kFileExists, 16, 1, "Cannot create file '%1' because it already exists."},
     MessageTemplate{msg::kNotPrimaryFile, 16, 1, "%1 is not a primary database file."},
+    // A start that fails and leaves the status as it was. Source: the 2000 list of errors for the text;
+    // severity 16 as "Database Engine events and errors (5000 to 5999)" gives the later entry.
+    MessageTemplate{msg::kCouldNotRestart, 16, 1, "Could not restart database '%1'. Reverting back to old status."},
     MessageTemplate{msg::kNewLogCreated, 10, 1, "New log file '%1' was created."},
     MessageTemplate{msg::kChangedDatabase, 10, 1, "Changed database context to '%1'."},
     MessageTemplate{msg::kChangedLanguage, 10, 1, "Changed language setting to us_english."},
@@ -116,7 +127,9 @@ constexpr std::array kMessages{
                     "repair_allow_data_loss is the minimum repair level for the errors found by DBCC CHECKDB (%1%2)."},
     MessageTemplate{msg::kCheckFound, 10, 1,
                     "CHECKDB found %1 allocation errors and %2 consistency errors in database '%3'."},
-    MessageTemplate{msg::kNotSingleUser, 16, 1,
+    // Source: "Database Engine events and errors (7000 to 7999)" (severity 16); state 3 as Paul S.
+    // Randal's published transcript of an emergency-mode repair (SQL Server 2005) shows it.
+    MessageTemplate{msg::kNotSingleUser, 16, 3,
                     "Repair statement not processed. Database needs to be in single user mode."},
     MessageTemplate{msg::kDbOptionUnknownDatabase, 16, 1,
                     "The database '%1' does not exist. Use sp_helpdb to show available databases."},
@@ -138,11 +151,15 @@ constexpr std::array kMessages{
 // 2000 generation had no message for. Numbers, severities and texts from the published list of
 // database-engine errors of the later servers; states where the list gives none are 1 unless noted.
 constexpr std::array kLaterMessages{
+    // In place of 170 (the 2000 generation's "Line N: Incorrect syntax near '...'."): the line is only
+    // in the token's line number.
+    MessageTemplate{msg::kIncorrectSyntax, 15, 1, "Incorrect syntax near '%1'."},
     MessageTemplate{msg::kAdHocUpdates, 16, 1, "Ad hoc updates to system catalogs are not allowed."},
     MessageTemplate{msg::kUnknownDatabase, 16, 1,
                     "Database '%1' does not exist. Make sure that the name is entered correctly."},
-    // The list gives severity 16 here, where the 2000 table had 14.
-    MessageTemplate{msg::kDatabaseFilesInaccessible, 16, 2,
+    // Severity 14 and state 2, as published transcripts of servers from 2005 to 2019 show it ("Msg 945,
+    // Level 14, State 2"); the 2000 list of errors gives 16.
+    MessageTemplate{msg::kDatabaseFilesInaccessible, 14, 2,
                     "Database '%1' cannot be opened due to inaccessible files or insufficient memory or disk space. "
                     "See the SQL Server errorlog for details."},
     MessageTemplate{msg::kDatabaseExists, 16, 3, "Database '%1' already exists. Choose a different database name."},
@@ -162,11 +179,10 @@ constexpr std::array kLaterMessages{
     // Information: the old log is not where the data file says; the server goes on to build a new one.
     MessageTemplate{msg::kFileActivationFailure, 10, 1,
                     "File activation failure. The physical file name \"%1\" may be incorrect."},
+    // Source: the 2005 wording, as Paul S. Randal's published transcript of an emergency-mode repair
+    // shows it; the list of 2016 on words it at length ("... open transactions/users ...").
     MessageTemplate{msg::kLogCannotBeRebuilt, 10, 1,
-                    "The log cannot be rebuilt because there were open transactions/users when the database was "
-                    "shutdown, no checkpoint occurred to the database, or the database was read-only. This error "
-                    "could occur if the transaction log file was manually deleted or lost due to a hardware or "
-                    "environment failure."},
+                    "The log cannot be rebuilt because the database was not cleanly shut down."},
     // State 101 is what the server sends for a file it cannot open when it starts a database.
     MessageTemplate{msg::kCannotOpenFile, 16, 101,
                     "Unable to open the physical file \"%1\". Operating system error %2: \"%3\"."},
@@ -177,6 +193,14 @@ constexpr std::array kLaterMessages{
     MessageTemplate{msg::kFileExists, 16, 1,
                     "Cannot create file '%1' because it already exists. Change the file path or the file name, and "
                     "retry the operation."},
+    // Source: "Database Engine events and errors (5000 to 5999)" (severity 16); sent between 5120 and
+    // 5069 when SET ONLINE cannot open the data file, in state 5, as a published 2017 transcript shows.
+    MessageTemplate{msg::kCouldNotRestart, 16, 5, "Could not restart database \"%1\". Reverting to the previous status."},
+    // A repair level other than REPAIR_ALLOW_DATA_LOSS in EMERGENCY mode. Source: the page
+    // "MSSQLSERVER_7901" and "Database Engine events and errors (7000 to 7999)" (severity 16).
+    MessageTemplate{msg::kRepairLevelInEmergency, 16, 1,
+                    "The repair statement was not processed. This level of repair is not supported when the "
+                    "database is in emergency mode."},
 };
 
 std::string Substitute(std::string_view text, std::initializer_list<std::string_view> arguments) {

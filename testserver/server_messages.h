@@ -30,6 +30,7 @@ ServerMessage MakeMessage(Generation generation, int number, std::initializer_li
 
 // Numbers of the messages in the table, named for the code that raises them.
 namespace msg {
+inline constexpr int kIncorrectSyntax = 102;  // the later generation's syntax error
 inline constexpr int kIdentifierTooLong = 103;
 inline constexpr int kUnclosedQuote = 105;
 inline constexpr int kColumnPrefix = 107;
@@ -51,6 +52,7 @@ inline constexpr int kDatabaseTooOld = 950;
 inline constexpr int kEmptyName = 1038;
 inline constexpr int kDatabaseExists = 1801;
 inline constexpr int kCreateDatabaseFailed = 1802;
+inline constexpr int kPrimaryFileTooSmall = 1803;
 inline constexpr int kCreateDatabaseAborted = 1813;
 inline constexpr int kBadDbcc = 2526;
 inline constexpr int kDbccCompleted = 2528;
@@ -74,6 +76,7 @@ inline constexpr int kCannotOpenFile = 5120;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
 inline constexpr int kNotPrimaryFile = 5171;
+inline constexpr int kCouldNotRestart = 5181;
 inline constexpr int kNewLogCreated = 5182;
 inline constexpr int kChangedDatabase = 5701;
 inline constexpr int kChangedLanguage = 5703;
@@ -85,6 +88,7 @@ inline constexpr int kRepairFailed = 8921;
 inline constexpr int kPageNotProcessed = 8928;
 inline constexpr int kMinimumRepairLevel = 8958;
 inline constexpr int kCheckFound = 8989;
+inline constexpr int kRepairLevelInEmergency = 7901;
 inline constexpr int kNotSingleUser = 7919;
 inline constexpr int kDbOptionUnknownDatabase = 15010;
 inline constexpr int kDbOptionUnknownOption = 15011;

@@ -70,6 +70,10 @@ enum Option : int {
     kInUseElsewhere,
     kDamaged,
     kCleanlyShutDown,
+    kStatusNeedsRestart,
+    kCatalogCheckAtCompile,
+    kOnlineFailureEndsBatch,
+    kModelSize,
     kWriteSampleDataFile,
     kSampleName,
     kSampleVersion,
@@ -96,6 +100,10 @@ constexpr option kOptions[] = {
     {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
     {"damaged", required_argument, nullptr, kDamaged},
     {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
+    {"status-needs-restart", no_argument, nullptr, kStatusNeedsRestart},
+    {"catalog-check-at-compile", no_argument, nullptr, kCatalogCheckAtCompile},
+    {"online-failure-ends-batch", no_argument, nullptr, kOnlineFailureEndsBatch},
+    {"model-size", required_argument, nullptr, kModelSize},
     {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
     {"sample-name", required_argument, nullptr, kSampleName},
     {"sample-version", required_argument, nullptr, kSampleVersion},
@@ -210,6 +218,18 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kCleanlyShutDown:
             options.faults.cleanlyShutDown.insert(UpperAscii(value));
             break;
+        case kStatusNeedsRestart:
+            options.choices.statusNeedsRestart = true;
+            break;
+        case kCatalogCheckAtCompile:
+            options.choices.catalogCheckAtCompile = true;
+            break;
+        case kOnlineFailureEndsBatch:
+            options.choices.onlineFailureEndsBatch = true;
+            break;
+        case kModelSize:
+            options.choices.modelSizeMb = ParseCount(option, value, 1);
+            break;
         case kWriteSampleDataFile:
             if (value.empty()) throw UsageError(option + ": the path is empty");
             options.sampleDataFile = value;
@@ -257,7 +277,8 @@ QUENLOR_TESTSERVER_PASSWORD or --password-file (never from the command line).
   --port N                    listen on port N (0, the default: any free port)
   --login NAME                the one login accepted
   --password-file FILE        read its password from FILE (one trailing line break is dropped)
-  --state FILE                write a JSON snapshot to FILE after every batch and login
+  --state FILE                write a JSON snapshot to FILE after every batch and login; when FILE
+                              holds one at start, take up its catalogue as a server start does
   --log FILE                  append every batch received, with its connection number
   --drive LETTER:=DIR         a Windows path on drive LETTER (LETTER:\\a\\b) is the file DIR/a/b here, as
                               Wine maps Z:\\ to /; paths are reported as the client wrote them
@@ -285,6 +306,13 @@ Faults:
                               reports them until DBCC CHECKDB with REPAIR_ALLOW_DATA_LOSS fixes them
   --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
                               ONLINE without a log file succeeds and writes a new log itself
+Alternatives of the real server's behaviour that the documentation leaves open (each off by default):
+  --status-needs-restart      2000 generation: a raw write of sysdatabases.status takes effect at the
+                              next start of the server, not at ALTER DATABASE ... SET ONLINE
+  --catalog-check-at-compile  a batch that writes a system table while 'allow updates' is not
+                              installed is refused whole (259) before any of it runs
+  --online-failure-ends-batch a failed ALTER DATABASE ... SET ONLINE ends its batch
+  --model-size MB             CREATE DATABASE with a primary file under MB megabytes fails (1803)
 A demo aid (writes the file and stops, serving nothing; no login needed):
   --write-sample-data-file PATH
                               write a primary data file: its file header page and boot page as a

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testserver/behaviour_choices.h"
 #include "testserver/faults.h"
 #include "testserver/server_context.h"
 
@@ -26,6 +27,7 @@ struct ServerOptions {
     int sampleVersion = 0;                      // 0: the version of the product version
     std::size_t sampleSize = 1024 * 1024;       // bytes
     FaultOptions faults;
+    BehaviourChoices choices;
     Credentials credentials;
 };
 

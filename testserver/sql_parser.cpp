@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "testserver/text_encoding.h"
@@ -43,13 +44,17 @@ bool IsWordByte(char c) {
            c == '#' || c == '$' || u >= 0x80;
 }
 
-[[noreturn]] void Fail(int number, int line, std::initializer_list<std::string_view> arguments) {
-    ServerMessage message = MakeMessage(number, arguments);
+[[noreturn]] void Fail(ServerMessage message, int line) {
     message.line = line;
     throw BatchCompileError(std::move(message));
 }
 
-[[noreturn]] void SyntaxErrorNear(std::string_view near, int line) {
+[[noreturn]] void Fail(int number, int line, std::initializer_list<std::string_view> arguments) {
+    Fail(MakeMessage(number, arguments), line);
+}
+
+[[noreturn]] void SyntaxErrorNear(std::string_view near, int line, Generation generation) {
+    if (generation == Generation::Later) Fail(MakeMessage(generation, msg::kIncorrectSyntax, {near}), line);
     Fail(msg::kSyntaxError, line, {std::to_string(line), near});
 }
 
@@ -204,9 +209,9 @@ private:
         const Token& token = Peek();
         if (token.kind == TokenKind::End) {
             const Token& last = pos_ > 0 ? tokens_[pos_ - 1] : token;
-            SyntaxErrorNear(last.value, last.line);
+            SyntaxErrorNear(last.value, last.line, generation_);
         }
-        SyntaxErrorNear(token.value, token.line);
+        SyntaxErrorNear(token.value, token.line, generation_);
     }
 
     void ExpectSymbol(std::string_view symbol) {
@@ -411,7 +416,7 @@ private:
             const int line = Peek().line;
             const std::int64_t length = Integer();
             const int maximum = national ? 4000 : 8000;
-            if (length < 1) SyntaxErrorNear(std::to_string(length), line);
+            if (length < 1) SyntaxErrorNear(std::to_string(length), line, generation_);
             if (length > maximum) {
                 Fail(msg::kTypeTooLong, line, {std::to_string(length), type.value, std::to_string(maximum)});
             }
@@ -592,7 +597,7 @@ private:
         const std::size_t fromToken = pos_ - 1;
         select.from = CatalogueTableName();
         for (const SelectItem& item : items) {
-            if (!item.column) SyntaxErrorNear(tokens_[fromToken].value, tokens_[fromToken].line);
+            if (!item.column) SyntaxErrorNear(tokens_[fromToken].value, tokens_[fromToken].line, generation_);
         }
         // The name each table goes by in the statement: its alias, else its own name.
         std::vector<std::string> exposed{TableAlias()};
@@ -717,14 +722,23 @@ private:
                 located = true;
             } else if (option.upper == "SIZE" || option.upper == "MAXSIZE" || option.upper == "FILEGROWTH") {
                 if (option.upper == "MAXSIZE" && AcceptKeyword("UNLIMITED")) continue;
-                Integer();
+                const std::int64_t amount = Integer();
+                std::int64_t kilobytesPerUnit = 1024;  // a size without a unit is in MB
                 if (!AcceptSymbol("%")) {
-                    for (const char* unit : {"KB", "MB", "GB", "TB"}) {
-                        if (AcceptKeyword(unit)) break;
+                    static constexpr std::array<std::pair<std::string_view, std::int64_t>, 4> kUnits{{
+                        {"KB", 1}, {"MB", 1024}, {"GB", 1024 * 1024}, {"TB", 1024 * 1024 * 1024}}};
+                    for (const auto& [unit, kilobytes] : kUnits) {
+                        if (!AcceptKeyword(unit)) continue;
+                        kilobytesPerUnit = kilobytes;
+                        break;
                     }
                 }
+                if (option.upper == "SIZE") {
+                    constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+                    file.sizeKb = amount > kLargest / kilobytesPerUnit ? kLargest : amount * kilobytesPerUnit;
+                }
             } else {
-                SyntaxErrorNear(option.value, option.line);
+                SyntaxErrorNear(option.value, option.line, generation_);
             }
         } while (AcceptSymbol(","));
         if (!located) SyntaxErrorHere();

@@ -54,6 +54,7 @@ struct ValueExpression {
 struct FileSpec {
     std::string logicalName;
     std::string path;
+    std::optional<std::int64_t> sizeKb;  // SIZE = n [KB | MB | GB | TB] (MB when no unit is given)
 };
 
 struct UseStatement {

@@ -22,7 +22,7 @@ constexpr std::chrono::milliseconds kPollSlice{100};
 }  // namespace
 
 TdsConnection::TdsConnection(int fd, int number, ServerContext& context)
-    : fd_(fd), number_(number), context_(context) {}
+    : fd_(fd), number_(number), context_(context), identity_(tds::IdentityOf(context.catalogue.ProductVersion())) {}
 
 bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
     std::size_t done = 0;
@@ -85,7 +85,7 @@ void TdsConnection::Serve() {
         if (ignored && loggedIn_) {
             keepOpen = SendStatusOnly(tds::kDoneError);  // the request was dropped, as the client asked
         } else if (type == tds::kPrelogin && !loggedIn_) {
-            keepOpen = Send(tds::kTabularResult, tds::PreloginResponse());
+            keepOpen = Send(tds::kTabularResult, tds::PreloginResponse(identity_));
         } else if (type == tds::kLogin7 && !loggedIn_) {
             keepOpen = HandleLogin(payload);
         } else if (!loggedIn_) {
@@ -110,7 +110,7 @@ void TdsConnection::Serve() {
 bool TdsConnection::HandleLogin(const std::string& payload) {
     const std::optional<tds::Login> login = tds::ParseLogin7(payload);
     if (!login) return false;
-    tdsVersion_ = login->tdsVersion >= tds::kTds71 || login->tdsVersion < tds::kTds70 ? tds::kTds71 : tds::kTds70;
+    tdsVersion_ = tds::NegotiatedTdsVersion(login->tdsVersion, identity_.highestTds);
     if (login->packetSize >= 512 && login->packetSize <= 32767) packetSize_ = login->packetSize;
 
     const Credentials& expected = context_.credentials;
@@ -144,7 +144,7 @@ bool TdsConnection::HandleLogin(const std::string& payload) {
     writer.ServerCollation();
     writer.EnvChange(tds::kEnvLanguage, "us_english", "");
     writer.Message(MakeMessage(msg::kChangedLanguage), context_.serverName);
-    writer.LoginAck();
+    writer.LoginAck(identity_);
     writer.EnvChange(tds::kEnvPacketSize, std::to_string(packetSize_), std::to_string(packetSize_));
     writer.Done(0);
     loggedIn_ = true;
@@ -213,6 +213,7 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     bool endsConnection = false;  // an error of severity 20 or more: the server closes the connection
     try {
         const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration());
+        context_.catalogue.CheckBatch(statements);
         if (statements.empty()) writer.Done(0);
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const Statement& statement = statements[i];
@@ -238,8 +239,9 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
             endsConnection = std::any_of(outcome.messages.begin(), outcome.messages.end(),
                                          [](const ServerMessage& message) { return message.EndsConnection(); });
             // Such an error ends the batch: its reply is the last thing the client receives.
-            WriteOutcome(writer, statement, outcome, endsConnection || i + 1 == statements.size(), previousDatabase);
-            if (endsConnection) break;
+            const bool endsBatch = endsConnection || outcome.endsBatch;
+            WriteOutcome(writer, statement, outcome, endsBatch || i + 1 == statements.size(), previousDatabase);
+            if (endsBatch) break;
         }
     } catch (const BatchCompileError& error) {
         writer.Clear();

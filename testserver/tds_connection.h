@@ -34,6 +34,7 @@ private:
     int number_;
     ServerContext& context_;
     std::size_t packetSize_ = 4096;
+    tds::ServerIdentity identity_;
     std::uint32_t tdsVersion_ = tds::kTds71;
     bool loggedIn_ = false;
     int batches_ = 0;

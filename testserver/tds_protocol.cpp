@@ -1,6 +1,7 @@
 #include "testserver/tds_protocol.h"
 
 #include <algorithm>
+#include <array>
 
 #include "testserver/text_encoding.h"
 
@@ -27,9 +28,44 @@ constexpr std::uint8_t kTokenRow = 0xD1;
 constexpr std::uint8_t kTypeInt4 = 0x38;
 constexpr std::uint8_t kTypeNVarChar = 0xE7;
 
+// The numbers of a dotted version text ("15.00.2000.5"), missing ones as 0.
+std::array<unsigned long, 3> VersionParts(std::string_view text) {
+    std::array<unsigned long, 3> parts{};
+    std::size_t part = 0;
+    for (const char c : text) {
+        if (c == '.') {
+            if (++part == parts.size()) break;
+        } else if (c >= '0' && c <= '9') {
+            parts[part] = std::min(parts[part] * 10 + static_cast<unsigned long>(c - '0'), 0xFFFFUL);
+        } else {
+            break;
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
-std::string PreloginResponse() {
+ServerIdentity IdentityOf(std::string_view productVersion) {
+    if (GenerationOf(productVersion) == Generation::Sql2000) return {};
+    const auto [major, minor, build] = VersionParts(productVersion);
+    std::uint32_t highest = kTds74;
+    if (major == 9) highest = kTds72;
+    if (major == 10) highest = minor >= 50 ? kTds73B : kTds73A;
+    return {static_cast<std::uint8_t>(std::min(major, 0xFFUL)), static_cast<std::uint8_t>(std::min(minor, 0xFFUL)),
+            static_cast<std::uint16_t>(build), highest};
+}
+
+std::uint32_t NegotiatedTdsVersion(std::uint32_t asked, std::uint32_t highest) {
+    if (asked < kTds70) return highest;
+    std::uint32_t answer = kTds70;
+    for (const std::uint32_t level : {kTds71, kTds72, kTds73A, kTds73B, kTds74}) {
+        if (level <= asked && level <= highest) answer = level;
+    }
+    return answer;
+}
+
+std::string PreloginResponse(const ServerIdentity& server) {
     // Options: VERSION (6 bytes), ENCRYPTION (1 byte), INSTOPT (1 byte), THREADID (0 bytes), terminator.
     const std::uint8_t optionCount = 4;
     const std::uint16_t dataStart = optionCount * 5 + 1;
@@ -46,9 +82,14 @@ std::string PreloginResponse() {
     option(0x02, dataStart + 7, 1);
     option(0x03, dataStart + 8, 0);
     out.push_back(static_cast<char>(0xFF));
-    const unsigned char data[] = {0x08, 0x00, 0x07, 0xF7, 0x00, 0x00,  // 8.0.2039
-                                  0x02,                                // ENCRYPT_NOT_SUP
-                                  0x00};                               // instance: accepted
+    const unsigned char data[] = {server.major,
+                                  server.minor,
+                                  static_cast<unsigned char>(server.build >> 8),  // big-endian here
+                                  static_cast<unsigned char>(server.build & 0xFF),
+                                  0x00,
+                                  0x00,   // sub-build
+                                  0x02,   // ENCRYPT_NOT_SUP
+                                  0x00};  // instance: accepted
     out.append(reinterpret_cast<const char*>(data), sizeof data);
     return out;
 }
@@ -158,7 +199,7 @@ void TokenWriter::Message(const ServerMessage& message, std::string_view serverN
     const std::string text = Utf8ToUtf16Le(message.text).substr(0, 8000);
     const std::string server = Utf8ToUtf16Le(serverName).substr(0, 510);
     const std::string procedureName = Utf8ToUtf16Le(procedure).substr(0, 510);
-    const std::size_t lineBytes = tdsVersion_ >= 0x72000000 ? 4 : 2;
+    const std::size_t lineBytes = tdsVersion_ >= kTds72 ? 4 : 2;
     const std::size_t length =
         4 + 1 + 1 + 2 + text.size() + 1 + server.size() + 1 + procedureName.size() + lineBytes;
     U8(message.IsError() ? kTokenError : kTokenInfo);
@@ -183,7 +224,7 @@ void TokenWriter::Done(std::uint16_t status, std::int64_t rowCount, std::uint8_t
     U8(token);
     U16(status);
     U16(0xC1);  // current command: SELECT (informational)
-    if (tdsVersion_ >= 0x72000000) {
+    if (tdsVersion_ >= kTds72) {
         U32(static_cast<std::uint32_t>(rowCount));
         U32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(rowCount) >> 32));
     } else {
@@ -196,20 +237,22 @@ void TokenWriter::ReturnStatus(std::int32_t value) {
     U32(static_cast<std::uint32_t>(value));
 }
 
-void TokenWriter::LoginAck() {
+void TokenWriter::LoginAck(const ServerIdentity& server) {
     const std::string program = Utf8ToUtf16Le("Microsoft SQL Server");
     U8(kTokenLoginAck);
     U16(static_cast<std::uint16_t>(1 + 4 + 1 + program.size() + 4));
     U8(1);  // SQL_TSQL
-    const std::uint32_t version = tdsVersion_ >= kTds71 ? kTds71 : 0x07000000;
+    const std::uint32_t version = tdsVersion_ == kTds70 ? 0x07000000 : tdsVersion_;
     U8(static_cast<std::uint8_t>(version >> 24));  // big-endian here
     U8(static_cast<std::uint8_t>(version >> 16));
     U8(static_cast<std::uint8_t>(version >> 8));
     U8(static_cast<std::uint8_t>(version));
     U8(static_cast<std::uint8_t>(program.size() / 2));
     bytes_ += program;
-    const unsigned char programVersion[] = {0x08, 0x00, 0x07, 0xF7};
-    bytes_.append(reinterpret_cast<const char*>(programVersion), sizeof programVersion);
+    U8(server.major);
+    U8(server.minor);
+    U8(static_cast<std::uint8_t>(server.build >> 8));
+    U8(static_cast<std::uint8_t>(server.build & 0xFF));
 }
 
 void TokenWriter::EnvChange(std::uint8_t type, std::string_view newValue, std::string_view oldValue) {
@@ -242,7 +285,7 @@ void TokenWriter::Results(const ResultSet& results) {
     U8(kTokenColMetadata);
     U16(static_cast<std::uint16_t>(results.columns.size()));
     for (const ResultColumn& column : results.columns) {
-        if (tdsVersion_ >= 0x72000000) {
+        if (tdsVersion_ >= kTds72) {
             U32(0);
         } else {
             U16(0);  // user type

@@ -35,12 +35,34 @@ inline constexpr std::uint16_t kDoneCount = 0x0010;
 inline constexpr std::uint16_t kDoneAttention = 0x0020;
 inline constexpr std::uint16_t kDoneServerError = 0x0100;  // an error of severity 20 or more ended the statement
 
-// Protocol levels as LOGIN7 carries them (little-endian there) and as LOGINACK answers them.
+// Protocol levels as LOGIN7 carries them (little-endian there) and as LOGINACK answers them (7.0 is
+// answered as 0x07000000).
 inline constexpr std::uint32_t kTds70 = 0x70000000;
 inline constexpr std::uint32_t kTds71 = 0x71000001;
+inline constexpr std::uint32_t kTds72 = 0x72090002;
+inline constexpr std::uint32_t kTds73A = 0x730A0003;
+inline constexpr std::uint32_t kTds73B = 0x730B0003;
+inline constexpr std::uint32_t kTds74 = 0x74000004;
 
-// The server's answer to a PRELOGIN: version 8.0.2039, encryption not supported.
-std::string PreloginResponse();
+// What the server says of itself in PRELOGIN and LOGINACK, and the highest level it speaks.
+struct ServerIdentity {
+    std::uint8_t major = 8;
+    std::uint8_t minor = 0;
+    std::uint16_t build = 2039;
+    std::uint32_t highestTds = kTds71;
+};
+
+// A 2000-generation stand-in is 8.0.2039 at TDS 7.1 at most, whatever its product version. A later one
+// is its product version (major.minor.build), speaking 7.2 (9.x), 7.3.A (10.0), 7.3.B (10.50) or 7.4 (11
+// and later).
+ServerIdentity IdentityOf(std::string_view productVersion);
+
+// The level a login is answered at: the highest the server knows that is not above what the client
+// asked for, nor above the server's own highest. A value below 7.0 is answered with the server's highest.
+std::uint32_t NegotiatedTdsVersion(std::uint32_t asked, std::uint32_t highest);
+
+// The server's answer to a PRELOGIN: its version (sub-build 0), encryption not supported.
+std::string PreloginResponse(const ServerIdentity& server = {});
 
 // One message as the packets that carry it: at most packetSize bytes each, header included, the last
 // one marked end of message, numbered from 1 within the message (after 255 comes 0).
@@ -70,7 +92,7 @@ public:
     void Message(const ServerMessage& message, std::string_view serverName, std::string_view procedure = {});
     void Done(std::uint16_t status, std::int64_t rowCount = 0, std::uint8_t token = kTokenDone);
     void ReturnStatus(std::int32_t value);
-    void LoginAck();
+    void LoginAck(const ServerIdentity& server);
     void EnvChange(std::uint8_t type, std::string_view newValue, std::string_view oldValue);
     // The server's collation as the negotiated level knows it: the SQL collation from TDS 7.1 on; the
     // character set and the Unicode sort order (its LCID) for a 7.0 client.

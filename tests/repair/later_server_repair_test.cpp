@@ -33,7 +33,7 @@ public:
     bool attachLeavesDatabase = false;              // a refused attach that registers the database all the same
     std::map<std::string, std::string> failures;    // label -> the error the server raises instead
     std::map<std::string, std::vector<std::string>> answers;  // label -> rows that replace the model's
-    std::vector<std::pair<std::string, std::string>> registeredFiles;  // sys.master_files: database, path
+    std::vector<std::vector<std::string>> registeredFiles;  // sys.master_files: database, path, type
     std::function<void()> duringCheck = [] {};
     std::string checkError;  // raised by the repair check after it rebuilt the log
 
@@ -99,7 +99,7 @@ private:
             {"SELECT name FROM sys.databases", "catalogue"},
             {"SELECT state_desc", "state"},
             {"SELECT user_access_desc", "access"},
-            {"DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
+            {"DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
             {"sys.master_files", "logs"},
             {"sys.database_files", "files"},
         };
@@ -123,8 +123,8 @@ private:
         if (label == "access") return Rows(label, registered ? std::vector<std::string>{access} : std::vector<std::string>{});
         if (label == "logs") return Rows(label, logFiles);
         if (label == "users") {
-            ResultSet set{{"", ""}, {}};
-            for (const auto& [database, path] : registeredFiles) set.rows.push_back({database, path});
+            ResultSet set{{"", "", ""}, registeredFiles};
+            for (auto& row : set.rows) row.resize(3);
             results_.push_back(set);
             return;
         }
@@ -492,7 +492,7 @@ TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
     server.registeredFiles = {{"sales_old", data}};
     Run();
     EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
-    EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name FROM sys.master_files\n");
+    EXPECT_EQ(server.texts[1], "SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files\n");
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(DataFileInUse("sales_old"))});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
 }
@@ -502,6 +502,49 @@ TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
     Run();
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kFilesPutBack)})});
+}
+
+}  // namespace
+}  // namespace quenlor
+
+namespace quenlor {
+namespace {
+
+// A database the server keeps registered on the chosen data file, left RECOVERY_PENDING after its log
+// was lost: on the user's yes, repaired where it is by the emergency repair, with no stub and no move.
+TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes) {
+    const auto prepare = [this](std::vector<bool> answers) {
+        files.files = {{data, realData}};
+        server.registered = true;
+        server.state = "RECOVERY_PENDING";
+        server.registeredFiles = {{"sales", data, "0"}, {"sales", log, "1"}};
+        server.logFiles = {log};
+        server.executed.clear();
+        window.shown.clear();
+        window.answers = std::move(answers);
+        window.safetyCopy = true;
+    };
+    const std::string question = "ask: " + ContinueInPlaceQuestion("sales", "RECOVERY_PENDING");
+
+    prepare({false});
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{question});
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "state"}));
+    EXPECT_EQ(files.files, Files({{data, realData}}));
+
+    prepare({true});
+    Run();
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "state", "offline", "online", "emergency",
+                                                         "single", "check", "multi", "state", "access", "logs", "files"}));
+    EXPECT_EQ(window.shown, (std::vector<std::string>{question, Info(kRepairDone)}));
+    EXPECT_EQ(files.files, Files({{data, realData}, {data + ".before-repair", realData}, {log, "new log"}}));
+
+    // An ONLINE database of that name is never touched.
+    prepare({true});
+    server.state = "ONLINE";
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{Info(DatabaseAlreadyExists("sales"))});
+    EXPECT_EQ(files.files, Files({{data, realData}}));
 }
 
 }  // namespace

@@ -225,8 +225,8 @@ struct Answer {
 
     std::vector<std::string> rows;
     std::optional<std::string> error;
-    std::vector<std::pair<std::string, std::string>> pairs;  // the rows of an answer of two columns
-    bool twoColumns = false;
+    std::vector<std::vector<std::string>> table;  // the rows of an answer of three columns
+    bool threeColumns = false;
 };
 
 inline Answer Refused(const std::string& error) {
@@ -235,20 +235,18 @@ inline Answer Refused(const std::string& error) {
     return answer;
 }
 
-// An answer of two columns: a database's name and a file's path, say.
-inline Answer TwoColumns(std::vector<std::pair<std::string, std::string>> rows) {
+// The rows of the read of registered files: a database's name, a file's path and, when a test
+// needs it, what the file is to that database (empty: neither its data file nor its log).
+inline Answer FileRows(std::vector<std::vector<std::string>> rows) {
     Answer answer;
-    answer.pairs = std::move(rows);
-    answer.twoColumns = true;
+    for (auto& row : rows) row.resize(3);
+    answer.table = std::move(rows);
+    answer.threeColumns = true;
     return answer;
 }
 
 inline ResultSet AnswerSet(const Answer& answer) {
-    if (answer.twoColumns) {
-        ResultSet set{{"", ""}, {}};
-        for (const auto& [first, second] : answer.pairs) set.rows.push_back({first, second});
-        return set;
-    }
+    if (answer.threeColumns) return ResultSet{{"", "", ""}, answer.table};
     ResultSet set{{""}, {}};
     for (const std::string& value : answer.rows) set.rows.push_back({value});
     return set;

@@ -16,6 +16,8 @@ using ::testing::Not;
 RepairPlanFacts Facts(bool server2000, bool attachFirst, bool copy) {
     return {server2000,
             attachFirst,
+            false,
+            "",
             "sales",
             "/data/sales_Data.MDF",
             "/data/sales_log.ldf",
@@ -97,6 +99,33 @@ TEST(RepairPlan, WithoutTheAttachOrTheCopyNeitherIsPlanned) {
     const std::string old = BuildRepairPlan(Facts(true, false, false));
     EXPECT_THAT(old, Not(HasSubstr("before-repair")));
     EXPECT_THAT(old, HasSubstr("不复制数据文件。"));
+}
+
+// A database the server keeps registered on the file, out of service: nothing moves, no stub, no
+// journal; the copy with the database offline, then each generation's way from the log rebuild on.
+TEST(RepairPlan, InPlaceMovesNothingAndStartsFromTheLogRebuild) {
+    for (const bool server2000 : {true, false}) {
+        SCOPED_TRACE(server2000 ? "2000" : "2019");
+        RepairPlanFacts f = Facts(server2000, false, true);
+        f.inPlace = true;
+        f.inPlaceState = "SUSPECT";
+        f.logPath = "/logs/sales_log.LDF";
+        const std::string plan = BuildRepairPlan(f);
+        EXPECT_THAT(plan, HasSubstr("（状态：SUSPECT）"));
+        EXPECT_THAT(plan, HasSubstr("/logs/sales_log.LDF"));
+        EXPECT_THAT(plan, Not(HasSubstr(" → /data/sales_Data.mdf1")));
+        EXPECT_THAT(plan, Not(HasSubstr("_bak")));
+        EXPECT_THAT(plan, Not(HasSubstr("repair-journal")));
+        EXPECT_THAT(plan, Not(HasSubstr("CREATE DATABASE")));
+        EXPECT_LT(At(plan, BuildSetOffline("sales")), At(plan, "/data/sales_Data.MDF → /data/sales_Data.MDF.before-repair"));
+        if (server2000) {
+            EXPECT_LT(At(plan, "/data/sales_Data.MDF.before-repair"),
+                      At(plan, BuildBatch(2, f.databaseName, f.dataFilePath, f.logPath).back()));
+        } else {
+            EXPECT_LT(At(plan, "/data/sales_Data.MDF.before-repair"), At(plan, BuildEmergencyRepairCheck("sales")));
+        }
+        EXPECT_THAT(plan, HasSubstr("REPAIR_ALLOW_DATA_LOSS，可能删除数据"));
+    }
 }
 
 }  // namespace

@@ -37,6 +37,11 @@ public:
     std::string connectionString;
     std::function<void()> onOpen = [] {};
     std::map<int, std::function<void()>> onBatch;  // replaces the default behaviour of a batch
+    // A statement of batch 2 or 7 sent alone ("updates on", "emergency status", "online",
+    // "rebuild log", "updates off"), and what replaces its default behaviour.
+    std::map<std::string, std::function<void()>> onPiece;
+    std::map<std::string, std::vector<ServerMessage>> pieceMessages;  // what the server says to each
+    std::vector<std::string> texts;  // every execution's statements
     std::vector<std::string> executed;  // a repair batch's number, or the reads of the batch ("version+row")
     std::vector<bool> unlimited;        // whether each execution had no time-out
     std::map<int, std::vector<ServerMessage>> batchMessages;  // what the server says to each batch
@@ -47,7 +52,7 @@ public:
     // A 2000-generation server after a successful repair.
     static std::map<std::string, Answer> UsualReads() {
         return {{"version", {"8.00.2039"}}, {"row", {}},         {"status", {"28"}},    {"state", {"ONLINE"}},
-                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", TwoColumns({})}};
+                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", FileRows({})}, {"recovery", {"SIMPLE"}}};
     }
 
     void SetConnectionString(const std::string& text) override { connectionString = text; }
@@ -74,6 +79,18 @@ private:
         results_.clear();
         messages_.clear();
         unlimited.push_back(withoutTimeout);
+        texts.push_back(Text());
+        if (const std::string piece = PieceName(); !piece.empty()) {
+            executed.push_back(piece);
+            files_.operations.push_back("execute " + piece);
+            if (pieceMessages.count(piece)) messages_ = pieceMessages[piece];
+            if (onPiece.count(piece)) {
+                onPiece[piece]();
+            } else if (piece == "rebuild log") {
+                files_.files[stubLog] = "new log";
+            }
+            return;
+        }
         const int batch = BatchNumber();
         if (batch < 0) return AnswerReads();
         executed.push_back(std::to_string(batch));
@@ -111,14 +128,26 @@ private:
     static std::string ReadLabel(const std::string& statement) {
         const std::vector<std::pair<std::string, std::string>> prefixes = {
             {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
-            {"SELECT d.name, f.filename FROM master..sysaltfiles", "users"},
-            {"SELECT DB_NAME(database_id), physical_name FROM sys.master_files", "users"},
+            {"SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles", "users"},
+            {"SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
+            {"SELECT CAST(DATABASEPROPERTYEX(N'sales', 'Recovery')", "recovery"},
             {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
             {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
             {"SELECT value FROM master..sysconfigures", "configured"}};
         for (const auto& [prefix, label] : prefixes)
             if (statement.rfind(prefix, 0) == 0) return label;
         return "unknown: " + statement;
+    }
+
+    std::string PieceName() const {
+        if (lines_.size() != 1) return {};
+        const std::vector<std::pair<std::string, std::string>> prefixes = {
+            {"SP_CONFIGURE 'ALLOW UPDATES',1", "updates on"}, {"UPDATE SYSDATABASES SET STATUS = 32768", "emergency status"},
+            {"ALTER DATABASE [sales] SET ONLINE", "online"}, {"ALTER DATABASE [sales] SET OFFLINE", "offline"},
+            {"DBCC rebuild_log", "rebuild log"}, {"EXECUTE sp_configure 'allow updates', 0", "updates off"}};
+        for (const auto& [prefix, name] : prefixes)
+            if (lines_.front().rfind(prefix, 0) == 0) return name;
+        return {};
     }
 
     int BatchNumber() const {
@@ -149,7 +178,7 @@ protected:
     const std::string parked = "/data/sales_Data.mdf1";
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
-    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured"};
+    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured", "recovery"};
 
     // A primary data file of the server's own version, named as the database is.
     const std::string realData = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
@@ -182,7 +211,7 @@ TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
     EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false,
-                                                  false, false, false, false}));
+                                                  false, false, false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
@@ -342,7 +371,10 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         query.reads["row"] = c.row;
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.shown;
-        EXPECT_EQ(query.executed, std::vector<std::string>{"version+row"});
+        // A database of that name: whether it is the one to repair in place is asked of its files.
+        const std::vector<std::string> reads =
+            c.shown == exists ? std::vector<std::string>{"version+row", "users"} : std::vector<std::string>{"version+row"};
+        EXPECT_EQ(query.executed, reads);
         EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
         EXPECT_TRUE(window.Idle());
     }
@@ -362,12 +394,12 @@ TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileM
     const std::string padded = data + std::string(260 - data.size(), ' ');  // sysaltfiles.filename is nchar(260)
     const std::string failed = std::string(kServerCheckFailed);
     const std::vector<Case> cases = {
-        {"2000: data file", "8.00.2039", TwoColumns({{"master", "C:\\m.mdf  "}, {"sales_old", padded}}),
+        {"2000: data file", "8.00.2039", FileRows({{"master", "C:\\m.mdf  "}, {"sales_old", padded}}),
          DataFileInUse("sales_old")},
-        {"2000: log", "8.00.2039", TwoColumns({{"sales_copy", log + "   "}}), LogFileInUse("sales_copy")},
-        {"2000: both, the data file is named", "8.00.2039", TwoColumns({{"b", log}, {"a", data}}), DataFileInUse("a")},
-        {"2022: data file", "16.00.1000.6", TwoColumns({{"master", "/var/m.mdf"}, {"销售", data}}), DataFileInUse("销售")},
-        {"2005: log", "9.00.5000.00", TwoColumns({{"sales_copy", log}}), LogFileInUse("sales_copy")},
+        {"2000: log", "8.00.2039", FileRows({{"sales_copy", log + "   "}}), LogFileInUse("sales_copy")},
+        {"2000: both, the data file is named", "8.00.2039", FileRows({{"b", log}, {"a", data}}), DataFileInUse("a")},
+        {"2022: data file", "16.00.1000.6", FileRows({{"master", "/var/m.mdf"}, {"销售", data}}), DataFileInUse("销售")},
+        {"2005: log", "9.00.5000.00", FileRows({{"sales_copy", log}}), LogFileInUse("sales_copy")},
         {"2000: read fails", "8.00.2039", Refused("Invalid object name 'master..sysaltfiles'."),
          failed + "Invalid object name 'master..sysaltfiles'."},
         {"2017: read fails", "14.0.1000.169", Refused("Connection lost."), failed + "Connection lost."},
@@ -414,7 +446,7 @@ TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
          }) {
         SetUp();
         window.shown.clear();
-        query.reads["users"] = TwoColumns({{"other", c.registered}});
+        query.reads["users"] = FileRows({{"other", c.registered}});
         Run();
         ASSERT_FALSE(window.shown.empty());
         EXPECT_EQ(window.shown.front().rfind("info: 数据文件正由", 0) == 0 ||
@@ -641,7 +673,7 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     query.stubLog = "/data/shop_log.ldf";
     Run();
     EXPECT_EQ(files.files.count("/data/shop_log.ldf_bak"), 1u);
-    EXPECT_EQ(query.Text(), "SELECT value FROM master..sysconfigures WHERE config = 102\r\n");
+    EXPECT_EQ(query.Text(), "SELECT CAST(DATABASEPROPERTYEX(N'shop', 'Recovery') AS nvarchar(128))\r\n");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
@@ -732,6 +764,7 @@ TEST_F(RepairProcedure, FinalChecksDecideTheLastMessages) {
 
 TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset) {
     query.onBatch[2] = Fails("Cannot create file.");
+    query.onPiece["rebuild log"] = Fails("Cannot create file.");
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(kLogNotRebuilt) + log});
 
@@ -739,6 +772,7 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
     SetUp();
     window.shown.clear();
     query.onBatch[2] = Fails("Cannot create file.");
+    query.onPiece["rebuild log"] = Fails("Cannot create file.");
     query.reads["state"] = {{"SUSPECT"}};
     query.reads["files"] = Refused("Database 'sales' is suspect.");
     query.reads["running"] = {{"1"}};
@@ -781,7 +815,7 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         {"plan refused", [](FakeWindow& w, FakeQuery&) { w.planConfirmed = false; }, RunOutcome::Untouched},
         {"database already there", [](FakeWindow&, FakeQuery& q) { q.reads["row"] = {{"sales"}}; },
          RunOutcome::Untouched},
-        {"log not rebuilt", [](FakeWindow&, FakeQuery& q) { q.onBatch[2] = Fails("Cannot create file."); },
+        {"database unreadable", [](FakeWindow&, FakeQuery& q) { q.reads["files"] = Refused("Database 'sales' is suspect."); },
          RunOutcome::Unproven},
         {"not in service", [](FakeWindow&, FakeQuery& q) { q.reads["state"] = {{"SUSPECT"}}; }, RunOutcome::Unproven},
         {"stub refused, files back", [](FakeWindow&, FakeQuery& q) { q.onBatch[1] = Fails("Refused."); },
@@ -798,6 +832,178 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         c.arrange(window, query);
         EXPECT_EQ(RunRepair(window, query, files, "/data/", clock), c.outcome);
     }
+}
+
+// Servers differ in what of batch 2 takes effect; each piece that did not goes again alone, as the
+// server's catalogue, its running configuration and the log's path show it.
+TEST_F(RepairProcedure, WhatBatchTwoLeftUndoneGoesAgainAlone) {
+    struct Case {
+        std::string world;
+        std::string status, running, state;
+        bool batchRebuildsLog;
+        std::vector<std::string> sent;  // after batch 2, up to batch 3
+    };
+    const Case cases[] = {
+        {"the batch did it all", "32768", "1", "SUSPECT", true, {}},
+        {"refused whole at compile time", "16", "0", "OFFLINE",  false,
+         {"updates on", "emergency status", "online", "rebuild log"}},
+        {"ended at the failed start", "32768", "1", "OFFLINE", false, {"online", "rebuild log"}},
+        {"started in emergency, rebuild refused", "32768", "1", "SUSPECT", false, {"rebuild log"}},
+        {"status write refused, updates installed", "16", "1", "OFFLINE", false, {"emergency status", "online", "rebuild log"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        query.executed.clear();
+        window.shown.clear();
+        query.reads["status"] = {c.status};
+        query.reads["running"] = {c.running};
+        query.reads["state"] = {c.state};
+        query.onBatch[2] = [this, c] {
+            if (c.batchRebuildsLog) files.files[query.stubLog] = "new log";
+        };
+        Run();
+        const auto two = std::find(query.executed.begin(), query.executed.end(), "2");
+        const auto three = std::find(query.executed.begin(), query.executed.end(), "3");
+        std::vector<std::string> sent;
+        std::copy_if(two + 1, three, std::back_inserter(sent), [](const std::string& e) {
+            return e != "status" && e != "running" && e != "state";
+        });
+        EXPECT_EQ(sent, c.sent) << c.world;
+        EXPECT_EQ(files.files.at(log), "new log") << c.world;
+        if (c.batchRebuildsLog) EXPECT_EQ(*(two + 1), "3") << "nothing is asked when the log is there";
+    }
+}
+
+// The emergency status is stored, but only a restart of the server opens the database in bypass
+// mode: the run ends before batch 3, with the data file in place and the report saying what to do.
+TEST_F(RepairProcedure, RebuildThatNeedsARestartEndsTheRunWithWhatToDo) {
+    query.reads["status"] = {"32768"};
+    query.reads["state"] = {"OFFLINE"};
+    query.reads["running"] = {"1"};
+    query.onBatch[2] = [] {};
+    query.onPiece["rebuild log"] = Fails("Database must be put in bypass recovery mode to rebuild the log.");
+    query.pieceMessages["rebuild log"] = {{5023, 1, 16, 1, "Database must be put in bypass recovery mode to rebuild the log."}};
+    Run();
+    EXPECT_EQ(std::count(query.executed.begin(), query.executed.end(), "3"), 0);
+    EXPECT_EQ(query.Count("updates off"), 1u);  // catalogue updates end while the server waits
+    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}}));
+    ASSERT_FALSE(window.results.empty());
+    EXPECT_EQ(window.results.back().text, kRestartNeeded);
+    EXPECT_THAT(window.results.back().details, ::testing::HasSubstr(std::string(kRestartNeeded)));
+    EXPECT_FALSE(files.Exists(JournalPathFor(data)));
+
+    // The same refusal while the status is not stored is not a matter of a restart.
+    SetUp();
+    window.results.clear();
+    query.executed.clear();
+    query.reads["status"] = {"16"};
+    Run();
+    EXPECT_NE(window.results.back().text, kRestartNeeded);
+    EXPECT_EQ(query.Count("3"), 1u);
+}
+
+// A model database larger than the stub's size: the stub once more with the server's default size.
+TEST_F(RepairProcedure, StubTooSmallForModelIsMadeAgainWithoutItsSize) {
+    int attempts = 0;
+    query.batchMessages[1] = {{1803, 1, 17, 2, "The CREATE DATABASE statement failed. The primary file must be at least 3 MB to accommodate a copy of the model database."}};
+    query.onBatch[1] = [&] {
+        if (++attempts == 1) throw DatabaseError("The CREATE DATABASE statement failed.");
+        files.files[query.stubData] = "stub";
+        files.files[query.stubLog] = "stub log";
+    };
+    Run();
+    ASSERT_EQ(attempts, 2);
+    const auto stubs = std::count_if(query.texts.begin(), query.texts.end(),
+                                     [](const std::string& t) { return t.find("CREATE DATABASE") != std::string::npos; });
+    EXPECT_EQ(stubs, 2);
+    const auto second = std::find_if(query.texts.rbegin(), query.texts.rend(),
+                                     [](const std::string& t) { return t.find("CREATE DATABASE") != std::string::npos; });
+    EXPECT_EQ(second->find("SIZE ="), std::string::npos) << *second;
+    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+
+    // Any other refusal of the stub stops the run as before, without a second attempt.
+    SetUp();
+    attempts = 0;
+    query.batchMessages[1] = {{1802, 1, 16, 2, "CREATE DATABASE failed."}};
+    Run();
+    EXPECT_EQ(attempts, 1);
+}
+
+// The status reset sets the database's options too; the report says which, to be set back.
+TEST_F(RepairProcedure, ReportNamesTheOptionsTheStatusResetLeft) {
+    Run();
+    ASSERT_FALSE(window.results.empty());
+    EXPECT_THAT(window.results.back().details,
+                ::testing::HasSubstr(OptionsReset("SIMPLE", "select into/bulkcopy、trunc. log on chkpt.、torn page detection")));
+}
+
+// A database of the chosen name, registered on the chosen data file, out of service and without its
+// log: repaired where it is on the user's yes, with nothing moved; anything else stops the run.
+TEST_F(RepairProcedure, RegisteredDatabaseOutOfServiceIsRepairedInPlaceOnYes) {
+    const std::string question = "ask: " + ContinueInPlaceQuestion("sales", "EMERGENCY");
+    const auto registered = [&](const std::string& dataPath) {
+        return FileRows({{"master", "/sys/master.mdf", "1"}, {"sales", dataPath + "  ", "1"}, {"sales", log, "2"}});
+    };
+    struct Case {
+        std::string what;
+        std::string dataPath, status, state;
+        bool logThere;
+        std::vector<bool> answers;
+        std::vector<std::string> shown;
+    };
+    const std::string exists = Info(DatabaseAlreadyExists("sales"));
+    const Case stops[] = {
+        {"the log is there", data, "32768", "SUSPECT", true, {true}, {exists}},
+        {"online", data, "16", "ONLINE", false, {true}, {exists}},
+        {"another data file", "/data/other.mdf", "32768", "SUSPECT", false, {true}, {exists}},
+        {"offline, nothing stored", data, "528", "OFFLINE", false, {true}, {exists}},
+        {"answered no", data, "32768", "SUSPECT", false, {false}, {question}},
+    };
+    for (const Case& c : stops) {
+        SetUp();
+        window.shown.clear();
+        query.executed.clear();
+        files.files = {{data, realData}};
+        if (c.logThere) files.files[log] = "log";
+        query.reads["row"] = {"sales"};
+        query.reads["users"] = registered(c.dataPath);
+        query.reads["status"] = {c.status};
+        query.reads["state"] = {c.state};
+        window.answers = c.answers;
+        Run();
+        EXPECT_EQ(window.shown, c.shown) << c.what;
+        EXPECT_EQ(query.Count("1") + query.Count("2") + query.Count("offline"), 0u) << c.what;
+        EXPECT_EQ(files.files.count(data), 1u);
+    }
+
+    // Yes: the copy while the server lets go of the file, then the log rebuilt at the registered
+    // path (the status is stored; the database is started from offline), and batches 3 to 8.
+    SetUp();
+    window.shown.clear();
+    query.executed.clear();
+    files.files = {{data, realData}};
+    window.safetyCopy = true;
+    query.reads["row"] = {"sales"};
+    query.reads["users"] = registered(data);
+    query.reads["status"] = {"32768"};
+    query.reads["state"] = {"SUSPECT"};
+    query.onPiece["rebuild log"] = [this] {
+        files.files[log] = "new log";
+        query.reads["status"] = {"28"};
+        query.reads["state"] = {"ONLINE"};
+    };
+    window.answers = {true};
+    Run();
+    const auto copy = std::find(files.operations.begin(), files.operations.end(), "execute offline");
+    ASSERT_NE(copy, files.operations.end());
+    EXPECT_EQ(query.Count("1") + query.Count("2"), 0u);
+    EXPECT_EQ(query.Count("rebuild log"), 1u);
+    for (const char* batch : {"3", "4", "5", "6", "7", "8"}) EXPECT_EQ(query.Count(batch), 1u) << batch;
+    EXPECT_EQ(window.shown, (std::vector<std::string>{question, "info: 修复完成"}));
+    EXPECT_EQ(files.files.at(data), realData);
+    EXPECT_EQ(files.files.at(data + ".before-repair"), realData);
+    EXPECT_EQ(files.files.at(log), "new log");
+    EXPECT_FALSE(files.Exists(JournalPathFor(data)));
 }
 
 // Every text the repair composes is Chinese; ASCII letters only in names, numbers and SQL.

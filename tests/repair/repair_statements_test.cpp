@@ -160,8 +160,9 @@ TEST(ServerReads, EachNamesTheDatabaseOnlyThroughTheQuotingFunctions) {
     EXPECT_EQ(BuildFileListRead(""), "SELECT COUNT(*) FROM []..sysfiles");
     // Every registered file, with no value of the user's in the text: the tool compares the paths.
     EXPECT_EQ(BuildRegisteredFilesRead2000(),
-              "SELECT d.name, f.filename FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = f.dbid");
-    EXPECT_EQ(BuildRegisteredFilesReadLater(), "SELECT DB_NAME(database_id), physical_name FROM sys.master_files");
+              "SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = "
+              "f.dbid");
+    EXPECT_EQ(BuildRegisteredFilesReadLater(), "SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files");
 }
 
 TEST(LaterServerStatements, HostileNameAndPathsStayValues) {

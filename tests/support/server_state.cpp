@@ -22,6 +22,7 @@ ServerState ParseServerState(std::string_view json) {
         for (const nlohmann::json& entry : document.at("databases")) {
             DatabaseState database;
             database.name = entry.at("name").get<std::string>();
+            database.id = entry.at("id").get<int>();
             database.status = entry.at("status").get<int>();
             database.dataPath = entry.at("dataPath").get<std::string>();
             database.logPath = entry.at("logPath").get<std::string>();

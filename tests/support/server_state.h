@@ -11,6 +11,7 @@ namespace quenlor::testing {
 
 struct DatabaseState {
     std::string name;
+    int id = 0;                   // sysdatabases.dbid, sys.databases.database_id
     int status = 0;
     std::string dataPath;
     std::string logPath;

@@ -80,7 +80,21 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
     folder_ = MakeTemporaryFolder();
     statePath_ = folder_ + "/state.json";
     logPath_ = folder_ + "/batches.log";
+    try {
+        Start();
+    } catch (...) {
+        std::filesystem::remove_all(folder_);
+        throw;
+    }
+}
 
+void TestServer::Restart() {
+    Stop();
+    options_.port = port_;
+    Start();
+}
+
+void TestServer::Start() {
     std::vector<std::string> argv{TestServerProgram(), "--port", std::to_string(options_.port), "--login",
                                   options_.login,      "--state", statePath_, "--log", logPath_};
     if (!options_.digests) argv.emplace_back("--no-digests");
@@ -109,7 +123,6 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
     ::close(output[1]);
     if (pid_ < 0) {
         ::close(output[0]);
-        std::filesystem::remove_all(folder_);
         throw std::runtime_error("fork failed");
     }
     try {
@@ -120,7 +133,6 @@ TestServer::TestServer(TestServerOptions options) : options_(std::move(options))
     } catch (...) {
         ::close(output[0]);
         Stop();
-        std::filesystem::remove_all(folder_);
         throw;
     }
     ::close(output[0]);

@@ -34,6 +34,11 @@ public:
     // Stops the server and waits for it; later calls do nothing.
     void Stop();
 
+    // Stops the server (if it runs) and starts it again on the same port, with the same state file,
+    // batch log and options, waiting for it as the constructor does: the new server takes up the
+    // catalogue that the state file holds, as a real server keeps its catalogue across a restart.
+    void Restart();
+
     int Port() const;
     std::string Address() const;  // "127.0.0.1,PORT", the form a user types as the server name
     const std::string& Login() const;
@@ -52,6 +57,9 @@ public:
     int ExitStatus() const;
 
 private:
+    // Starts the program and waits for its "listening on" line; throws when it does not come.
+    void Start();
+
     TestServerOptions options_;
     std::string folder_;
     std::string statePath_;

@@ -229,7 +229,7 @@ TEST_F(CatalogueTest, RebuildLogNeedsEmergencyModeAndAFreeLogPath) {
     Run(CreateStub("sales", "sales.mdf"));
     const std::string rebuild = "DBCC rebuild_log('sales', '" + Path("new_log.ldf") + "')";
     EXPECT_THAT(Run(rebuild), ElementsAre(5023));
-    EXPECT_EQ(lastMessages_.at(0).text, "The database must be suspect or in emergency mode to rebuild the log.");
+    EXPECT_EQ(lastMessages_.at(0).text, "Database must be put in bypass recovery mode to rebuild the log.");
     Run("sp_configure 'allow updates', 1 reconfigure with override\n"
         "update sysdatabases set status = 32768 where name = 'sales'");
     EXPECT_THAT(Run(rebuild), ElementsAre(5023));  // written, but the server has not read it yet

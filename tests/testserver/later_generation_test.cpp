@@ -210,8 +210,7 @@ TEST(LaterGeneration, AttachRebuildLogNeedsACleanlyShutDownDataFileAndChangesNot
         bool succeeds;
         std::vector<std::string> says;
     };
-    const std::string notRebuilt = "The log cannot be rebuilt because there were open transactions/users when the "
-                                   "database was shutdown";
+    const std::string notRebuilt = "The log cannot be rebuilt because the database was not cleanly shut down.";
     const std::string aborted = "Could not open new database 'sales'. CREATE DATABASE is aborted.";
     for (const Case& c : {
              Case{"clean", {"--cleanly-shut-down", "SALES"}, true, false, true, {"New log file '", "was created."}},

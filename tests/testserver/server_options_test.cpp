@@ -47,6 +47,21 @@ TEST_F(ServerOptionsTest, TakesEachOptionInBothForms) {
     EXPECT_EQ(options.credentials.password, "secret in the environment");
 }
 
+TEST_F(ServerOptionsTest, EachAlternativeIsOffUntilItsOptionIsGiven) {
+    const BehaviourChoices none = ParseServerOptions({}).choices;
+    EXPECT_FALSE(none.statusNeedsRestart);
+    EXPECT_FALSE(none.catalogCheckAtCompile);
+    EXPECT_FALSE(none.onlineFailureEndsBatch);
+    EXPECT_EQ(none.modelSizeMb, 0);
+    const BehaviourChoices all = ParseServerOptions({"--status-needs-restart", "--catalog-check-at-compile",
+                                                     "--online-failure-ends-batch", "--model-size=3"})
+                                     .choices;
+    EXPECT_TRUE(all.statusNeedsRestart);
+    EXPECT_TRUE(all.catalogCheckAtCompile);
+    EXPECT_TRUE(all.onlineFailureEndsBatch);
+    EXPECT_EQ(all.modelSizeMb, 3);
+}
+
 TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
     const struct {
         std::vector<std::string> arguments;
@@ -62,6 +77,9 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--default-log-folder"}, "--default-log-folder needs a value"},
         {{"--default-log-folder="}, "--default-log-folder: the folder is empty"},
         {{"--fail-statement", "1:5808"}, "expected a ':'"},
+        {{"--model-size", "0"}, "--model-size: '0' is not a whole number of at least 1"},
+        {{"--model-size", "3MB"}, "--model-size: '3MB' is not a whole number"},
+        {{"--status-needs-restart=yes"}, "unknown option"},
         {{"stray"}, "unknown option 'stray'"},
         {{"--port", "1", "stray"}, "unknown option 'stray'"},
     };

@@ -248,28 +248,38 @@ TEST(SqlParser, EachGenerationTakesItsOwnStatements) {
     EXPECT_EQ(As<SelectCatalogue>(later("SELECT * FROM master.sys.databases").at(0)).columns,
               (std::vector<std::string>{"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"}));
 
+    // A later server's syntax error is 102, its line in the token only; the 2000 generation's is 170,
+    // the line also in the text.
     struct Refusal {
         Generation generation;
         std::string batch;
         int number;
         std::string text;
+        int line = 1;
+        int severity = 16;
     };
     for (const Refusal& c : {
              Refusal{Generation::Later, "DBCC REBUILD_LOG('s', '/l/s_log.ldf')", 2526,
                      "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
-             Refusal{Generation::Later, "CREATE DATABASE s ON (FILENAME = N'/d/s.mdf')", 170,
-                     "Line 1: Incorrect syntax near ')'."},
+             Refusal{Generation::Later, "CREATE DATABASE s ON (FILENAME = N'/d/s.mdf')", 102,
+                     "Incorrect syntax near ')'.", 1, 15},
              Refusal{Generation::Later, "SELECT name FROM sys.objects", 208, "Invalid object name 'sys.objects'."},
              Refusal{Generation::Later,
-                     "SELECT physical_name FROM sys.master_files WHERE database_id = 5", 170,
-                     "Line 1: Incorrect syntax near '5'."},
+                     "SELECT physical_name FROM sys.master_files WHERE database_id = 5", 102,
+                     "Incorrect syntax near '5'.", 1, 15},
+             Refusal{Generation::Later, "SELECT 1\r\n\r\nALTER DATABASE [s] SET SIDEWAYS", 102,
+                     "Incorrect syntax near 'SIDEWAYS'.", 3, 15},
+             Refusal{Generation::Later, "SELECT CAST(N'x' AS nvarchar(0))", 102, "Incorrect syntax near '0'.", 1, 15},
+             Refusal{Generation::Sql2000, "SELECT 1\r\n\r\nALTER DATABASE [s] SET SIDEWAYS", 170,
+                     "Line 3: Incorrect syntax near 'SIDEWAYS'.", 3, 15},
              Refusal{Generation::Sql2000, "ALTER DATABASE [s] SET SINGLE_USER WITH ROLLBACK IMMEDIATE", 170,
-                     "Line 1: Incorrect syntax near 'SINGLE_USER'."},
+                     "Line 1: Incorrect syntax near 'SINGLE_USER'.", 1, 15},
              Refusal{Generation::Sql2000, "CREATE DATABASE [s] ON (FILENAME = N'/d/s.mdf') FOR ATTACH_REBUILD_LOG", 170,
-                     "Line 1: Incorrect syntax near ')'."},
+                     "Line 1: Incorrect syntax near ')'.", 1, 15},
              Refusal{Generation::Sql2000, "SELECT state_desc FROM sys.databases", 208,
                      "Invalid object name 'sys.databases'."},
-             Refusal{Generation::Sql2000, "SELECT DB_ID(N's')", 195, "'DB_ID' is not a recognized function name."},
+             Refusal{Generation::Sql2000, "SELECT DB_ID(N's')", 195, "'DB_ID' is not a recognized function name.", 1,
+                     15},
          }) {
         try {
             ParseBatch(c.batch, c.generation);
@@ -277,6 +287,8 @@ TEST(SqlParser, EachGenerationTakesItsOwnStatements) {
         } catch (const BatchCompileError& error) {
             EXPECT_EQ(error.Message().number, c.number) << c.batch;
             EXPECT_EQ(error.Message().text, c.text) << c.batch;
+            EXPECT_EQ(error.Message().line, c.line) << c.batch;
+            EXPECT_EQ(error.Message().severity, c.severity) << c.batch;
         }
     }
 }

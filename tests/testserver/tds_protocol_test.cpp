@@ -43,13 +43,76 @@ std::string Login7(const std::string& user, const std::string& password, std::ui
     return payload;
 }
 
-TEST(TdsProtocol, PreloginAnswersVersion8_0_2039WithoutEncryption) {
-    const std::string response = PreloginResponse();
-    const std::size_t versionAt = (static_cast<unsigned char>(response[1]) << 8) | static_cast<unsigned char>(response[2]);
-    const std::size_t encryptionAt =
-        (static_cast<unsigned char>(response[6]) << 8) | static_cast<unsigned char>(response[7]);
-    EXPECT_EQ(response.substr(versionAt, 6), Bytes({0x08, 0x00, 0x07, 0xF7, 0x00, 0x00}));
-    EXPECT_EQ(response[encryptionAt], 0x02);
+// A 2000-generation stand-in says 8.0.2039 whatever its product version; a later one says its own.
+TEST(TdsProtocol, PreloginAnswersTheServersVersionWithoutEncryption) {
+    struct Case {
+        std::string productVersion;
+        std::string version;  // UL_VERSION and US_SUBBUILD
+    };
+    for (const Case& c : {Case{"8.00.2039", Bytes({0x08, 0x00, 0x07, 0xF7, 0x00, 0x00})},
+                          Case{"8.00.760", Bytes({0x08, 0x00, 0x07, 0xF7, 0x00, 0x00})},
+                          Case{"9.00.5000.00", Bytes({0x09, 0x00, 0x13, 0x88, 0x00, 0x00})},
+                          Case{"10.50.1600.1", Bytes({0x0A, 0x32, 0x06, 0x40, 0x00, 0x00})},
+                          Case{"15.00.2000.5", Bytes({0x0F, 0x00, 0x07, 0xD0, 0x00, 0x00})}}) {
+        const std::string response = PreloginResponse(IdentityOf(c.productVersion));
+        ASSERT_EQ(response[0], 0x00) << "VERSION comes first";
+        const std::size_t versionAt =
+            (static_cast<unsigned char>(response[1]) << 8) | static_cast<unsigned char>(response[2]);
+        const std::size_t encryptionAt =
+            (static_cast<unsigned char>(response[6]) << 8) | static_cast<unsigned char>(response[7]);
+        EXPECT_EQ(response.substr(versionAt, 6), c.version) << c.productVersion;
+        EXPECT_EQ(response[encryptionAt], 0x02) << c.productVersion;
+    }
+}
+
+// The level asked for, up to the highest the product speaks.
+TEST(TdsProtocol, ALoginIsAnsweredAtTheLevelAskedForUpToTheProducts) {
+    struct Case {
+        std::string productVersion;
+        std::uint32_t asked;
+        std::uint32_t answered;
+    };
+    for (const Case& c : {
+             Case{"8.00.2039", kTds70, kTds70},         Case{"8.00.2039", kTds71, kTds71},
+             Case{"8.00.2039", kTds72, kTds71},         Case{"8.00.2039", kTds74, kTds71},
+             Case{"8.00.2039", 0x00000071, kTds71},     Case{"9.00.5000.00", kTds71, kTds71},
+             Case{"9.00.5000.00", kTds72, kTds72},      Case{"9.00.5000.00", kTds74, kTds72},
+             Case{"10.00.1600.22", kTds72, kTds72},     Case{"10.00.1600.22", kTds73B, kTds73A},
+             Case{"10.00.1600.22", kTds74, kTds73A},    Case{"10.50.1600.1", kTds73A, kTds73A},
+             Case{"10.50.1600.1", kTds73B, kTds73B},    Case{"10.50.1600.1", kTds74, kTds73B},
+             Case{"11.00.2100.60", kTds74, kTds74},     Case{"15.00.2000.5", kTds70, kTds70},
+             Case{"15.00.2000.5", kTds71, kTds71},      Case{"15.00.2000.5", kTds73B, kTds73B},
+             Case{"15.00.2000.5", kTds74, kTds74},      Case{"16.00.1000.6", 0x08000000 | kTds74, kTds74},
+         }) {
+        EXPECT_EQ(NegotiatedTdsVersion(c.asked, IdentityOf(c.productVersion).highestTds), c.answered)
+            << c.productVersion << " asked " << std::hex << c.asked;
+    }
+}
+
+TEST(TdsProtocol, LoginAckNamesTheLevelAndTheProductVersion) {
+    const std::string program = Utf8ToUtf16Le("Microsoft SQL Server");
+    auto expected = [&](std::string tds, std::string version) {
+        return Bytes({0xAD, static_cast<int>(1 + 4 + 1 + program.size() + 4), 0, 0x01}) + tds +
+               Bytes({static_cast<int>(program.size() / 2)}) + program + version;
+    };
+    struct Case {
+        std::uint32_t level;
+        std::string productVersion;
+        std::string bytes;
+    };
+    for (const Case& c : {
+             Case{kTds70, "8.00.2039", expected(Bytes({0x07, 0, 0, 0}), Bytes({0x08, 0x00, 0x07, 0xF7}))},
+             Case{kTds71, "8.00.2039", expected(Bytes({0x71, 0, 0, 0x01}), Bytes({0x08, 0x00, 0x07, 0xF7}))},
+             Case{kTds71, "15.00.2000.5", expected(Bytes({0x71, 0, 0, 0x01}), Bytes({0x0F, 0x00, 0x07, 0xD0}))},
+             Case{kTds72, "9.00.5000.00", expected(Bytes({0x72, 0x09, 0, 0x02}), Bytes({0x09, 0x00, 0x13, 0x88}))},
+             Case{kTds73A, "10.00.1600.22", expected(Bytes({0x73, 0x0A, 0, 0x03}), Bytes({0x0A, 0x00, 0x06, 0x40}))},
+             Case{kTds73B, "10.50.1600.1", expected(Bytes({0x73, 0x0B, 0, 0x03}), Bytes({0x0A, 0x32, 0x06, 0x40}))},
+             Case{kTds74, "15.00.2000.5", expected(Bytes({0x74, 0, 0, 0x04}), Bytes({0x0F, 0x00, 0x07, 0xD0}))},
+         }) {
+        TokenWriter writer(c.level);
+        writer.LoginAck(IdentityOf(c.productVersion));
+        EXPECT_EQ(writer.Bytes(), c.bytes) << c.productVersion << " at " << std::hex << c.level;
+    }
 }
 
 TEST(TdsProtocol, Login7GivesTheUserAndTheClearPassword) {
@@ -74,19 +137,40 @@ TEST(TdsProtocol, SqlBatchTextSkipsAllHeadersWhenPresent) {
     EXPECT_EQ(SqlBatchText(Utf8ToUtf16Le("\x16")), "\x16");  // too short to hold headers
 }
 
+// From 7.2 on a row count takes eight bytes, a message's line number four and a column's user type four.
 TEST(TdsProtocol, TokensFollowTheNegotiatedLevel) {
-    TokenWriter tds71(kTds71);
-    tds71.Done(kDoneMore | kDoneCount, 3);
-    EXPECT_EQ(tds71.Bytes(), Bytes({0xFD, 0x11, 0x00, 0xC1, 0x00, 3, 0, 0, 0}));
+    struct Case {
+        std::uint32_t level;
+        std::string done;     // DONE with more, count 3
+        std::string line;     // a message's line number 2
+        std::size_t columns;  // COLMETADATA of one INT column named n
+    };
+    const std::string done71 = Bytes({0xFD, 0x11, 0x00, 0xC1, 0x00, 3, 0, 0, 0});
+    const std::string done72 = done71 + Bytes({0, 0, 0, 0});
+    for (const Case& c : {Case{kTds70, done71, Bytes({2, 0}), 3 + 2 + 2 + 1 + 3},
+                          Case{kTds71, done71, Bytes({2, 0}), 3 + 2 + 2 + 1 + 3},
+                          Case{kTds72, done72, Bytes({2, 0, 0, 0}), 3 + 4 + 2 + 1 + 3},
+                          Case{kTds73A, done72, Bytes({2, 0, 0, 0}), 3 + 4 + 2 + 1 + 3},
+                          Case{kTds73B, done72, Bytes({2, 0, 0, 0}), 3 + 4 + 2 + 1 + 3},
+                          Case{kTds74, done72, Bytes({2, 0, 0, 0}), 3 + 4 + 2 + 1 + 3}}) {
+        TokenWriter writer(c.level);
+        writer.Done(kDoneMore | kDoneCount, 3);
+        EXPECT_EQ(writer.Bytes(), c.done) << std::hex << c.level;
 
-    ServerMessage message = MakeMessage(msg::kDatabaseExists, {"x"});
-    message.line = 2;
-    tds71.Clear();
-    tds71.Message(message, "Q");
-    const std::string& bytes = tds71.Bytes();
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xAA);
-    EXPECT_EQ(bytes.size(), 3 + 4 + 1 + 1 + 2 + 2 * message.text.size() + 1 + 2 + 1 + 2);
-    EXPECT_EQ(bytes.substr(bytes.size() - 2), Bytes({2, 0}));  // the line, two bytes in TDS 7.1
+        ServerMessage message = MakeMessage(msg::kDatabaseExists, {"x"});
+        message.line = 2;
+        writer.Clear();
+        writer.Message(message, "Q");
+        const std::string& bytes = writer.Bytes();
+        EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0xAA);
+        EXPECT_EQ(bytes.size(), 3 + 4 + 1 + 1 + 2 + 2 * message.text.size() + 1 + 2 + 1 + c.line.size());
+        EXPECT_EQ(bytes.substr(1, 2), Bytes({static_cast<int>(bytes.size() - 3), 0})) << "the token's length";
+        EXPECT_EQ(bytes.substr(bytes.size() - c.line.size()), c.line) << std::hex << c.level;
+
+        writer.Clear();
+        writer.Results(ResultSet{{{"n", true, 4}}, {}});
+        EXPECT_EQ(writer.Bytes().size(), c.columns) << std::hex << c.level;
+    }
 
     const ResultSet results{{{"n", false, 8}}, {{std::string("a")}}};
     TokenWriter with(kTds71);
@@ -94,6 +178,9 @@ TEST(TdsProtocol, TokensFollowTheNegotiatedLevel) {
     with.Results(results);
     without.Results(results);
     EXPECT_EQ(with.Bytes().size(), without.Bytes().size() + sizeof kCollation);  // collations came with 7.1
+    TokenWriter later(kTds74);
+    later.Results(results);
+    EXPECT_EQ(later.Bytes().size(), with.Bytes().size() + 2);  // only the user type grew
 }
 
 TEST(TdsProtocol, EachMessageNumbersItsPacketsFromOne) {

@@ -297,7 +297,7 @@ TEST_F(WindowsRepairEndToEnd, ADatabaseOfThatNameOnTheServerStopsTheRunBeforeAny
 // statement: whatever that leaves undone, the final check finds and reports.
 TEST_F(WindowsRepairEndToEnd, AnUnfinishedRepairIsNotReportedAsDone) {
     // The log is not rebuilt, and the status reset and the end of catalogue updates are refused.
-    StartServer({"--fail-statement", "1:5105:rebuild_log", "--fail-statement", "1:259:set status = 28",
+    StartServer({"--fail-statement", "0:5105:rebuild_log", "--fail-statement", "1:259:set status = 28",
                  "--fail-statement", "1:15123:EXECUTE sp_configure"});
     Write(data + "sales_Data.mdf", dataContent);
     OpenWindow();

@@ -1,11 +1,12 @@
-// Drives the stand-in server with tedious, a TDS client that shares no code with FreeTDS, and prints
-// what it saw as one JSON object per line: the login, a batch whose middle statement fails, rows,
-// procedure calls, a request cancelled before it was sent, a running statement cancelled when the
-// request times out, and a statement after that on the same connection.
+// Drives the stand-in server with tedious, a TDS client that shares no code with FreeTDS: it logs in,
+// runs the steps it is given one after the other on the same connection, and prints what it saw as one
+// JSON object per line (the login, each step by its name, the end).
 //
 // Environment: QUENLOR_TDS_PORT, QUENLOR_TDS_LOGIN, QUENLOR_TDS_PASSWORD, QUENLOR_TDS_VERSION (tedious's
-// name of the level asked for: 7_1, 7_2, 7_3_A, 7_3_B, 7_4), QUENLOR_TDS_SLOW_STATEMENT (a statement the
-// server delays long enough for the client to cancel it).
+// name of the level asked for: 7_1, 7_2, 7_3_A, 7_3_B, 7_4), QUENLOR_TDS_STEPS: a JSON array of steps
+// {"step": NAME, "sql": BATCH, "timeout": MS, "cancel": "atOnce" | "whenSent"}. A time-out cancels the
+// batch when it runs out; "atOnce" cancels it as soon as it is handed to the connection, before it is
+// sent; "whenSent" cancels it once it has been written whole, while the server runs it.
 'use strict';
 
 const { Connection, Request } = require('tedious');
@@ -31,27 +32,45 @@ function collectMessage(kind) {
   };
 }
 
-// Runs one batch; resolves with its rows, messages, return statuses and completion, never rejects.
-// options.timeout: the request's time-out in milliseconds; options.cancelAtOnce: cancel the request
-// as soon as it is handed to the connection, before it is sent.
-function run(connection, sql, options = {}) {
+// A request's error as its code, text and number; several errors of one request come as one error
+// that holds each, and are given by the first.
+function describeError(error) {
+  const errors = error.errors ?? [error];
+  return {
+    code: errors[0].code,
+    message: errors.map((each) => each.message).join('\n'),
+    number: errors[0].number,
+    count: errors.length,
+  };
+}
+
+// Called with the text of each request payload once it has been written whole.
+let onPayloadWritten = () => {};
+
+// Runs one batch; resolves with its rows, column types, messages, return statuses and completion,
+// never rejects.
+function run(connection, step) {
   return new Promise((resolve) => {
     messages.length = 0;
     const rows = [];
+    const columnTypes = [];
     const returnStatuses = [];
     const done = [];
     const started = Date.now();
-    const request = new Request(sql, (error, rowCount) => {
+    const request = new Request(step.sql, (error, rowCount) => {
+      onPayloadWritten = () => {};
       resolve({
-        error: error ? { code: error.code, message: error.message, number: error.number } : null,
+        error: error ? describeError(error) : null,
         rowCount,
         rows,
+        columnTypes,
         messages: messages.splice(0),
         returnStatuses,
         done,
         milliseconds: Date.now() - started,
       });
     });
+    request.on('columnMetadata', (columns) => columnTypes.push(columns.map((column) => column.type.name)));
     request.on('row', (columns) => rows.push(columns.map((column) => column.value)));
     request.on('done', (rowCount, more) => done.push({ token: 'done', rowCount, more }));
     request.on('doneInProc', (rowCount, more) => done.push({ token: 'doneInProc', rowCount, more }));
@@ -59,13 +78,19 @@ function run(connection, sql, options = {}) {
       done.push({ token: 'doneProc', rowCount, more });
       returnStatuses.push(returnStatus);
     });
-    if (options.timeout) request.setTimeout(options.timeout);
+    if (step.timeout) request.setTimeout(step.timeout);
+    if (step.cancel === 'whenSent') {
+      onPayloadWritten = (text) => {
+        if (text.includes(step.sql)) connection.cancel();
+      };
+    }
     connection.execSqlBatch(request);
-    if (options.cancelAtOnce) connection.cancel();
+    if (step.cancel === 'atOnce') connection.cancel();
   });
 }
 
 async function main() {
+  const steps = JSON.parse(process.env.QUENLOR_TDS_STEPS || '[]');
   const environment = {};
   const connection = new Connection({
     server: '127.0.0.1',
@@ -80,8 +105,10 @@ async function main() {
       connectTimeout: 30000,
       requestTimeout: 0,
       cancelTimeout: 5000,
+      debug: { payload: true },
     },
   });
+  connection.on('debug', (text) => onPayloadWritten(text));
   connection.on('errorMessage', collectMessage('error'));
   connection.on('infoMessage', collectMessage('info'));
   connection.on('databaseChange', (name) => { environment.database = name; });
@@ -95,19 +122,18 @@ async function main() {
     report({ step: 'login', error: { code: loginError.code, message: loginError.message }, messages });
     return 1;
   }
-  report({ step: 'login', tdsVersion: connection.config.options.tdsVersion, ...environment });
+  const collation = connection.databaseCollation;
+  report({
+    step: 'login',
+    tdsVersion: connection.config.options.tdsVersion,
+    ...environment,
+    collation: collation ? { lcid: collation.lcid, codepage: collation.codepage } : null,
+    messages: messages.splice(0),
+  });
 
-  report({ step: 'batch', ...await run(connection,
-    "SELECT N'first'\nUSE [no such database]\nSELECT N'third'") });
-  report({ step: 'rows', ...await run(connection, 'SELECT name, status FROM master..sysdatabases') });
-  report({ step: 'procedure', ...await run(connection, "sp_configure 'allow updates', 0") });
-  report({ step: 'failingProcedure', ...await run(connection,
-    "SELECT N'before'\nEXEC sp_dboption 'no such database', 'single user', 'true'") });
-  report({ step: 'cancelBeforeSending', ...await run(connection, "SELECT N'never sent'", { cancelAtOnce: true }) });
-  report({ step: 'timeout', ...await run(connection,
-    "SELECT N'before the slow one'\n" + process.env.QUENLOR_TDS_SLOW_STATEMENT,
-    { timeout: 1000 }) });
-  report({ step: 'afterCancel', ...await run(connection, "SELECT N'after the cancel'") });
+  for (const step of steps) {
+    report({ step: step.step, ...await run(connection, step) });
+  }
 
   await new Promise((resolve) => {
     connection.on('end', resolve);

@@ -1,0 +1,111 @@
+// A server start with a catalogue kept from before: the state file read back, and each database
+// started from its stored status as the server starts its databases.
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/errors.h"
+#include "testserver/catalogue.h"
+#include "testserver/text_encoding.h"
+
+namespace quenlor::testserver {
+
+namespace {
+
+AttachedContent ContentNamed(const std::string& name) {
+    for (const AttachedContent content : {AttachedContent::None, AttachedContent::Stub, AttachedContent::File}) {
+        if (ContentName(content) == name) return content;
+    }
+    throw Exception("attachedContent '" + name + "' is none of none, stub, file");
+}
+
+std::vector<Database> DatabasesOf(const nlohmann::json& list) {
+    if (!list.is_array()) throw Exception("databases is not a list");
+    std::vector<Database> databases;
+    for (const nlohmann::json& entry : list) {
+        Database database;
+        database.name = entry.at("name").get<std::string>();
+        database.status = entry.at("status").get<std::int64_t>();
+        database.dataPath = entry.at("dataPath").get<std::string>();
+        database.logPath = entry.at("logPath").get<std::string>();
+        database.attached = ContentNamed(entry.at("attachedContent").get<std::string>());
+        database.digest = entry.at("digest").get<std::string>();
+        const nlohmann::json& fileVersion = entry.at("fileVersion");
+        database.fileVersion = fileVersion.is_null() ? 0 : fileVersion.get<int>();
+        // Databases are never dropped: without ids, their order is the order of their creation.
+        database.id = entry.contains("id") ? entry.at("id").get<int>() : static_cast<int>(databases.size()) + 1;
+        if (database.name.empty() || database.id < 1) throw Exception("a database without a name or id");
+        for (const Database& earlier : databases) {
+            if (EqualIgnoringCase(earlier.name, database.name) || earlier.id == database.id) {
+                throw Exception("database '" + database.name + "' twice");
+            }
+        }
+        databases.push_back(std::move(database));
+    }
+    return databases;
+}
+
+}  // namespace
+
+void Catalogue::StartFromState(std::string_view json) {
+    std::vector<Database> databases;
+    std::int64_t allowUpdates = 0;
+    try {
+        const nlohmann::json document = nlohmann::json::parse(json);
+        databases = DatabasesOf(document.at("databases"));
+        allowUpdates = document.at("allowUpdatesConfigured").get<std::int64_t>();
+    } catch (const nlohmann::json::exception& error) {
+        throw Exception(error.what());
+    }
+    if (allowUpdates != 0 && allowUpdates != 1) throw Exception("allowUpdatesConfigured is neither 0 nor 1");
+
+    const std::lock_guard lock(mutex_);
+    databases_ = std::move(databases);
+    int lastId = 4;
+    for (const Database& database : databases_) lastId = std::max(lastId, database.id);
+    nextDatabaseId_ = lastId + 1;
+    // A server start installs the configured value.
+    allowUpdatesConfigured_ = allowUpdates;
+    allowUpdatesRunning_ = allowUpdates;
+    for (Database& database : databases_) StartAtServerStart(database);
+}
+
+// Offline stays offline. Otherwise the server opens the files at the registered paths: with the
+// emergency bit the data file alone, in bypass mode and without recovery; a log that is missing is
+// written anew for a data file shut down cleanly; a file it cannot open leaves the database not
+// recovered. What was found in the data file when it was last opened stays on record.
+void Catalogue::StartAtServerStart(Database& database) {
+    database.startStatus = database.status;
+    const std::int64_t stored = database.status;
+    const LiveState notRecovered = Later() ? LiveState::RecoveryPending : LiveState::Suspect;
+    const auto logOpens = [&] {
+        if (RegularFileExists(OnDisk(database.logPath))) return true;
+        if (options_.cleanlyShutDown.count(UpperAscii(database.name)) == 0) return false;
+        const std::string content = std::string(kLogMarker) + "database: " + database.name + "\n";
+        return CreateNewFile(OnDisk(database.logPath), content) == 0;
+    };
+    LiveState state = LiveState::Online;
+    if ((stored & status::kOffline) != 0) {
+        state = LiveState::Offline;
+    } else if (!database.dataPath.empty()) {  // the system databases' files are not modelled
+        const bool dataOpens = RegularFileExists(OnDisk(database.dataPath)) &&
+                               !PrimaryFileRefusal(database.name, database.dataPath).has_value();
+        if (!dataOpens) {
+            state = notRecovered;
+        } else if ((stored & status::kEmergency) != 0) {
+            state = LiveState::Emergency;
+        } else if (!logOpens()) {
+            state = notRecovered;
+        } else if ((stored & status::kNotRecovered) != 0) {
+            state = LiveState::Suspect;
+        }
+    }
+    if (Later()) {
+        SetLive(database, state);
+    } else {
+        database.live = state;
+    }
+}
+
+}  // namespace quenlor::testserver
