@@ -75,6 +75,7 @@ void RepairRun::RunInPlace() {
     if (procedure_ == Procedure::LaterServer) {
         RunEmergencyRepair(logPathFreeBefore);
     } else {
+        window_.ShowStatus(Fixed(kStatusLogRebuild));
         FinishOnServer2000(logPathFreeBefore);
     }
 }

@@ -58,7 +58,6 @@ void RepairRun::RunOnServer2000() {
 // From the log rebuild on, after batch 2 or in place: what batch 2 left undone, the options, the
 // two repair checks, the status reset, and the final checks.
 void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
-    window_.ShowStatus(Fixed(kStatusLogRebuild));
     if (!CompleteLogRebuild()) return;
     newLog_ = logPathFreeBefore && files_.Exists(LogPath());
 
