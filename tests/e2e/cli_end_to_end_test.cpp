@@ -359,6 +359,32 @@ TEST_F(CliEndToEnd, ATerminationSignalIsHeldUntilTheRunEnds) {
     EXPECT_EQ(server->State().Find("sales")->liveState, "ONLINE");
 }
 
+// A database the server keeps on the file, out of service without its log, is repaired in place only
+// with --in-place (no terminal to ask on); a dry run describes that repair and touches nothing.
+TEST_F(CliEndToEnd, ARepairInPlaceNeedsInPlace) {
+    StartServer(kServer2019);
+    WriteFiles(904);
+    ASSERT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 0) << err;
+    fs::remove(data / "sales_log.ldf");
+    server->Restart();
+    ASSERT_EQ(server->State().Find("sales")->liveState, "RECOVERY_PENDING");
+    const auto before = FilesIn(data);
+    const std::size_t changing = ChangingBatches(server->BatchLog()).size();
+
+    EXPECT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 2) << err;
+    EXPECT_THAT(err, HasSubstr(ContinueInPlaceQuestion("sales", "RECOVERY_PENDING") + " [y/N] n（没有终端；可加 --in-place）"));
+    EXPECT_EQ(Run(Repair({"--dry-run", "--in-place"}, {RightPassword()})).exitCode, 0) << err;
+    EXPECT_THAT(out, HasSubstr("就地修复服务器上已登记的数据库（状态：RECOVERY_PENDING）"));
+    EXPECT_EQ(FilesIn(data), before);
+    EXPECT_EQ(ChangingBatches(server->BatchLog()).size(), changing);
+    EXPECT_EQ(server->State().Find("sales")->liveState, "RECOVERY_PENDING");
+
+    EXPECT_EQ(Run(Repair({"--yes", "--in-place"}, {RightPassword()})).exitCode, 0) << err;
+    EXPECT_THAT(Lines(out), ::testing::Contains("修复完成"));
+    EXPECT_EQ(server->State().Find("sales")->liveState, "ONLINE");
+    EXPECT_TRUE(fs::exists(data / "sales_log.ldf"));
+}
+
 // Run as root, the files the tool creates beside the data file take its owner, group and mode, as
 // a rename keeps them for the files it moves.
 TEST_F(CliEndToEnd, AsRootNewFilesTakeTheDataFilesOwnerAndMode) {
