@@ -301,15 +301,16 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
                                    const std::function<void(std::size_t, const std::string&)>& onFailure) {
     window_.SetButton2Caption(std::string(kStopCaption));
     window_.SetButton2Enabled(true);
+    // A front without a window calls the stop from another thread while this one waits.
     window_.OfferStop(std::string(question), [this] {
-        if (report_.checksStopped) return;
-        report_.checksStopped = true;
+        if (stopRequested_.exchange(true)) return;
         window_.ShowStatus(Fixed(kStatusStopping));
         query_.Cancel();
     });
     for (std::size_t index = 0; index < checks.size(); ++index) {
         const StoppableCheck& check = checks[index];
         StartStep(check.stepName);
+        report_.checksStopped = stopRequested_;
         if (report_.checksStopped) {
             EndStep(ReportStep::Outcome::Skipped);
             continue;
@@ -323,6 +324,7 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
             problem = error.what();
         }
         KeepMessages();
+        report_.checksStopped = stopRequested_;
         if (report_.checksStopped) {
             EndStep(ReportStep::Outcome::Stopped, problem.value_or(""));
         } else if (problem) {

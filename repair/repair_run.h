@@ -12,6 +12,7 @@
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -179,6 +180,7 @@ private:
     std::string serverVersion_;             // the product version the server gave
     DataFileHeader dataFileHeader_;         // as read at the run's start
     bool safetyCopyRequired_ = false;       // this run holds the check box checked
+    std::atomic<bool> stopRequested_ = false;  // the user confirmed the stop of the checks
     bool inPlace_ = false;                  // the database is repaired where the server keeps it
     std::string inPlaceState_;              // its state, as the question names it
     std::string registeredLogPath_;         // in place: the log's path as the server registered it

@@ -870,7 +870,9 @@ TEST_F(RepairProcedure, WhatBatchTwoLeftUndoneGoesAgainAlone) {
         });
         EXPECT_EQ(sent, c.sent) << c.world;
         EXPECT_EQ(files.files.at(log), "new log") << c.world;
-        if (c.batchRebuildsLog) EXPECT_EQ(*(two + 1), "3") << "nothing is asked when the log is there";
+        if (c.batchRebuildsLog) {
+            EXPECT_EQ(*(two + 1), "3") << "nothing is asked when the log is there";
+        }
     }
 }
 
