@@ -22,7 +22,7 @@ constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
 constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
 constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
 
-// The catalogue status that opens a database in bypass (emergency) mode when the server starts it.
+// The catalogue status bit that opens a database in bypass (emergency) mode when the server starts it.
 constexpr long kEmergencyStatus = 32768;
 // "Database must be put in bypass recovery mode to rebuild the log."
 constexpr int kBypassModeNeeded = 5023;
@@ -94,7 +94,8 @@ bool RepairRun::CompleteLogRebuild() {
     };
     const auto statusStored = [&] {
         const ReadValue status = Read(BuildStatusRead(name), "");
-        return status.value && Number(*status.value) == kEmergencyStatus;
+        const std::optional<long> bits = status.value ? Number(*status.value) : std::nullopt;
+        return bits && (*bits & kEmergencyStatus) != 0;
     };
 
     if (!statusStored()) {
