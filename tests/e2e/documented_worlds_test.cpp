@@ -27,9 +27,21 @@ protected:
     fs::path DataFile() const { return data / "sales_Data.mdf"; }
     fs::path LogFile() const { return data / "sales_log.ldf"; }
 
-    void AnswerQuestions(bool answer) {
+    // The same data file chosen again and repaired, each question answered so.
+    void RepairAgain(bool answer) {
+        QuestionDialog::testHook() = {};
         QuestionDialog::testHook().answering = true;
         QuestionDialog::testHook().answer = answer;
+        InformationDialog::testHook().setAnswering(true);
+        Choose(DataFile());
+        Repair();
+    }
+
+    // The log lost while the server was down: at its start the server cannot recover the database.
+    void LoseTheLogOverARestart(const std::string& state) {
+        fs::remove(LogFile());
+        server->Restart();
+        ASSERT_EQ(server->State().Find("sales")->liveState, state);
     }
 
     // The proof behind "修复完成": the database in service by its status and its live state, and its
@@ -115,10 +127,7 @@ TEST_F(DocumentedWorlds, StatusThatNeedsARestartIsRepairedInTwoRuns) {
         }
 
         server->Restart();
-        AnswerQuestions(true);
-        InformationDialog::testHook().setAnswering(true);
-        Choose(DataFile());
-        Repair();
+        RepairAgain(true);
         EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ContinueInPlaceQuestion("sales", "EMERGENCY")));
         EXPECT_THAT(Information(), ElementsAre("修复完成"));
         ExpectInService();
@@ -143,21 +152,14 @@ TEST_F(DocumentedWorlds, DatabaseLeftSuspectIsRepairedInPlace) {
     Repair();
     EXPECT_THAT(Information(), ElementsAre(DatabaseAlreadyExists("sales")));
 
-    fs::remove(LogFile());
-    server->Restart();
-    ASSERT_EQ(server->State().Find("sales")->liveState, "SUSPECT");
+    LoseTheLogOverARestart("SUSPECT");
 
-    AnswerQuestions(false);
-    InformationDialog::testHook().setAnswering(true);
-    Choose(DataFile());
-    Repair();
+    RepairAgain(false);
     EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ContinueInPlaceQuestion("sales", "SUSPECT")));
     EXPECT_THAT(Information(), ElementsAre());
     EXPECT_EQ(server->State().Find("sales")->liveState, "SUSPECT");
 
-    AnswerQuestions(true);
-    Choose(DataFile());
-    Repair();
+    RepairAgain(true);
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
     ExpectInService();
     EXPECT_EQ(Read(fs::path(DataFile().string() + ".before-repair")), Read(DataFile()));
@@ -173,14 +175,9 @@ TEST_F(DocumentedWorlds, DatabaseRecoveryPendingOn2019IsRepairedInPlace) {
     Repair();
     ASSERT_THAT(Information(), ElementsAre("修复完成"));
 
-    fs::remove(LogFile());
-    server->Restart();
-    ASSERT_EQ(server->State().Find("sales")->liveState, "RECOVERY_PENDING");
+    LoseTheLogOverARestart("RECOVERY_PENDING");
 
-    AnswerQuestions(true);
-    InformationDialog::testHook().setAnswering(true);
-    Choose(DataFile());
-    Repair();
+    RepairAgain(true);
     EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ContinueInPlaceQuestion("sales", "RECOVERY_PENDING")));
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
     const auto state = server->State();
