@@ -351,5 +351,35 @@ TEST_F(WindowsRepairEndToEnd, StoppingADelayedCheckRunsTheResetsAndSaysSo) {
     EXPECT_TRUE(Button2Idle());
 }
 
+// A server that reads the written emergency status only when it restarts: the run ends before
+// batch 3 with the restart text and the data file in place; the next run finds the database
+// registered on the file and asks to continue in place, and without the restart says the same.
+TEST_F(WindowsRepairEndToEnd, StatusThatNeedsARestartIsSaidAndTheNextRunContinuesInPlace) {
+    StartServer({"--status-needs-restart"});
+    PrepareSales();
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    EXPECT_EQ(Information().back(), kRestartNeeded);
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(server->State().Find("sales")->status, 32768);
+    EXPECT_EQ(server->BatchLog().find("set status = 28"), std::string::npos);
+
+    InformationDialog::testHook().setAnswering(true);
+    QuestionDialog::testHook() = {};
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    Choose(data + "sales_Data.mdf");
+    Repair();
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ContinueInPlaceQuestion("sales", "OFFLINE")));
+    QuestionDialog::testHook() = {};
+    EXPECT_EQ(Information().back(), kRestartNeeded);
+    const std::string log = server->BatchLog();
+    EXPECT_EQ(log.find("CREATE DATABASE"), log.rfind("CREATE DATABASE"));  // no second stub
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
+    EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
+    EXPECT_TRUE(Button2Idle());
+}
+
 }  // namespace
 }  // namespace quenlor
