@@ -38,12 +38,17 @@ void StubSwap(PlanText& plan, const RepairPlanFacts& f, const std::string& stubS
               " → " + f.dataFilePath);
 }
 
-// Batches 2 to 8; what of batch 2 the server leaves undone goes again alone.
+// Batches 2 to 8; what of batch 2 the server leaves undone goes again alone. In place, batch 2
+// is not sent whole: only its statements whose effect the server does not show yet, each alone.
 void Server2000Batches(PlanText& plan, const RepairPlanFacts& f) {
     for (int batch = 2; batch <= kLastBatch; ++batch) {
-        plan.Step(BatchStepName(batch) + "：");
+        if (batch == 2 && f.inPlace) {
+            plan.Step("重建日志：以下语句中服务器尚未生效的，逐条单独发送：");
+        } else {
+            plan.Step(BatchStepName(batch) + "：");
+        }
         plan.Statements(BuildBatch(batch, f.databaseName, f.dataFilePath, f.logPath));
-        if (batch == 2) plan.Line("    （服务器未执行的语句会再单独发送一次）");
+        if (batch == 2 && !f.inPlace) plan.Line("    （服务器未执行的语句会再单独发送一次）");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "repair/repair_plan.h"
 
+#include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 
 #include <gmock/gmock.h>
@@ -121,6 +122,9 @@ TEST(RepairPlan, InPlaceMovesNothingAndStartsFromTheLogRebuild) {
         if (server2000) {
             EXPECT_LT(At(plan, "/data/sales_Data.MDF.before-repair"),
                       At(plan, BuildBatch(2, f.databaseName, f.dataFilePath, f.logPath).back()));
+            // Batch 2 is not sent whole in place: only what the server does not show done yet.
+            EXPECT_THAT(plan, HasSubstr("以下语句中服务器尚未生效的，逐条单独发送"));
+            EXPECT_THAT(plan, Not(HasSubstr(BatchStepName(2))));
         } else {
             EXPECT_LT(At(plan, "/data/sales_Data.MDF.before-repair"), At(plan, BuildEmergencyRepairCheck("sales")));
         }
