@@ -17,11 +17,6 @@ namespace {
 
 constexpr std::string_view kStepOffline = "使数据库脱机以复制数据文件";
 
-// Catalogue status bits of a 2000-generation database: opened in bypass mode at its start, and
-// not recovered.
-constexpr long kEmergencyBit = 32768;
-constexpr long kSuspectBit = 256;
-
 // The live states, from 2005 on, of a database whose start could not recover it.
 bool OutOfServiceLater(std::string_view state) {
     return state == "RECOVERY_PENDING" || state == "SUSPECT" || state == "EMERGENCY";
@@ -52,11 +47,11 @@ bool RepairRun::FitsRepairInPlace(const std::vector<RegisteredFile>& registered)
     } else {
         const ReadValue status = Read(BuildStatusRead(name), "");
         const ReadValue live = Read(BuildLiveStateRead(name), "");
-        const std::optional<long> bits = status.value ? Number(*status.value) : std::nullopt;
+        const std::optional<long> bits = NumberIn(status);
         if (!bits || !live.value || *live.value == kOnline) return false;
-        if ((*bits & kEmergencyBit) != 0 && *live.value != "OFFLINE") {
+        if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE") {
             state = "EMERGENCY";
-        } else if ((*bits & (kEmergencyBit | kSuspectBit)) != 0 || *live.value == "SUSPECT") {
+        } else if ((*bits & (kEmergencyStatusBit | kSuspectStatusBit)) != 0 || *live.value == "SUSPECT") {
             state = *live.value;
         } else {
             return false;

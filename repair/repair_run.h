@@ -45,6 +45,16 @@ struct ReadValue {
     std::string problem;
 };
 
+// The value read as a whole decimal number, or none.
+inline std::optional<long> NumberIn(const ReadValue& read) {
+    return read.value ? Number(*read.value) : std::nullopt;
+}
+
+// Bits of a 2000-generation database's catalogue status: opened in bypass (emergency) mode when the
+// server starts it, and not recovered (suspect).
+inline constexpr long kEmergencyStatusBit = 32768;
+inline constexpr long kSuspectStatusBit = 256;
+
 // A file the server has registered for a database.
 struct RegisteredFile {
     enum class Kind { Data, Log, Other };

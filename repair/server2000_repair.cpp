@@ -22,8 +22,6 @@ constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
 constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
 constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
 
-// The catalogue status bit that opens a database in bypass (emergency) mode when the server starts it.
-constexpr long kEmergencyStatus = 32768;
 // "Database must be put in bypass recovery mode to rebuild the log."
 constexpr int kBypassModeNeeded = 5023;
 
@@ -93,14 +91,13 @@ bool RepairRun::CompleteLogRebuild() {
         RunReported(stepName, {BuildLogRebuildStep(step, name, LogPath())});
     };
     const auto statusStored = [&] {
-        const ReadValue status = Read(BuildStatusRead(name), "");
-        const std::optional<long> bits = status.value ? Number(*status.value) : std::nullopt;
-        return bits && (*bits & kEmergencyStatus) != 0;
+        const std::optional<long> bits = NumberIn(Read(BuildStatusRead(name), ""));
+        return bits && (*bits & kEmergencyStatusBit) != 0;
     };
 
     if (!statusStored()) {
         const ReadValue running = Read(BuildRunningUpdatesRead(), "");
-        if (!running.value || Number(*running.value) != 1) again(LogRebuildStep::UpdatesOn, kStepUpdatesOnAgain);
+        if (NumberIn(running) != 1) again(LogRebuildStep::UpdatesOn, kStepUpdatesOnAgain);
         again(LogRebuildStep::EmergencyStatus, kStepEmergencyStatusAgain);
     }
     if (files_.Exists(LogPath())) return true;
@@ -177,7 +174,7 @@ void RepairRun::ReportOptionsReset(const ReadValue& status) {
         {1024, "read only"},    {2048, "dbo use only"},      {4096, "single user"},          {4194304, "autoshrink"},
     };
     const ReadValue recovery = Read(BuildRecoveryModelRead(window_.DatabaseName()), "");
-    const std::optional<long> bits = status.value ? Number(*status.value) : std::nullopt;
+    const std::optional<long> bits = NumberIn(status);
     std::vector<std::string> options;
     for (const auto& [bit, option] : kOptionBits) {
         if (bits && (*bits & bit) != 0) options.emplace_back(option);
@@ -192,8 +189,8 @@ void RepairRun::ReportOptionsReset(const ReadValue& status) {
 void RepairRun::ReportUpdatesSetting() {
     const ReadValue running = Read(BuildRunningUpdatesRead(), "");
     const ReadValue configured = Read(BuildConfiguredUpdatesRead(), "");
-    const std::optional<long> runningValue = running.value ? Number(*running.value) : std::nullopt;
-    const std::optional<long> configuredValue = configured.value ? Number(*configured.value) : std::nullopt;
+    const std::optional<long> runningValue = NumberIn(running);
+    const std::optional<long> configuredValue = NumberIn(configured);
     if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {
         report_.outcome.emplace_back(kUpdatesStillAllowed);
     } else if (!runningValue || !configuredValue) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 namespace quenlor::testing {
@@ -18,6 +19,13 @@ struct TestServerOptions {
     bool digests = true;
     int port = 0;  // 0: a free port chosen by the system; a restarted server passes the port the first one got
 };
+
+// The default options with these further command-line arguments (fault or behaviour options).
+inline TestServerOptions WithArguments(std::vector<std::string> arguments) {
+    TestServerOptions options;
+    options.extraArgs = std::move(arguments);
+    return options;
+}
 
 // Starts quenlor-testserver on the options' port (0: any free one) in a temporary folder of its own (state and batch log files live
 // there), waits for its "listening on 127.0.0.1:PORT" line, and stops it (SIGTERM, then SIGKILL after a

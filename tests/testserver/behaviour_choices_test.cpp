@@ -23,12 +23,6 @@ std::string Create(const TestServer& server, const std::string& name) {
            ".mdf') LOG ON (NAME = [" + name + "_log], FILENAME = N'" + folder + name + "_log.ldf')";
 }
 
-TestServerOptions WithArguments(std::vector<std::string> arguments) {
-    TestServerOptions options;
-    options.extraArgs = std::move(arguments);
-    return options;
-}
-
 std::string LiveState(const TestServer& server, const std::string& name) {
     const ServerState state = server.State();
     const DatabaseState* database = state.Find(name);
@@ -155,7 +149,7 @@ TEST(BehaviourChoices, AFailedSetOnlineEndsItsBatchOrNot) {
 TEST(BehaviourChoices, CreateDatabaseNeedsRoomForTheModelDatabase) {
     struct Case {
         std::vector<std::string> arguments;
-        std::string file;  // the file specification after FILENAME
+        std::string file;  // what follows the path in the file's parentheses
         bool created;
     };
     for (const Case& c : {

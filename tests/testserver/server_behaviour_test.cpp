@@ -26,12 +26,6 @@ std::string CreateStatement(const TestServer& server, const std::string& name) {
            ".mdf', SIZE = 1, FILEGROWTH = 10%)";
 }
 
-TestServerOptions WithArguments(std::vector<std::string> arguments) {
-    TestServerOptions options;
-    options.extraArgs = std::move(arguments);
-    return options;
-}
-
 // Waits until the condition holds or the deadline passes; gives the condition's last value.
 bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(20)) {
     const auto end = std::chrono::steady_clock::now() + deadline;

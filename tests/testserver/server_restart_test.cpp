@@ -31,12 +31,6 @@ std::string Create(const TestServer& server, const std::string& name) {
            ".mdf') LOG ON (NAME = [" + name + "_log], FILENAME = N'" + folder + name + "_log.ldf')\r\n";
 }
 
-TestServerOptions WithArguments(std::vector<std::string> arguments) {
-    TestServerOptions options;
-    options.extraArgs = std::move(arguments);
-    return options;
-}
-
 TEST(ServerRestart, TheCatalogueOutlivesARestartOnTheSamePort) {
     TestServer server;
     const int port = server.Port();
