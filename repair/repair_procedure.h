@@ -2,8 +2,7 @@
 
 #include "platform/file_system.h"
 #include "platform/query.h"
-#include "platform/window_services.h"
-#include "repair/repair_texts.h"
+#include "repair/run_front.h"
 #include "repair/run_clock.h"
 
 #include <cstdint>
@@ -47,17 +46,11 @@ bool CopyDurably(FileSystem& files, const std::string& from, const std::string& 
 // Bits of a database's catalogue status that mean it is not in service.
 inline constexpr long kStatusNotInService = 32 | 64 | 128 | 256 | 512 | 32768;
 
-// How a run ended, for a front that turns it into an exit status: the final checks proved the
-// database in service (repaired or attached); the run touched files or the server without that
-// proof; or it stopped before anything was touched.
-enum class RunOutcome { Proven, Unproven, Untouched };
-
-// One repair run, started by a click on Button2: brings the database named in db_name back
-// into service from the data file chosen in the open-file dialog. Returns when the run ends;
-// every outcome is reported through the window. The last dialog of a run that reached the log
-// rebuild carries the run's report, which is also written beside the data file.
-RunOutcome RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir);
-RunOutcome RunRepair(WindowServices& window, Query& query, FileSystem& files, std::string_view sourceDir,
-                     const RunClock& clock);
+// One repair run: brings the requested database back into service from the requested data file.
+// Returns when the run ends; the front hears of every step and, at the end, of the outcome
+// (RunFront::RunEnded). The end of a run that reached the log rebuild carries the run's report,
+// which is also written beside the data file.
+RunOutcome RunRepair(const RunRequest& request, RunFront& front, Query& query, FileSystem& files,
+                     const RunClock& clock = RunClock());
 
 }  // namespace quenlor
