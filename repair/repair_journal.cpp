@@ -1,6 +1,6 @@
 #include "repair/repair_journal.h"
 
-#include "repair/repair_run.h"
+#include "repair/run_paths.h"
 #include "repair/repair_texts.h"
 
 #include <algorithm>
@@ -181,7 +181,7 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
 }
 
 void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath) {
-    const std::string folder(repair_run::FolderOf(chosenPath));
+    const std::string folder(FolderOf(chosenPath));
     std::vector<std::string> names = files.FileNames(folder);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
