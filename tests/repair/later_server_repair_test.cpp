@@ -215,7 +215,7 @@ protected:
         window.fileName = data;
         files.files = {{data, realData}, {log, "old log"}};
     }
-    void Run() { RunRepair(window, server, files, "/data/", clock); }
+    void Run() { RunRepair(window.Request(), window, server, files, clock); }
     static std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& then) {
         first.insert(first.end(), then.begin(), then.end());
         return first;

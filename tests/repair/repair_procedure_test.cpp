@@ -4,6 +4,9 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/preflight.h"
+#include "repair/run_paths.h"
+#include "repair/safety_copy.h"
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
@@ -192,7 +195,7 @@ protected:
         window.fileName = data;
         files.files = {{data, realData}, {log, "old log"}};
     }
-    void Run() { RunRepair(window, query, files, "/data/", clock); }
+    void Run() { RunRepair(window.Request(), window, query, files, clock); }
     static std::function<void()> Fails(const std::string& message) {
         return [message] { throw DatabaseError(message); };
     }
@@ -290,7 +293,7 @@ TEST_F(RepairProcedure, TheDataFileDecidesWhetherTheRunStopsAsksOrGoesOn) {
         files.files = {{data, c.bytes}, {log, "old log"}};
         query.reads["version"] = {c.serverVersion};
         window.answers = c.answers;
-        RunRepair(window, query, files, "/data/", clock);
+        RunRepair(window.Request(), window, query, files, clock);
         EXPECT_EQ(window.shown, c.shown);
         EXPECT_EQ(files.startsRead, std::vector<std::string>{data});
         const bool repaired = c.shown.back() == done;
@@ -786,7 +789,7 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
 // the run silently with nothing touched.
 TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
     window.planConfirmed = false;
-    const RunOutcome outcome = RunRepair(window, query, files, "/data/", clock);
+    const RunOutcome outcome = RunRepair(window.Request(), window, query, files, clock);
     EXPECT_EQ(outcome, RunOutcome::Untouched);
     ASSERT_EQ(window.plans.size(), 1u);
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
@@ -830,7 +833,7 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         query.onBatch.clear();
         query.reads = FakeQuery::UsualReads();
         c.arrange(window, query);
-        EXPECT_EQ(RunRepair(window, query, files, "/data/", clock), c.outcome);
+        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock), c.outcome);
     }
 }
 
@@ -1340,7 +1343,7 @@ TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePa
     Run();
 
     ASSERT_EQ(window.results.size(), 1u);
-    const auto& [text, note, details] = window.results[0];
+    const auto& [text, note, details, saved] = window.results[0];
     EXPECT_EQ(text, "修复完成");
     EXPECT_EQ(note, std::string(kReportSaved) + reportPath);
     EXPECT_EQ(files.written, (std::map<std::string, std::string>{{reportPath, details}}));
