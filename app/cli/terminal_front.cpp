@@ -1,9 +1,11 @@
-#include "platform/terminal/terminal_window_services.h"
+// The run's front of `quenlor repair` on a terminal: steps, questions, the plan and the outcome.
 
-#include "platform/text/secret_wipe.h"
+#include "app/cli/terminal_front.h"
 
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 namespace quenlor {
 
@@ -23,24 +25,14 @@ constexpr const char* kNoTerminalForPlan =
 constexpr const char* kCopyRequired = "服务器将升级数据文件：这次修复先复制数据文件（不受 --no-copy 影响）。";
 
 // The option that answers a question, if any.
-const char* OptionFor(WindowServices::Question about) {
+const char* OptionFor(Question about) {
     switch (about) {
-    case WindowServices::Question::UpgradeFile: return "--allow-upgrade";
-    case WindowServices::Question::UnrecognisedHeader: return "--allow-unrecognised-header";
-    case WindowServices::Question::ContinueInPlace: return "--in-place";
-    case WindowServices::Question::PutFilesBack: return nullptr;
+    case Question::UpgradeFile: return "--allow-upgrade";
+    case Question::UnrecognisedHeader: return "--allow-unrecognised-header";
+    case Question::ContinueInPlace: return "--in-place";
+    case Question::PutFilesBack: return nullptr;
     }
     return nullptr;
-}
-
-bool Given(const TerminalRunSettings& settings, WindowServices::Question about) {
-    switch (about) {
-    case WindowServices::Question::UpgradeFile: return settings.allowUpgrade;
-    case WindowServices::Question::UnrecognisedHeader: return settings.allowUnrecognisedHeader;
-    case WindowServices::Question::ContinueInPlace: return settings.inPlace;
-    case WindowServices::Question::PutFilesBack: return false;
-    }
-    return false;
 }
 
 void Drain(int fd) {
@@ -51,93 +43,52 @@ void Drain(int fd) {
 
 }  // namespace
 
-TerminalWindowServices::TerminalWindowServices(const Terminal& terminal, int heldDescriptor,
-                                               TerminalRunSettings settings, TerminalOutput output)
-    : terminal_(terminal), held_(heldDescriptor), settings_(std::move(settings)), out_(output) {
+TerminalFront::TerminalFront(const Terminal& terminal, int heldDescriptor, TerminalRunSettings settings,
+                             TerminalOutput output, const FrontClock& clock)
+    : terminal_(terminal), held_(heldDescriptor), settings_(settings), out_(output), clock_(clock) {
     if (::pipe2(withdrawn_, O_CLOEXEC | O_NONBLOCK) != 0) withdrawn_[0] = withdrawn_[1] = -1;
-    ticker_ = std::thread([this] { Tick(); });
 }
 
-TerminalWindowServices::~TerminalWindowServices() {
-    Finish();
+TerminalFront::~TerminalFront() {
+    WithdrawStop();
+    StopTicker();
     for (const int fd : withdrawn_) {
         if (fd >= 0) ::close(fd);
     }
-    WipeSecret(settings_.password);
 }
 
-std::string TerminalWindowServices::DatabaseName() const {
+void TerminalFront::FileChosen(const DataFileChoice& choice) {
+    if (choice.fileLine.empty()) return;
     const std::lock_guard lock(mutex_);
-    return databaseName_;
+    Print(out_.errors, choice.fileLine);
 }
 
-void TerminalWindowServices::SetDatabaseName(const std::string& text) {
-    const std::lock_guard lock(mutex_);
-    databaseName_ = text;
+void TerminalFront::RunStarted() {
+    StartTicker();
 }
 
-void TerminalWindowServices::SetFileLine(const std::string& text) {
-    if (text.empty()) return;
-    const std::lock_guard lock(mutex_);
-    Print(out_.errors, text);
-}
-
-void TerminalWindowServices::ShowInformation(const std::string& text) {
-    const std::lock_guard lock(mutex_);
-    if (ending_) {
-        endTexts_.push_back(text);
-    } else {
-        Print(out_.errors, text);
-    }
-}
-
-void TerminalWindowServices::ShowError(const std::string& message) {
-    const std::lock_guard lock(mutex_);
-    FlushEndTexts(out_.errors);
-    Print(out_.errors, message);
-}
-
-void TerminalWindowServices::ShowStop(const std::string& text) {
-    ShowError(text);
-}
-
-void TerminalWindowServices::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
-    const std::lock_guard lock(mutex_);
-    FlushEndTexts(out_.output);
-    Print(out_.output, text);
-    Print(out_.output, note);
-    // A report that could not be saved is not lost: it goes with the other texts of the run.
-    if (!settings_.unsavedReportNote.empty() && note.starts_with(settings_.unsavedReportNote))
-        WriteAll(out_.errors, details);
-}
-
-bool TerminalWindowServices::Ask(Question about, const std::string& question) {
-    const char* option = OptionFor(about);
-    if (Given(settings_, about)) {
-        const std::lock_guard lock(mutex_);
-        Print(out_.errors, question + kYesNo + "y（" + option + "）");
-        return true;
-    }
+bool TerminalFront::Ask(Question about, const std::string& text) {
     if (!terminal_.Available()) {
+        const char* option = OptionFor(about);
         const std::lock_guard lock(mutex_);
-        Print(out_.errors, question + kYesNo + "n（没有终端" + (option ? std::string("；可加 ") + option : "") + "）");
+        Print(out_.errors, text + kYesNo + "n（没有终端" + (option ? std::string("；可加 ") + option : "") + "）");
         return false;
     }
-    const std::optional<std::string> answer = Prompt(question + kYesNo, {held_});
+    const std::optional<std::string> answer = Prompt(text + kYesNo, {held_});
     return answer && IsYes(*answer);
 }
 
-bool TerminalWindowServices::ConfirmPlan(const std::string& plan) {
+void TerminalFront::TakeAnswer(Question about, const std::string& text) {
+    const char* option = OptionFor(about);
+    const std::lock_guard lock(mutex_);
+    Print(out_.errors, text + kYesNo + "y" + (option ? std::string("（") + option + "）" : std::string()));
+}
+
+bool TerminalFront::ConfirmPlan(const std::string& plan) {
     {
         const std::lock_guard lock(mutex_);
         EndLine();
-        if (settings_.dryRun) {
-            WriteAll(out_.output, plan);
-            planShown_ = true;
-            return false;
-        }
         WriteAll(out_.errors, plan);
-        if (settings_.yes) return true;
         if (!terminal_.Available()) {
             Print(out_.errors, kNoTerminalForPlan);
             return false;
@@ -150,61 +101,96 @@ bool TerminalWindowServices::ConfirmPlan(const std::string& plan) {
     return false;
 }
 
-bool TerminalWindowServices::SafetyCopyWanted() const {
+void TerminalFront::ShowPlan(const std::string& plan) {
     const std::lock_guard lock(mutex_);
-    return copyRequired_ || settings_.safetyCopy;
+    EndLine();
+    WriteAll(settings_.plan == PlanReview::ShownOnly ? out_.output : out_.errors, plan);
 }
 
-void TerminalWindowServices::RequireSafetyCopy(bool required) {
-    const std::lock_guard lock(mutex_);
-    if (required && !settings_.safetyCopy) Print(out_.errors, kCopyRequired);
-    copyRequired_ = required;
-}
-
-void TerminalWindowServices::ShowStatus(std::function<std::string(std::chrono::seconds)> text) {
+void TerminalFront::ShowStatus(StatusText text) {
     const std::lock_guard lock(mutex_);
     const std::string now = text ? text(std::chrono::seconds(0)) : std::string();
     if (now.empty()) {
         EndLine();
         status_ = nullptr;
         shownText_.clear();
-        ending_ = statusShown_;
         return;
     }
-    statusShown_ = true;
-    ending_ = false;
     status_ = std::move(text);
     if (progress_) {
-        Refresh(false);
+        RefreshLocked(false);
         return;
     }
-    statusSince_ = Clock::now();
+    statusSince_ = clock_.Now();
     EndLine();
     WriteStatus(now);
 }
 
-void TerminalWindowServices::ShowProgress(std::optional<int> percent) {
+void TerminalFront::ShowProgress(std::optional<int> percent) {
     const std::lock_guard lock(mutex_);
     progress_ = percent.has_value();
     // The last state of the copy stays on the screen.
-    if (!progress_) Refresh(true);
+    if (!progress_) RefreshLocked(true);
 }
 
-void TerminalWindowServices::OfferStop(const std::string& question, std::function<void()> stop) {
+void TerminalFront::Tell(const std::string& text) {
+    const std::lock_guard lock(mutex_);
+    Print(out_.errors, text);
+}
+
+void TerminalFront::RequireSafetyCopy(bool required) {
+    if (!required || settings_.safetyCopy) return;
+    const std::lock_guard lock(mutex_);
+    Print(out_.errors, kCopyRequired);
+}
+
+void TerminalFront::OfferStop(const std::string& question, std::function<void()> stop) {
     const std::lock_guard lock(stopMutex_);
     stopQuestion_ = question;
     stop_ = std::move(stop);
     ++offer_;
-    if (withdrawn_[0] < 0) return;
-    if (stop_) {
-        Drain(withdrawn_[0]);
-    } else {
+    if (withdrawn_[0] >= 0) Drain(withdrawn_[0]);
+}
+
+void TerminalFront::WithdrawStop() {
+    const std::lock_guard lock(stopMutex_);
+    stopQuestion_.clear();
+    stop_ = nullptr;
+    ++offer_;
+    // A question about the stop waits no more.
+    if (withdrawn_[1] >= 0) {
         const char byte = 1;
         [[maybe_unused]] const ssize_t written = ::write(withdrawn_[1], &byte, 1);
     }
 }
 
-bool TerminalWindowServices::StopRequested() {
+void TerminalFront::RunEnded(const RunEnd& end) {
+    WithdrawStop();
+    StopTicker();
+    const std::lock_guard lock(mutex_);
+    EndLine();
+    status_ = nullptr;
+    shownText_.clear();
+    progress_ = false;
+    planShownOnly_ = end.planShownOnly;
+    const bool result = std::any_of(end.notices.begin(), end.notices.end(),
+                                    [](const EndNotice& notice) { return notice.kind == EndNotice::Kind::Result; });
+    for (const EndNotice& notice : end.notices) {
+        switch (notice.kind) {
+        case EndNotice::Kind::Information: Print(result ? out_.output : out_.errors, notice.text); break;
+        case EndNotice::Kind::Error:
+        case EndNotice::Kind::Stop: Print(out_.errors, notice.text); break;
+        case EndNotice::Kind::Result:
+            Print(out_.output, notice.text);
+            Print(out_.output, notice.note);
+            // A report that could not be saved is not lost: it goes with the other texts of the run.
+            if (!notice.reportSaved) WriteAll(out_.errors, notice.details);
+            break;
+        }
+    }
+}
+
+bool TerminalFront::StopRequested() {
     std::string question;
     unsigned offer = 0;
     {
@@ -222,27 +208,41 @@ bool TerminalWindowServices::StopRequested() {
     return true;
 }
 
-bool TerminalWindowServices::PlanShown() const {
+bool TerminalFront::PlanShownOnly() const {
     const std::lock_guard lock(mutex_);
-    return planShown_;
+    return planShownOnly_;
 }
 
-void TerminalWindowServices::Finish() {
-    // A question about the stop waits no more.
-    OfferStop({}, {});
+void TerminalFront::Refresh() {
+    const std::lock_guard lock(mutex_);
+    RefreshLocked(false);
+}
+
+void TerminalFront::StartTicker() {
+    const std::lock_guard lock(mutex_);
+    if (ticking_) return;
+    ticking_ = true;
+    ticker_ = std::thread([this] { Tick(); });
+}
+
+void TerminalFront::StopTicker() {
     {
         const std::lock_guard lock(mutex_);
-        finished_ = true;
+        ticking_ = false;
     }
     tick_.notify_all();
     if (ticker_.joinable()) ticker_.join();
-    const std::lock_guard lock(mutex_);
-    EndLine();
-    FlushEndTexts(out_.errors);
 }
 
-std::optional<std::string> TerminalWindowServices::Prompt(const std::string& prompt,
-                                                          std::initializer_list<int> interrupts) {
+void TerminalFront::Tick() {
+    std::unique_lock lock(mutex_);
+    while (ticking_) {
+        tick_.wait_for(lock, kTick, [this] { return !ticking_; });
+        if (ticking_) RefreshLocked(false);
+    }
+}
+
+std::optional<std::string> TerminalFront::Prompt(const std::string& prompt, std::initializer_list<int> interrupts) {
     {
         const std::lock_guard lock(mutex_);
         EndLine();
@@ -254,27 +254,19 @@ std::optional<std::string> TerminalWindowServices::Prompt(const std::string& pro
     return answer;
 }
 
-void TerminalWindowServices::Tick() {
-    std::unique_lock lock(mutex_);
-    while (!finished_) {
-        tick_.wait_for(lock, kTick, [this] { return finished_; });
-        if (!finished_) Refresh(false);
-    }
-}
-
 // Ends a status line written in place, so that the next text starts on a line of its own.
-void TerminalWindowServices::EndLine() {
+void TerminalFront::EndLine() {
     if (!lineOpen_) return;
     WriteAll(out_.errors, "\n");
     lineOpen_ = false;
 }
 
-void TerminalWindowServices::Print(int fd, const std::string& text) {
+void TerminalFront::Print(int fd, const std::string& text) {
     EndLine();
     WriteAll(fd, text + "\n");
 }
 
-void TerminalWindowServices::WriteStatus(const std::string& text) {
+void TerminalFront::WriteStatus(const std::string& text) {
     if (out_.statusInPlace) {
         WriteAll(out_.errors, "\r\033[K" + text);
         lineOpen_ = true;
@@ -282,14 +274,14 @@ void TerminalWindowServices::WriteStatus(const std::string& text) {
         WriteAll(out_.errors, text + "\n");
     }
     shownText_ = text;
-    shownAt_ = Clock::now();
+    shownAt_ = clock_.Now();
 }
 
 // The status again with its time: in place when it changed, as a new line every 10 s otherwise;
 // forced, at once when it changed.
-void TerminalWindowServices::Refresh(bool force) {
+void TerminalFront::RefreshLocked(bool force) {
     if (!status_ || prompting_) return;
-    const Clock::time_point now = Clock::now();
+    const FrontClock::TimePoint now = clock_.Now();
     const std::string text = status_(std::chrono::duration_cast<std::chrono::seconds>(now - statusSince_));
     if (text.empty() || (force && text == shownText_)) return;
     if (!force) {
@@ -297,11 +289,6 @@ void TerminalWindowServices::Refresh(bool force) {
         if (!out_.statusInPlace && now - shownAt_ < kLineInterval) return;
     }
     WriteStatus(text);
-}
-
-void TerminalWindowServices::FlushEndTexts(int fd) {
-    for (const std::string& text : endTexts_) Print(fd, text);
-    endTexts_.clear();
 }
 
 }  // namespace quenlor

@@ -1,4 +1,7 @@
-#include "platform/terminal/terminal_window_services.h"
+// The terminal as a run's front: where each text goes, the questions and their answers, the status
+// line on an advanced clock, and the stop by Ctrl-C.
+
+#include "app/cli/terminal_front.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,11 +13,11 @@
 #include <functional>
 #include <memory>
 #include <thread>
+#include <tuple>
 
 namespace quenlor {
 namespace {
 
-using Question = WindowServices::Question;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -40,20 +43,20 @@ private:
     std::string text_;
 };
 
-// The services over pipes, and a pseudo-terminal whose other side answers when there is one.
+// The front over pipes, and a pseudo-terminal whose other side answers when there is one.
 class Harness {
 public:
-    Harness(TerminalRunSettings settings, bool withTerminal) {
+    explicit Harness(bool withTerminal, TerminalRunSettings settings = {}) {
         if (::pipe2(held_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         int terminalFd = -1;
         if (withTerminal && ::openpty(&other_, &terminalFd, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty");
         terminal_ = std::make_unique<Terminal>(terminalFd);
-        services = std::make_unique<TerminalWindowServices>(*terminal_, held_[0], std::move(settings),
-                                                            TerminalOutput{output.In(), errors.In(), false});
+        front = std::make_unique<TerminalFront>(*terminal_, held_[0], settings,
+                                                TerminalOutput{output.In(), errors.In(), false}, clock);
     }
     ~Harness() {
-        services.reset();
+        front.reset();
         terminal_.reset();
         if (other_ >= 0) ::close(other_);
         ::close(held_[0]);
@@ -78,9 +81,10 @@ public:
         });
     }
 
+    ManualFrontClock clock;
     Collected output;
     Collected errors;
-    std::unique_ptr<TerminalWindowServices> services;
+    std::unique_ptr<TerminalFront> front;
 
 private:
     int held_[2] = {-1, -1};
@@ -88,153 +92,176 @@ private:
     std::unique_ptr<Terminal> terminal_;
 };
 
-TerminalRunSettings Settings(const std::function<void(TerminalRunSettings&)>& change = {}) {
-    TerminalRunSettings settings;
-    if (change) change(settings);
-    return settings;
-}
-
-// Each question is answered by its own option, else on the terminal, else no; --yes answers none.
-TEST(TerminalServices, QuestionsAreAnsweredByTheirOptionsElseOnTheTerminalElseNo) {
+// A question the options answered is said with its option; another is asked on the terminal, or
+// is no without one, with the option that would answer it.
+TEST(TerminalFront, QuestionsAreAskedOnTheTerminalElseNoAndTheAnsweredOnesAreSaid) {
     struct Row {
         std::string name;
         Question about;
-        TerminalRunSettings settings;
+        bool answeredBefore;  // by an option: TakeAnswer
         bool terminal;
         std::string typed;  // on the terminal
         bool answer;
-        std::string said;   // on standard error
+        std::string said;  // on standard error
     };
     const Row rows[] = {
-        {"upgrade allowed", Question::UpgradeFile, Settings([](auto& s) { s.allowUpgrade = true; }), false, "", true, "？ [y/N] y（--allow-upgrade）\n"},
-        {"upgrade, --yes alone", Question::UpgradeFile, Settings([](auto& s) { s.yes = true; }), false, "", false,
-         "？ [y/N] n（没有终端；可加 --allow-upgrade）\n"},
-        {"header allowed", Question::UnrecognisedHeader, Settings([](auto& s) { s.allowUnrecognisedHeader = true; }), false, "", true,
+        {"upgrade allowed", Question::UpgradeFile, true, false, "", true, "？ [y/N] y（--allow-upgrade）\n"},
+        {"header allowed", Question::UnrecognisedHeader, true, false, "", true,
          "？ [y/N] y（--allow-unrecognised-header）\n"},
-        {"in place", Question::ContinueInPlace, Settings([](auto& s) { s.inPlace = true; }), false, "", true, "？ [y/N] y（--in-place）\n"},
-        {"in place, no terminal", Question::ContinueInPlace, Settings(), false, "", false, "？ [y/N] n（没有终端；可加 --in-place）\n"},
-        {"put back, no terminal", Question::PutFilesBack, Settings([](auto& s) { s.yes = true; }), false, "", false, "？ [y/N] n（没有终端）\n"},
-        {"put back, yes typed", Question::PutFilesBack, Settings(), true, "y\n", true, ""},
-        {"upgrade, yes typed", Question::UpgradeFile, Settings(), true, " YES \n", true, ""},
-        {"upgrade, enter typed", Question::UpgradeFile, Settings(), true, "\n", false, ""},
-        {"header, 是 typed", Question::UnrecognisedHeader, Settings(), true, "是\n", true, ""},
+        {"in place", Question::ContinueInPlace, true, false, "", true, "？ [y/N] y（--in-place）\n"},
+        {"upgrade, no terminal", Question::UpgradeFile, false, false, "", false,
+         "？ [y/N] n（没有终端；可加 --allow-upgrade）\n"},
+        {"in place, no terminal", Question::ContinueInPlace, false, false, "", false,
+         "？ [y/N] n（没有终端；可加 --in-place）\n"},
+        {"put back, no terminal", Question::PutFilesBack, false, false, "", false, "？ [y/N] n（没有终端）\n"},
+        {"put back, yes typed", Question::PutFilesBack, false, true, "y\n", true, ""},
+        {"upgrade, yes typed", Question::UpgradeFile, false, true, " YES \n", true, ""},
+        {"upgrade, enter typed", Question::UpgradeFile, false, true, "\n", false, ""},
+        {"header, 是 typed", Question::UnrecognisedHeader, false, true, "是\n", true, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        Harness h(row.settings, row.terminal);
+        Harness h(row.terminal);
         std::thread answering;
         if (row.terminal) answering = h.AnswerAfter("？ [y/N] ", row.typed);
-        EXPECT_EQ(h.services->Ask(row.about, "要继续吗？"), row.answer);
+        if (row.answeredBefore) {
+            h.front->TakeAnswer(row.about, "要继续吗？");
+        } else {
+            EXPECT_EQ(h.front->Ask(row.about, "要继续吗？"), row.answer);
+        }
         if (answering.joinable()) answering.join();
-        h.services->Finish();
         EXPECT_EQ(h.errors.Text(), row.said.empty() ? "" : "要继续吗" + row.said);
         EXPECT_EQ(h.output.Text(), "");
     }
 }
 
 // A signal held meanwhile ends a question with no.
-TEST(TerminalServices, AHeldSignalAnswersAWaitingQuestionNo) {
-    Harness h(Settings(), true);
+TEST(TerminalFront, AHeldSignalAnswersAWaitingQuestionNo) {
+    Harness h(true);
     h.HoldASignal();
-    EXPECT_FALSE(h.services->Ask(Question::UpgradeFile, "要继续吗？"));
+    EXPECT_FALSE(h.front->Ask(Question::UpgradeFile, "要继续吗？"));
 }
 
-TEST(TerminalServices, ThePlanGoesOnByYesStopsWithoutATerminalAndIsTheOutputOfADryRun) {
+// The plan: the output of a dry run, on standard error when taken in advance, else asked for.
+TEST(TerminalFront, ThePlanIsTheOutputOfADryRunAndIsConfirmedOnTheTerminalOnly) {
     const std::string plan = "修复计划：数据库 sales\n";
-    {
-        Harness h(Settings([](auto& s) { s.dryRun = true; }), true);
-        EXPECT_FALSE(h.services->ConfirmPlan(plan));
-        EXPECT_TRUE(h.services->PlanShown());
-        EXPECT_EQ(h.output.Text(), plan);
-        EXPECT_EQ(h.errors.Text(), "");
+    for (const auto& [review, output, errors] :
+         {std::tuple{PlanReview::ShownOnly, plan, std::string()}, std::tuple{PlanReview::Confirmed, std::string(), plan}}) {
+        Harness h(true, {true, review});
+        h.front->ShowPlan(plan);
+        EXPECT_EQ(h.output.Text(), output);
+        EXPECT_EQ(h.errors.Text(), errors);
     }
     {
-        Harness h(Settings([](auto& s) { s.yes = true; }), false);
-        EXPECT_TRUE(h.services->ConfirmPlan(plan));
-        EXPECT_FALSE(h.services->PlanShown());
-        EXPECT_EQ(h.errors.Text(), plan);
-    }
-    {
-        Harness h(Settings(), false);
-        EXPECT_FALSE(h.services->ConfirmPlan(plan));
-        EXPECT_THAT(h.errors.Text(), HasSubstr("没有终端，无法确认修复计划"));
+        Harness h(false);
+        EXPECT_FALSE(h.front->ConfirmPlan(plan));
+        EXPECT_EQ(h.errors.Text(), plan + "没有终端，无法确认修复计划：修复已停止，未做任何修改。确认计划后请加 --yes 再运行。\n");
     }
     for (const auto& [typed, answer] : {std::pair{"y\n", true}, std::pair{"n\n", false}}) {
-        Harness h(Settings(), true);
+        Harness h(true);
         std::thread answering = h.AnswerAfter("继续修复？[y/N] ", typed);
-        EXPECT_EQ(h.services->ConfirmPlan(plan), answer);
+        EXPECT_EQ(h.front->ConfirmPlan(plan), answer);
         answering.join();
         EXPECT_EQ(h.errors.Text(), answer ? plan : plan + "未确认修复计划，修复已停止，未做任何修改。\n");
     }
 }
 
-std::function<std::string(std::chrono::seconds)> Status(const std::string& text) {
+StatusText Status(const std::string& text) {
     return [text](std::chrono::seconds) { return text; };
 }
 
-// Steps are lines of standard error; the texts of a run's end go to standard output with the result,
-// and to standard error when the run stopped.
-TEST(TerminalServices, StepsAndStopsGoToErrorsTheOutcomeToOutput) {
-    const auto settings = Settings([](auto& s) { s.unsavedReportNote = "运行报告无法保存到："; });
-    {
-        Harness h(settings, false);
-        h.services->ShowStatus(Status("正在检查服务器…"));
-        h.services->ShowInformation("数据库还有其他错误");
-        h.services->ShowStatus(Status(""));
-        h.services->ShowInformation("修复完成");
-        h.services->ShowResult("系统目录仍允许直接更新", "运行报告已保存到：/d/r.txt", "the report");
-        h.services->Finish();
-        EXPECT_EQ(h.errors.Text(), "正在检查服务器…\n数据库还有其他错误\n");
-        EXPECT_EQ(h.output.Text(), "修复完成\n系统目录仍允许直接更新\n运行报告已保存到：/d/r.txt\n");
-    }
-    {
-        Harness h(settings, false);
-        h.services->ShowStatus(Status("正在检查服务器…"));
-        h.services->ShowStatus(Status(""));
-        h.services->ShowInformation("服务器上已有名为 sales 的数据库");
-        h.services->Finish();
-        EXPECT_EQ(h.errors.Text(), "正在检查服务器…\n服务器上已有名为 sales 的数据库\n");
-        EXPECT_EQ(h.output.Text(), "");
-    }
-    {
-        // A report that could not be saved follows on standard error.
-        Harness h(settings, false);
-        h.services->ShowResult("修复完成", "运行报告无法保存到：/d/r.txt", "Quenlor 修复报告\n");
-        h.services->Finish();
-        EXPECT_EQ(h.output.Text(), "修复完成\n运行报告无法保存到：/d/r.txt\n");
-        EXPECT_EQ(h.errors.Text(), "Quenlor 修复报告\n");
-    }
+EndNotice Notice(EndNotice::Kind kind, const std::string& text) {
+    return EndNotice{kind, text, {}, {}, true};
 }
 
-// The copy's progress moves its own step; the next step is a line of its own.
-TEST(TerminalServices, TheCopysProgressStaysOneStep) {
-    Harness h(Settings(), false);
-    h.services->ShowStatus(Status("正在复制数据文件… 0.0 MB / 8.0 MB"));
-    h.services->ShowProgress(0);
-    h.services->ShowStatus(Status("正在复制数据文件… 4.0 MB / 8.0 MB"));
-    h.services->ShowStatus(Status("正在复制数据文件… 8.0 MB / 8.0 MB"));
-    h.services->ShowProgress(std::nullopt);
-    h.services->ShowStatus(Status("服务器正在创建占位数据库…"));
-    h.services->Finish();
-    // Within 10 s only the last state of the copy is repeated, when the copy ends.
+// Steps and what is told during the run go to standard error; the notices of its end go to standard
+// output with a result, to standard error without one; a report that could not be saved follows
+// on standard error.
+TEST(TerminalFront, StepsGoToErrorsTheEndsNoticesWhereItsOutcomeGoes) {
+    using Kind = EndNotice::Kind;
+    EndNotice saved{Kind::Result, "系统目录仍允许直接更新", "运行报告已保存到：/d/r.txt", "the report", true};
+    EndNotice unsaved{Kind::Result, "修复完成", "运行报告无法保存到：/d/r.txt", "Quenlor 修复报告\n", false};
+    struct Row {
+        std::string name;
+        RunEnd end;
+        std::string errors;
+        std::string output;
+    };
+    const Row rows[] = {
+        {"result", {RunOutcome::Proven, {Notice(Kind::Information, "修复完成"), saved}, false},
+         "正在检查服务器…\n数据库还有其他错误\n",
+         "修复完成\n系统目录仍允许直接更新\n运行报告已保存到：/d/r.txt\n"},
+        {"stopped", {RunOutcome::Untouched, {Notice(Kind::Information, "服务器上已有名为 sales 的数据库")}, false},
+         "正在检查服务器…\n数据库还有其他错误\n服务器上已有名为 sales 的数据库\n", ""},
+        {"error and stop", {RunOutcome::Unproven, {Notice(Kind::Error, "登录失败"), Notice(Kind::Stop, "文件在：/d")}, false},
+         "正在检查服务器…\n数据库还有其他错误\n登录失败\n文件在：/d\n", ""},
+        {"report not saved", {RunOutcome::Proven, {unsaved}, false},
+         "正在检查服务器…\n数据库还有其他错误\nQuenlor 修复报告\n", "修复完成\n运行报告无法保存到：/d/r.txt\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Harness h(false);
+        h.front->RunStarted();
+        h.front->ShowStatus(Status("正在检查服务器…"));
+        h.front->Tell("数据库还有其他错误");
+        h.front->RunEnded(row.end);
+        EXPECT_EQ(h.errors.Text(), row.errors);
+        EXPECT_EQ(h.output.Text(), row.output);
+        EXPECT_FALSE(h.front->PlanShownOnly());
+    }
+    Harness h(false);
+    h.front->RunEnded({RunOutcome::Untouched, {}, true});
+    EXPECT_TRUE(h.front->PlanShownOnly());
+}
+
+// A step is a line when it starts and again every 10 s with its time; the copy's progress moves its
+// own step, whose last state is repeated when the copy ends; the next step is a line of its own.
+TEST(TerminalFront, TheStatusIsALineEveryTenSecondsAndTheCopysProgressOneStep) {
+    Harness h(false);
+    h.front->ShowStatus([](std::chrono::seconds elapsed) { return "正在重建日志… " + std::to_string(elapsed.count()) + " 秒"; });
+    h.clock.Advance(std::chrono::seconds(9));
+    h.front->Refresh();
+    h.clock.Advance(std::chrono::seconds(1));
+    h.front->Refresh();
+    h.front->ShowStatus(Status("正在复制数据文件… 0.0 MB / 8.0 MB"));
+    h.front->ShowProgress(0);
+    h.front->ShowStatus(Status("正在复制数据文件… 4.0 MB / 8.0 MB"));
+    h.front->ShowStatus(Status("正在复制数据文件… 8.0 MB / 8.0 MB"));
+    h.front->ShowProgress(std::nullopt);
+    h.front->ShowStatus(Status("服务器正在创建占位数据库…"));
     EXPECT_EQ(h.errors.Text(),
+              "正在重建日志… 0 秒\n正在重建日志… 10 秒\n"
               "正在复制数据文件… 0.0 MB / 8.0 MB\n正在复制数据文件… 8.0 MB / 8.0 MB\n服务器正在创建占位数据库…\n");
 }
 
+// The copy is said to be required only against the user's wish; the line about a chosen file is said.
+TEST(TerminalFront, ARequiredCopyIsSaidAgainstNoCopyAndTheChosenFilesLineIsSaid) {
+    for (const bool wished : {true, false}) {
+        Harness h(false, {wished, PlanReview::Asked});
+        h.front->FileChosen({"/d/sales_Data.mdf", "/d/", "sales", "数据文件：SQL Server 2019"});
+        h.front->FileChosen({"/d/none.mdf", "/d/", "none", ""});
+        h.front->RequireSafetyCopy(true);
+        h.front->RequireSafetyCopy(false);
+        EXPECT_EQ(h.errors.Text(), wished ? "数据文件：SQL Server 2019\n"
+                                          : "数据文件：SQL Server 2019\n服务器将升级数据文件：这次修复先复制数据文件（不受 "
+                                            "--no-copy 影响）。\n");
+    }
+}
+
 // A Ctrl-C while the stop is offered asks on the terminal; yes stops, and no stop is offered afterwards.
-TEST(TerminalServices, ACtrlCDuringACheckAsksAndStopsOnYes) {
-    Harness h(Settings(), true);
-    EXPECT_FALSE(h.services->StopRequested());  // nothing offered: the signal is held
+TEST(TerminalFront, ACtrlCDuringACheckAsksAndStopsOnYes) {
+    Harness h(true);
+    EXPECT_FALSE(h.front->StopRequested());  // nothing offered: the signal is held
     int stops = 0;
-    h.services->OfferStop("要停止正在运行的修复检查吗？", [&] { ++stops; });
+    h.front->OfferStop("要停止正在运行的修复检查吗？", [&] { ++stops; });
     for (const auto& [typed, expected] : {std::pair{"n\n", 0}, std::pair{"y\n", 1}}) {
         std::thread answering = h.AnswerAfter("停止检查？[y/N] ", typed);
-        EXPECT_TRUE(h.services->StopRequested());
+        EXPECT_TRUE(h.front->StopRequested());
         answering.join();
         EXPECT_EQ(stops, expected);
     }
-    h.services->OfferStop({}, {});
-    EXPECT_FALSE(h.services->StopRequested());
+    h.front->WithdrawStop();
+    EXPECT_FALSE(h.front->StopRequested());
 }
 
 }  // namespace
