@@ -10,6 +10,7 @@
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/repair/statement_shapes.h"
 #include "tests/support/data_file_pages.h"
 
 #include <gmock/gmock.h>
@@ -128,44 +129,63 @@ private:
         if (firstError) throw DatabaseError(*firstError);
     }
 
-    static std::string ReadLabel(const std::string& statement) {
-        const std::vector<std::pair<std::string, std::string>> prefixes = {
-            {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
-            {"SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles", "users"},
-            {"SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
-            {"SELECT CAST(DATABASEPROPERTYEX(N'sales', 'Recovery')", "recovery"},
-            {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
-            {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
-            {"SELECT value FROM master..sysconfigures", "configured"}};
-        for (const auto& [prefix, label] : prefixes)
-            if (statement.rfind(prefix, 0) == 0) return label;
-        return "unknown: " + statement;
+    // The reads, the statements of batches 2 and 7 sent alone, and the batches, each recognised by
+    // the builder that makes it.
+    static const testing::StatementShapes& Reads() {
+        using namespace testing;
+        static const StatementShapes shapes({
+            {"version", {BuildVersionRead()}},
+            {"row", {BuildDatabaseRowRead(kAnyName)}},
+            {"users", {BuildRegisteredFilesRead2000()}},
+            {"users", {BuildRegisteredFilesReadLater()}},
+            {"recovery", {BuildRecoveryModelRead(kAnyName)}},
+            {"status", {BuildStatusRead(kAnyName)}},
+            {"state", {BuildLiveStateRead(kAnyName)}},
+            {"files", {BuildFileListRead(kAnyName)}},
+            {"running", {BuildRunningUpdatesRead()}},
+            {"configured", {BuildConfiguredUpdatesRead()}},
+        });
+        return shapes;
+    }
+    static const testing::StatementShapes& Pieces() {
+        using namespace testing;
+        static const StatementShapes shapes({
+            {"updates on", {BuildLogRebuildStep(LogRebuildStep::UpdatesOn, kAnyName, kAnyLogPath)}},
+            {"emergency status", {BuildLogRebuildStep(LogRebuildStep::EmergencyStatus, kAnyName, kAnyLogPath)}},
+            {"online", {BuildLogRebuildStep(LogRebuildStep::Online, kAnyName, kAnyLogPath)}},
+            {"rebuild log", {BuildLogRebuildStep(LogRebuildStep::RebuildLog, kAnyName, kAnyLogPath)}},
+            {"offline", {BuildSetOffline(kAnyName)}},
+            {"updates off", {BuildUpdatesOff()}},
+        });
+        return shapes;
+    }
+    static const testing::StatementShapes& Batches() {
+        using namespace testing;
+        static const StatementShapes shapes = [] {
+            std::vector<std::pair<std::string, std::vector<std::string>>> batches;
+            for (int batch = kFirstBatch; batch <= kLastBatch; ++batch)
+                batches.emplace_back(std::to_string(batch), BuildBatch(batch, kAnyName, kAnyDataPath, kAnyLogPath));
+            batches.emplace_back("1", BuildStubWithoutSize(kAnyName, kAnyDataPath));
+            return StatementShapes(std::move(batches));
+        }();
+        return shapes;
     }
 
-    std::string PieceName() const {
-        if (lines_.size() != 1) return {};
-        const std::vector<std::pair<std::string, std::string>> prefixes = {
-            {"SP_CONFIGURE 'ALLOW UPDATES',1", "updates on"}, {"UPDATE SYSDATABASES SET STATUS = 32768", "emergency status"},
-            {"ALTER DATABASE [sales] SET ONLINE", "online"}, {"ALTER DATABASE [sales] SET OFFLINE", "offline"},
-            {"DBCC rebuild_log", "rebuild log"}, {"EXECUTE sp_configure 'allow updates', 0", "updates off"}};
-        for (const auto& [prefix, name] : prefixes)
-            if (lines_.front().rfind(prefix, 0) == 0) return name;
-        return {};
+    static std::string ReadLabel(const std::string& statement) {
+        const std::string label = Reads().LabelOf({statement});
+        return label.empty() ? "unknown: " + statement : label;
     }
+
+    std::string PieceName() const { return Batches().LabelOf(lines_).empty() ? Pieces().LabelOf(lines_) : std::string(); }
 
     int BatchNumber() const {
-        const std::string first = lines_.empty() ? "" : lines_.front();
-        if (first.rfind("USE MASTER", 0) == 0) checks_ = 0;  // a new run
-        const std::vector<std::pair<std::string, int>> prefixes = {
-            {"USE MASTER", 1}, {"SP_CONFIGURE", 2}, {"update sysdatabases", 7}};
-        for (const auto& [prefix, number] : prefixes) {
-            if (first.rfind(prefix, 0) == 0) return number;
-        }
-        if (first.find("'dbo use only', 'false'") != std::string::npos) return 3;
-        if (first.find("'single user', 'true'") != std::string::npos) return 4;
-        if (first.find("'single user', 'false'") != std::string::npos) return 8;
-        if (first.rfind("DBCC checkdb", 0) == 0) return checks_++ % 2 == 0 ? 5 : 6;
-        return -1;
+        const std::string label = Batches().LabelOf(lines_);
+        if (label.empty()) return -1;
+        const int number = std::stoi(label);
+        if (number == 1) checks_ = 0;  // a new run
+        // Batches 5 and 6 are the same check, sent twice.
+        if (number == 5 || number == 6) return checks_++ % 2 == 0 ? 5 : 6;
+        return number;
     }
 
     FakeFiles& files_;
