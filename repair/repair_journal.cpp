@@ -1,3 +1,5 @@
+// The journal of a repair run, and the offer to put back the files of a run cut short.
+
 #include "repair/repair_journal.h"
 
 #include "repair/run_paths.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The texts of a repair run that the user reads: questions, stops, outcomes, status lines and the
+// names of the report's steps.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
