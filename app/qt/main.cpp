@@ -1,28 +1,21 @@
-#include "app/cli/repair_command.h"
+// The window program (quenlor-window): reads its command line, checks for a display, and shows
+// the window. The program `quenlor` starts it for everything but `quenlor repair`.
 #include "app/cli/repair_options.h"
 #include "app/qt/command_line.h"
-#include "app/qt/display_check.h"
 #include "app/qt/main_window.h"
 #include "app/qt/start_up.h"
+#include "app/start/display_check.h"
 #include "platform/qt/termination_signals.h"
 
 #include <QApplication>
 
-#include <cstdlib>
 #include <iostream>
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv, argv + argc);
-    // The command line needs no display: it runs before any part of Qt's GUI exists.
-    if (arguments.size() > 1 && arguments[1] == "repair")
-        return quenlor::cli::RunRepairCommand({arguments.begin() + 2, arguments.end()});
-
     const quenlor::CommandLine line = quenlor::ReadCommandLine(arguments, std::cout, std::cerr);
     if (line.exitCode) return *line.exitCode;
-    if (!quenlor::DisplayAvailable([](const std::string& name) -> std::optional<std::string> {
-            const char* value = std::getenv(name.c_str());
-            return value ? std::optional<std::string>(value) : std::nullopt;
-        })) {
+    if (!quenlor::DisplayAvailable()) {
         std::cerr << quenlor::kNoDisplay;
         return quenlor::cli::kExitUsage;
     }

@@ -1,24 +1,41 @@
-# Shared by the scripts: the Debian packages the project needs, installed only when missing.
+# Shared by the scripts: the Debian packages each needs, installed only when missing; the report
+# of a failing phase; the builds.
 
 QUENLOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
-QUENLOR_PACKAGES=(
-  g++ cmake make pkg-config
-  libgtest-dev libgmock-dev
-  qt6-base-dev libgl-dev qt6-translations-l10n
-  unixodbc unixodbc-dev tdsodbc freetds-bin
-  tshark
+# The Debian packages, by need: each script installs the lists of what it does, and no others.
+# Building the programs: the compiler, CMake, Qt and unixODBC's headers. Configuring the project
+# configures the stand-in server too (testserver/), so its OpenSSL and JSON headers are needed as well.
+QUENLOR_BUILD_PACKAGES=(g++ cmake make pkg-config qt6-base-dev libgl-dev unixodbc-dev libssl-dev nlohmann-json3-dev)
+# Reaching a server: unixODBC and the FreeTDS ODBC driver (the command line and the window).
+QUENLOR_CLIENT_PACKAGES=(unixodbc tdsodbc)
+# The window in Chinese: Qt's own Chinese texts and a Chinese font.
+QUENLOR_WINDOW_PACKAGES=(qt6-translations-l10n fonts-wqy-zenhei)
+# The tests beyond those: GoogleTest (its packages for this build, its source for the Windows one),
+# FreeTDS's own clients (tsql; bsqldb), Wireshark's tshark, the fonts the window's tests lay out
+# with, and what the package's test runs (dpkg-dev and file for CPack, desktop-file-validate).
+QUENLOR_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev googletest freetds-bin tshark fonts-liberation fonts-dejavu-core
   dpkg-dev file desktop-file-utils
-  libssl-dev nlohmann-json3-dev
-  xvfb x11-apps netpbm fonts-wqy-zenhei fonts-liberation fonts-dejavu-core
-  # The Windows build: MinGW-w64 of the posix thread model, GoogleTest's source, Wine, a Chinese locale.
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
-  googletest wine64 locales zip
 )
-# Only the safety copy's benchmark (bench/copy) needs these, for its reflink file system.
-QUENLOR_BENCH_PACKAGES=(xfsprogs)
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
-command -v npm >/dev/null 2>&1 || QUENLOR_PACKAGES+=(nodejs npm)
+command -v npm >/dev/null 2>&1 || QUENLOR_TEST_PACKAGES+=(nodejs npm)
+# The Debian package: CPack reads the programs' libraries with dpkg-shlibdeps and file.
+QUENLOR_PACKAGING_PACKAGES=(dpkg-dev file)
+# The Windows program: CMake and Debian's MinGW-w64 of the posix thread model.
+QUENLOR_WINDOWS_PACKAGES=(
+  cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
+  binutils-mingw-w64-i686
+)
+# The Windows program run under Wine (its tests, its screenshot): Wine, a Chinese locale, an X server
+# of its own and a Chinese font.
+QUENLOR_WINE_PACKAGES=(wine64 locales xvfb fonts-wqy-zenhei)
+# The screenshot of the Linux window: an X server and the tools that capture and convert its picture.
+QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
+# The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches.
+QUENLOR_BENCH_PACKAGES=(freetds-bin)
+# The safety copy's benchmark (bench/copy), run as root: its reflink file system.
+QUENLOR_BENCH_XFS_PACKAGES=(xfsprogs)
 
 # One line per phase of a script. A user-facing script sets QUENLOR_CHINESE=1 and passes the Chinese
 # text as the second argument. The line names the phase that a failure is reported in.

@@ -1,4 +1,4 @@
-#include "app/qt/display_check.h"
+#include "app/start/display_check.h"
 
 #include <gtest/gtest.h>
 

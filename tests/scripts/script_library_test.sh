@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The scripts' shared library on a machine that lacks packages: the package check names exactly the
 # missing ones and goes on, and a failing command is reported with its phase instead of ending the
-# script without a word. apt-get and sudo are stand-ins that record what they were asked.
+# script without a word; and each script asks only for the packages of what it does. apt-get and
+# sudo are stand-ins that record what they were asked.
 set -uo pipefail
-library="$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/common.sh"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+library="$root/scripts/lib/common.sh"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
@@ -72,6 +74,38 @@ bash -c '
 status=$?
 check "a clean-up's failures do not change the end (status $status)" [ "$status" = 0 ]
 check "a clean-up's failures are not reported (said: '$(cat "$work/err")')" [ ! -s "$work/err" ]
+
+# Each script on a machine where nothing is installed (dpkg-query finds nothing) and whose build
+# fails at once (cmake ends with status 1): it asks apt-get for its whole list, then stops at the
+# build. Per script, packages it must ask for and a pattern that none it asks for may match.
+mkdir "$work/bare"
+for tool in dpkg-query cmake; do printf '#!/bin/sh\nexit 1\n' >"$work/bare/$tool"; chmod +x "$work/bare/$tool"; done
+asked_by() {  # script; prints the packages it asked to install, one a line
+  rm -f "$work/record"
+  DISPLAY=:99 PATH="$work/bare:$work/bin:$PATH" QUENLOR_TEST_RECORD="$work/record" \
+    bash "$root/$1" >"$work/out" 2>"$work/err" </dev/null
+  installs | tr ' ' '\n' | sed '/^$/d' | LC_ALL=C sort -u
+}
+no_desktop_tools='wine|mingw|^tshark$|^nodejs$|^npm$'
+for case in \
+  "scripts/run|g++ cmake qt6-base-dev unixodbc tdsodbc qt6-translations-l10n fonts-wqy-zenhei|$no_desktop_tools|^libgtest|^freetds-bin$|^xvfb$" \
+  "scripts/demo|g++ cmake qt6-base-dev libssl-dev nlohmann-json3-dev tdsodbc fonts-wqy-zenhei|$no_desktop_tools|^libgtest|^freetds-bin$|^xvfb$" \
+  "scripts/test|qt6-base-dev tdsodbc libgtest-dev freetds-bin tshark dpkg-dev desktop-file-utils googletest g++-mingw-w64-i686-posix wine64 locales xvfb|^x11-apps$|^netpbm$|^xfsprogs$" \
+  "scripts/package|qt6-base-dev dpkg-dev file|$no_desktop_tools|^libgtest|^xvfb$|^fonts-" \
+  "scripts/windows|cmake g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix zip|^qt6|wine|^tshark$|^libgtest" \
+  "scripts/screenshot|qt6-base-dev xvfb x11-apps netpbm g++-mingw-w64-x86-64-posix wine64|^tshark$|^nodejs$|^libgtest|^freetds-bin$" \
+  "bench/run|qt6-base-dev tdsodbc freetds-bin|$no_desktop_tools|^libgtest|^xfsprogs$" \
+  "bench/copy|g++ cmake|$no_desktop_tools|^freetds-bin$|^xfsprogs$"; do
+  IFS='|' read -r script required forbidden <<<"$case"
+  asked="$(asked_by "$script")"
+  check "$script asks for packages (said: '$(cat "$work/out" "$work/err")')" [ -n "$asked" ]
+  for package in $required; do
+    check "$script asks for $package" grep -qxF "$package" <<<"$asked"
+  done
+  check "$script asks for none matching '$forbidden' (asked: $(grep -E "$forbidden" <<<"$asked" | tr '\n' ' '))" \
+    bash -c '! grep -qE "$1" <<<"$2"' _ "$forbidden" "$asked"
+  check "$script stops at its failed build" grep -q . "$work/err"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
