@@ -1,4 +1,4 @@
-// One whole repair run without the window: the repair procedure with a scripted window,
+// One whole repair run without the window: the repair procedure with a scripted front,
 // the real query component and real files. Exits 0 when the run ends with "修复完成".
 //
 //   QUENLOR_BENCH_PASSWORD=... repair_once SERVER LOGIN DATA_FILE [DATABASE]
@@ -10,6 +10,7 @@
 #include "repair/name_derivation.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_statements.h"
+#include "repair/repair_texts.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -20,43 +21,27 @@ namespace {
 
 using namespace quenlor;
 
-// The window as a user leaves it after choosing the data file and filling in the fields.
-class ScriptedWindow : public WindowServices {
+// A front that repairs whatever file it is given (yes to the check's questions) and keeps the texts
+// of the run's end.
+class ScriptedFront : public RunFront {
 public:
-    ScriptedWindow(std::string server, std::string login, std::string password, std::string database,
-                   std::string dataFile)
-        : server_(std::move(server)), login_(std::move(login)), password_(std::move(password)),
-          database_(std::move(database)), dataFile_(std::move(dataFile)) {}
-
-    std::string ServerName() const override { return server_; }
-    std::string UserName() const override { return login_; }
-    std::string Password() const override { return password_; }
-    std::string DatabaseName() const override { return database_; }
-    void SetEdit1Text(const std::string&) override {}
-    void SetDatabaseName(const std::string& text) override { database_ = text; }
-    void SetFileLine(const std::string&) override {}
-    void SetButton2Caption(const std::string&) override {}
-    void SetButton2Enabled(bool) override {}
-    bool RunOpenDialog() override { return true; }
-    std::string OpenDialogFileName() const override { return dataFile_; }
-    void ShowInformation(const std::string& text) override { shown.push_back(text); }
-    void ShowError(const std::string& message) override { shown.push_back(message); }
-    void ShowStop(const std::string& text) override { shown.push_back(text); }
-    // The benchmark repairs whatever file it is given: yes to the check's questions.
+    void FileChosen(const DataFileChoice&) override {}
+    void RunStarted() override {}
     bool Ask(Question, const std::string&) override { return true; }
+    void TakeAnswer(Question, const std::string&) override {}
     bool ConfirmPlan(const std::string&) override { return true; }
-    // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
-    bool SafetyCopyWanted() const override { return false; }
-    void RequireSafetyCopy(bool) override {}
-    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
+    void ShowPlan(const std::string&) override {}
+    void ShowStatus(StatusText) override {}
     void ShowProgress(std::optional<int>) override {}
+    void Tell(const std::string& text) override { shown.push_back(text); }
+    void RequireSafetyCopy(bool) override {}
     void OfferStop(const std::string&, std::function<void()>) override {}
-    void ShowResult(const std::string& text, const std::string&, const std::string&) override { shown.push_back(text); }
+    void WithdrawStop() override {}
+    void RunEnded(const RunEnd& end) override {
+        for (const EndNotice& notice : end.notices) shown.push_back(notice.text);
+    }
 
     std::vector<std::string> shown;
-
-private:
-    std::string server_, login_, password_, database_, dataFile_;
 };
 
 int PrintBatches(const std::string& database, const std::string& dataFile, const std::string& logFile) {
@@ -77,14 +62,22 @@ int RepairOnce(const std::string& server, const std::string& login, const std::s
     const SourceNames names = DeriveSourceNames(dataFile);
     if (database.empty()) database = names.SourceBaseName;
 
-    ScriptedWindow window(server, login, password, database, dataFile);
+    RunRequest request;
+    request.dataFilePath = dataFile;
+    request.databaseName = database;
+    request.serverName = server;
+    request.login = login;
+    request.password = SecretText(password);
+    // The benchmark of whole runs measures the batches; the safety copy has a benchmark of its own.
+    request.safetyCopy = false;
+    ScriptedFront front;
     OdbcQuery query;
     PosixFileSystem files;
-    RunRepair(window, query, files, names.SourceDir);
+    RunRepair(request, front, query, files);
 
-    const bool done = window.shown == std::vector<std::string>{std::string(RepairText::kRepairDone)};
+    const bool done = front.shown == std::vector<std::string>{std::string(RepairText::kRepairDone)};
     if (!done) {
-        for (const auto& text : window.shown) std::cerr << "repair_once: " << text << "\n";
+        for (const auto& text : front.shown) std::cerr << "repair_once: " << text << "\n";
     }
     return done ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+// The application's title, as task bars and window captions show it.
+
 #include <functional>
 #include <string>
 #include <string_view>

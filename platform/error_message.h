@@ -1,5 +1,7 @@
 #pragma once
 
+// An error's message as the error display shows it.
+
 #include <string>
 #include <string_view>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The program's errors: one general class and the database client's.
+
 #include <stdexcept>
 #include <string>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// The file system as the repair uses it: renames that never overwrite, copies, flushes, reads.
+
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where an error leaves a click handler: shown by the default error display, and the program goes on.
+
 #include "platform/errors.h"
 
 #include <exception>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The database client: one connection, one statement list, the server's messages and rows.
+
 #include <chrono>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// A file system whose long operations keep the window answering while they run.
+
 #include "platform/file_system.h"
 // The window's wait of the build's window system: both offer WaitPolicy and RunWhileWindowWaits.
 #ifdef _WIN32

@@ -1,5 +1,7 @@
 #pragma once
 
+// A query whose executions keep the window answering while the server works.
+
 #include "platform/query.h"
 // The window's wait of the build's window system: both offer WaitPolicy and RunWhileWindowWaits.
 #ifdef _WIN32

@@ -1,5 +1,7 @@
 #pragma once
 
+// The test hook of the modal dialogs: the texts they would have shown, recorded instead of waiting.
+
 #include <string>
 #include <vector>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+// Where a window opens so that it fits on its screen.
+
 namespace quenlor {
 
 struct ScreenPoint {

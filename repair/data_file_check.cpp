@@ -1,3 +1,5 @@
+// What the repair makes of a chosen file's first pages.
+
 #include "repair/data_file_check.h"
 
 #include "repair/data_file_texts.h"

@@ -1,3 +1,6 @@
+// The choice of a data file: what its path proposes, what its first pages say, and the runs cut
+// short in its folder.
+
 #include "repair/data_file_choice.h"
 
 #include "repair/data_file_check.h"
@@ -6,24 +9,13 @@
 
 namespace quenlor {
 
-std::string SourceDir;
-std::string SourceBaseName;
-
-void ChooseDataFile(WindowServices& window, FileSystem& files) {
-    if (!window.RunOpenDialog()) return;
-
-    const std::string dataFilePath = window.OpenDialogFileName();
-    TakeDataFile(window, files, dataFilePath);
-    OfferPutBackOfCutShortRuns(window, files, dataFilePath);
-}
-
-void TakeDataFile(WindowServices& window, FileSystem& files, const std::string& dataFilePath) {
-    window.SetEdit1Text(dataFilePath);
-    SourceNames names = DeriveSourceNames(dataFilePath);
-    SourceDir = std::move(names.SourceDir);
-    SourceBaseName = std::move(names.SourceBaseName);
-    window.SetDatabaseName(SourceBaseName);
-    window.SetFileLine(FileLineFor(files, dataFilePath, SourceBaseName));
+DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack) {
+    SourceNames names = DeriveSourceNames(path);
+    DataFileChoice choice{path, std::move(names.SourceDir), std::move(names.SourceBaseName), {}};
+    choice.fileLine = FileLineFor(files, path, choice.proposedName);
+    front.FileChosen(choice);
+    if (offerPutBack) OfferPutBackOfCutShortRuns(front, files, path);
+    return choice;
 }
 
 }  // namespace quenlor

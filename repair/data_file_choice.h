@@ -1,26 +1,19 @@
 #pragma once
 
+// The choice of a data file, as the window's open button and the command line make it with a path:
+// the database name proposed for it, the line that says what the file is, and the offer to put
+// back the files of a run cut short in its folder.
+
 #include "platform/file_system.h"
-#include "platform/window_services.h"
+#include "repair/run_front.h"
 
 #include <string>
 
 namespace quenlor {
 
-// The folder of the chosen data file and the database name proposed for it; empty until
-// the first confirmed choice, written together by ChooseDataFile only.
-extern std::string SourceDir;
-extern std::string SourceBaseName;
-
-// Button1's click: runs the open-file dialog and, on a confirmed choice, shows the path in
-// Edit1, derives SourceDir and SourceBaseName from it, proposes the name in db_name and says
-// under Edit1 what the file is (data_file_check.h); then
-// offers to put back the files of any repair run cut short in that folder (repair_journal.h).
-// A cancel changes nothing.
-void ChooseDataFile(WindowServices& window, FileSystem& files);
-
-// The part of the choice that follows the dialog, for a front that is given the path: Edit1,
-// SourceDir, SourceBaseName, the proposed name and the line about the file. It offers no put-back.
-void TakeDataFile(WindowServices& window, FileSystem& files, const std::string& dataFilePath);
+// The folder and proposed name of a path (name_derivation.h) and the line about the file
+// (data_file_check.h); the front is told of it (RunFront::FileChosen) and, with offerPutBack,
+// then offered to put back the files of any repair run cut short in that folder (repair_journal.h).
+DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack);
 
 }  // namespace quenlor

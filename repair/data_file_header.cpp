@@ -1,3 +1,5 @@
+// Reading the first pages of a data file.
+
 #include "repair/data_file_header.h"
 
 #include <algorithm>

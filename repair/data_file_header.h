@@ -1,5 +1,8 @@
 #pragma once
 
+// The first pages of a data file (the file header page 0 and the boot page 9) and what they say:
+// the kind of file, the database's name, its versions and whether it was shut down cleanly.
+
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The texts that describe a data file and the verdicts on it.
+
 #include <string_view>
 
 namespace quenlor {

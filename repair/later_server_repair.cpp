@@ -5,12 +5,11 @@
 
 #include "platform/errors.h"
 #include "repair/data_file_check.h"
-#include "repair/name_derivation.h"
-#include "repair/repair_procedure.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "repair/status_texts.h"
+#include "repair/text_parts.h"
 
 #include <algorithm>
 
@@ -25,40 +24,32 @@ constexpr int kNewLogFileCreated = 5182;
 
 constexpr std::string_view kEveryUser = "MULTI_USER";
 
-constexpr std::string_view kStepMoveLog = "移开原日志文件";
-constexpr std::string_view kStepAttach = "附加数据库并重建日志";
-constexpr std::string_view kStepMoveData = "移开数据文件";
-constexpr std::string_view kStepOnline = "启动数据库";
-constexpr std::string_view kStepEmergency = "进入紧急模式";
-constexpr std::string_view kStepSingleUser = "设置单用户";
-constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
-constexpr std::string_view kStepMultiUser = "恢复多用户";
-
 }  // namespace
 
 void RepairRun::RunOnLaterServer() {
     // The file's shutdown state chooses the way: the server refuses to attach a file that was not
     // shut down cleanly, so such a file goes straight to the emergency repair.
-    report_.way = std::string(WayOnLaterServer(dataFileHeader_));
-    window_.ShowStatus(Fixed(report_.way));
+    report_.way = std::string(WayOnLaterServer(setup_.header));
+    front_.ShowStatus(Fixed(report_.way));
 
     // The old log moves aside first, so that the attach cannot pick up the damaged one.
-    StartStep(kStepMoveLog);
-    if (!MoveOldLogAside()) return;
-    EndStep();
+    {
+        StepRunner::Step step = steps_.Start(kStepMoveLog);
+        if (!moves_->MoveOldLogAside()) return;
+        step.Done();
+    }
 
     // The safety copy is made while no database uses the data file.
-    if (window_.SafetyCopyWanted() && !MakeSafetyCopy(dataFilePath_)) {
-        PutFilesBack();
-        ReportFilesNotBack();
+    if (setup_.safetyCopy && !MakeSafetyCopy(Paths().dataFile, kCopyFailed)) {
+        moves_->PutFilesBack();
+        moves_->TellFilesNotBack();
         return;
     }
 
     // The old log could not be moved: an attach might start from it, so only the repair is left.
-    const bool logPathFreeBeforeAttach = !files_.Exists(LogPath());
-    if (logPathFreeBeforeAttach && AttachFirst(dataFileHeader_)) {
+    const bool logPathFreeBeforeAttach = !files_.Exists(Paths().log);
+    if (logPathFreeBeforeAttach && AttachFirst(setup_.header)) {
         if (TryAttachRebuildingLog()) {
-            StartFinalChecks();
             ReportOutcomeLater(true, logPathFreeBeforeAttach);
             return;
         }
@@ -67,69 +58,67 @@ void RepairRun::RunOnLaterServer() {
 
     // From here as on a 2000-generation server: the real data file under a stub of the server's
     // own making, whose log is placed beside the data file explicitly.
-    StartStep(kStepMoveData);
-    if (!ParkDataFile()) {
-        ReportCopyKept();
-        return;
+    {
+        StepRunner::Step step = steps_.Start(kStepMoveData);
+        if (!moves_->ParkDataFile()) {
+            copy_.TellKept();
+            return;
+        }
+        step.Done();
     }
-    EndStep();
-    const std::string name = window_.DatabaseName();
-    if (!CreateStub(BuildStubWithLog(name, dataFilePath_, LogPath()))) return;
+    if (!CreateStub(BuildStubWithLog(Name(), Paths().dataFile, Paths().log))) return;
     if (!SwapStubForDataFile()) return;
 
-    RunEmergencyRepair(!files_.Exists(LogPath()));
+    RunEmergencyRepair(!files_.Exists(Paths().log));
 }
 
 // The start fails without a log; emergency mode opens the data file without one, and the repair
 // check in single-user mode rebuilds it.
 void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
-    const std::string name = window_.DatabaseName();
-    window_.ShowStatus(Fixed(kStatusEmergency));
-    RunReported(kStepOnline, {BuildSetOnline(name)});
-    RunReported(kStepEmergency, {BuildSetEmergency(name)});
-    RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
+    const std::string& name = Name();
+    front_.ShowStatus(Fixed(kStatusEmergency));
+    steps_.RunReported(kStepOnline, {BuildSetOnline(name)});
+    steps_.RunReported(kStepEmergency, {BuildSetEmergency(name)});
+    steps_.RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
     RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
                                                 EmergencyCheckStatus}},
                        [this](std::size_t, const std::string& error) { emergencyCheckError_ = error; });
-    window_.ShowStatus(Fixed(kStatusReset));
-    RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
+    front_.ShowStatus(Fixed(kStatusReset));
+    steps_.RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
 
-    StartFinalChecks();
     ReportOutcomeLater(false, logPathFreeBefore);
 }
 
 // True when the server attached the data file; its refusal is the usual outcome after a crash.
 bool RepairRun::TryAttachRebuildingLog() {
-    window_.ShowStatus(Fixed(kStatusAttach));
-    StartStep(kStepAttach);
+    front_.ShowStatus(Fixed(kStatusAttach));
+    StepRunner::Step step = steps_.Start(kStepAttach);
     try {
-        Execute(BuildAttachRebuildLog(window_.DatabaseName(), dataFilePath_));
+        steps_.Execute(BuildAttachRebuildLog(Name(), Paths().dataFile));
     } catch (const Exception& error) {
-        KeepMessages();
-        EndStep(ReportStep::Outcome::Failed, error.what());
+        steps_.KeepMessages();
+        step.Failed(error.what());
         return false;
     }
-    KeepMessages();
-    const std::vector<ServerMessage>& messages = query_.Messages();
-    attachReportedNewLog_ = std::any_of(messages.begin(), messages.end(),
-                                        [](const ServerMessage& m) { return m.number == kNewLogFileCreated; });
-    EndStep();
+    steps_.KeepMessages();
+    attachReportedNewLog_ = steps_.ServerSaid(kNewLogFileCreated);
+    step.Done();
     return true;
 }
 
 // A refused attach registers nothing on the server; the run goes on only when the server
 // confirms that.
 bool RepairRun::NoDatabaseAfterFailedAttach() {
-    const std::string name = window_.DatabaseName();
+    const std::string& name = Name();
     std::string problem;
     try {
-        if (ReadColumn(BuildCatalogueRowRead(name)).empty()) return true;
+        if (steps_.ReadColumn(BuildCatalogueRowRead(name)).empty()) return true;
     } catch (const Exception& error) {
         problem = error.what();
     }
-    Tell(problem.empty() ? DatabaseLeftOnServer(name) : ServerChangeUnknown(name) + problem);
-    ReportFilesNotBack();
-    ReportCopyKept();
+    notice_.Tell(problem.empty() ? DatabaseLeftOnServer(name) : ServerChangeUnknown(name) + problem);
+    moves_->TellFilesNotBack();
+    copy_.TellKept();
     return false;
 }
 
@@ -138,19 +127,21 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
 // after the attach, the log the server names, present. A repair check that ended in an error
 // left errors behind, whatever the state says.
 void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
-    const std::string name = window_.DatabaseName();
-    const ReadValue state = Read(BuildStateRead(name), "sys.databases 中没有数据库 " + name);
-    const ReadValue access = Read(BuildUserAccessRead(name), "sys.databases 中没有数据库 " + name);
+    front_.ShowStatus(Fixed(kStatusFinalChecks));
+    StepRunner::Step step = steps_.Start(kStepFinalChecks);
+    const std::string& name = Name();
+    const ReadValue state = steps_.Read(BuildStateRead(name), NotInCatalogue("sys.databases", name));
+    const ReadValue access = steps_.Read(BuildUserAccessRead(name), NotInCatalogue("sys.databases", name));
     std::optional<std::vector<std::string>> logs;
     std::vector<std::string> problems;
     try {
-        logs = ReadColumn(BuildLogFilesRead(name));
+        logs = steps_.ReadColumn(BuildLogFilesRead(name));
     } catch (const Exception& error) {
         AddDistinct(problems, error.what());
     }
     std::optional<std::string> unreadable;
     try {
-        Execute({BuildDatabaseFilesRead(name)});
+        steps_.Execute({BuildDatabaseFilesRead(name)});
     } catch (const Exception& error) {
         unreadable = error.what();
     }
@@ -164,14 +155,14 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
         }
     }
 
-    const std::string logPath = LogPath();
+    const std::string& logPath = Paths().log;
     std::string namedLog = logs && !logs->empty() ? logs->front() : logPath;
     bool logProven = false;
     bool logNew = false;
     if (attached) {
         logProven = logs && !logs->empty() && files_.Exists(namedLog);
         logNew = logProven && ((namedLog == logPath && logPathFreeBefore) || attachReportedNewLog_);
-        if (logs && logs->empty()) AddDistinct(problems, "sys.master_files 中没有数据库 " + name + " 的日志文件");
+        if (logs && logs->empty()) AddDistinct(problems, NoLogRegistered(name));
     } else {
         newLog_ = logPathFreeBefore && files_.Exists(logPath);
         namedLog = logPath;
@@ -195,7 +186,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
             end.push_back(Join(kAttachedWithItsLog, Join(kLogAt, namedLog)));
         }
     }
-    EndStep();
+    step.Done();
     WriteReport();
 }
 

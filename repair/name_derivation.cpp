@@ -1,3 +1,5 @@
+// Byte-position text functions, the names a chosen path proposes, and path comparison.
+
 #include "repair/name_derivation.h"
 
 #include <optional>

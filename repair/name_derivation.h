@@ -1,5 +1,8 @@
 #pragma once
 
+// Byte-position text functions, the folder and database name a chosen path proposes, and paths
+// compared as the server's platform compares them.
+
 #include <string>
 #include <string_view>
 

@@ -1,6 +1,8 @@
+// The journal of a repair run, and the offer to put back the files of a run cut short.
+
 #include "repair/repair_journal.h"
 
-#include "repair/repair_run.h"
+#include "repair/run_paths.h"
 #include "repair/repair_texts.h"
 
 #include <algorithm>
@@ -66,11 +68,11 @@ bool PutBack(FileSystem& files, const std::string& from, const std::string& to, 
     return false;
 }
 
-void OfferPutBack(WindowServices& window, FileSystem& files, const std::string& journalPath) {
+void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journalPath) {
     const std::optional<std::string> text = files.ReadText(journalPath);
     std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
     if (!journal) {
-        window.ShowInformation(std::string(kJournalUnreadable) + journalPath);
+        front.Tell(std::string(kJournalUnreadable) + journalPath);
         return;
     }
     const std::vector<std::string> lines = {
@@ -87,31 +89,31 @@ void OfferPutBack(WindowServices& window, FileSystem& files, const std::string& 
     std::string question;
     for (const std::string& line : lines) question += (question.empty() ? "" : "\n") + line;
 
-    if (window.Ask(WindowServices::Question::PutFilesBack, question)) {
+    if (front.Ask(Question::PutFilesBack, question)) {
         std::vector<std::string> notBack;
         const bool dataBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
         const bool logBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack);
         if (dataBack && logBack && files.Delete(journalPath)) {
-            window.ShowInformation(std::string(kCutShortFilesBack));
+            front.Tell(std::string(kCutShortFilesBack));
             return;
         }
         // One dialog: each file that stayed, then where the journal is.
         std::string told;
         for (const std::string& line : notBack) told += line + "\n";
-        window.ShowInformation(told + std::string(kJournalKept) + journalPath);
+        front.Tell(told + std::string(kJournalKept) + journalPath);
         return;
     }
     if (journal->declinedOnce) {
         if (files.Delete(journalPath)) {
-            window.ShowInformation(std::string(kJournalRemovedAfterNo) + journalPath);
+            front.Tell(std::string(kJournalRemovedAfterNo) + journalPath);
         } else {
-            window.ShowInformation(std::string(kJournalKept) + journalPath);
+            front.Tell(std::string(kJournalKept) + journalPath);
         }
         return;
     }
     journal->declinedOnce = true;
     if (!WriteJournal(files, journalPath, *journal, true)) {
-        window.ShowInformation(std::string(kJournalNotUpdated) + journalPath);
+        front.Tell(std::string(kJournalNotUpdated) + journalPath);
     }
 }
 
@@ -180,12 +182,12 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
     return false;
 }
 
-void OfferPutBackOfCutShortRuns(WindowServices& window, FileSystem& files, std::string_view chosenPath) {
-    const std::string folder(repair_run::FolderOf(chosenPath));
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath) {
+    const std::string folder(FolderOf(chosenPath));
     std::vector<std::string> names = files.FileNames(folder);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (name.ends_with(kJournalSuffix)) OfferPutBack(window, files, folder + name);
+        if (name.ends_with(kJournalSuffix)) OfferPutBack(front, files, folder + name);
     }
 }
 

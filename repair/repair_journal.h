@@ -5,7 +5,7 @@
 // again when the user next picks a file in that folder, and its files can be put back.
 
 #include "platform/file_system.h"
-#include "platform/window_services.h"
+#include "repair/run_front.h"
 
 #include <optional>
 #include <string>
@@ -41,10 +41,10 @@ std::optional<RepairJournal> ParseJournal(std::string_view text);
 // fails when one is there. True when the journal is in place.
 bool WriteJournal(FileSystem& files, const std::string& path, const RepairJournal& journal, bool replace);
 
-// Button1's look for cut-short runs: every journal in the folder of the chosen file is shown with
+// The look for cut-short runs at the choice of a file: every journal in the folder of the chosen file is shown with
 // where its files now are, and the user is asked whether to put them back as they were before that
 // run (renames that never overwrite: the parked data file to its path, the old log's backup to the
 // log path). The journal goes when the files are back or when the user says no a second time.
-void OfferPutBackOfCutShortRuns(WindowServices& window, FileSystem& files, std::string_view chosenPath);
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath);
 
 }  // namespace quenlor

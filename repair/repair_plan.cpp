@@ -1,3 +1,5 @@
+// The plan of a run as the user confirms it.
+
 #include "repair/repair_plan.h"
 
 #include "repair/repair_report.h"

@@ -1,3 +1,5 @@
+// The report of a run as text.
+
 #include "repair/repair_report.h"
 
 #include "repair/status_texts.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The report of a run: its steps, the server's messages and where the files are, as plain data and
+// as the text written beside the data file.
+
 #include "platform/query.h"
 #include "repair/run_clock.h"
 

@@ -1,3 +1,5 @@
+// The statements a repair sends, and the quoting of values in them.
+
 #include "repair/repair_statements.h"
 
 #include "platform/errors.h"

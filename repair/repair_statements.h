@@ -1,5 +1,8 @@
 #pragma once
 
+// The statements a repair sends, each made by one builder; a value from the user or the file
+// system enters SQL or a connection string only through the quoting functions here.
+
 #include <string>
 #include <string_view>
 #include <vector>

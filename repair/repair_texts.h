@@ -1,5 +1,8 @@
 #pragma once
 
+// The texts of a repair run that the user reads: questions, stops, outcomes, status lines and the
+// names of the report's steps.
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +39,10 @@ inline std::string LogFileInUse(std::string_view name) {
     return "日志文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
 }
 inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
+// A read of the server's catalogue that gave no result set.
+inline std::string NoResultFrom(std::string_view source) {
+    return std::string(source) + " 没有给出结果";
+}
 
 // A database of the chosen name that the server keeps registered on the chosen data file, out of
 // service and without its log: repaired where it is, on the user's yes.
@@ -142,6 +149,48 @@ inline constexpr std::string_view kChecksStopped =
 // The report of a run.
 inline constexpr std::string_view kReportSaved = "运行报告已保存到：";
 inline constexpr std::string_view kReportNotSaved = "运行报告无法保存到：";
+
+// The final checks' reads that found nothing to read.
+inline std::string NotInCatalogue(std::string_view catalogue, std::string_view name) {
+    return std::string(catalogue) + " 中没有数据库 " + std::string(name);
+}
+inline std::string NoLiveState(std::string_view name) {
+    return "DATABASEPROPERTYEX 没有给出数据库 " + std::string(name) + " 的状态";
+}
+inline std::string NoLogRegistered(std::string_view name) {
+    return "sys.master_files 中没有数据库 " + std::string(name) + " 的日志文件";
+}
+inline constexpr std::string_view kOptionsUnreadable = "（无法读取）";
+inline constexpr std::string_view kNoOptions = "（无）";
+inline std::string InPlaceWay(std::string_view state) {
+    return "就地修复服务器上已登记的数据库（状态：" + std::string(state) + "）";
+}
+
+// The steps of a run, as the report names them.
+inline constexpr std::string_view kStepServerCheck = "检查服务器";
+inline constexpr std::string_view kStepCopy = "复制数据文件";
+inline constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
+inline constexpr std::string_view kStepStubWithoutSize = "按服务器的默认大小创建占位数据库";
+inline constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
+inline constexpr std::string_view kStepFinalChecks = "检查修复结果";
+// On a 2000-generation server.
+inline constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
+inline constexpr std::string_view kStepUpdatesOnAgain = "单独发送：允许目录更新";
+inline constexpr std::string_view kStepEmergencyStatusAgain = "单独发送：写入紧急状态";
+inline constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
+inline constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
+inline constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
+// In place.
+inline constexpr std::string_view kStepOffline = "使数据库脱机以复制数据文件";
+// On a server from 2005 on.
+inline constexpr std::string_view kStepMoveLog = "移开原日志文件";
+inline constexpr std::string_view kStepAttach = "附加数据库并重建日志";
+inline constexpr std::string_view kStepMoveData = "移开数据文件";
+inline constexpr std::string_view kStepOnline = "启动数据库";
+inline constexpr std::string_view kStepEmergency = "进入紧急模式";
+inline constexpr std::string_view kStepSingleUser = "设置单用户";
+inline constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
+inline constexpr std::string_view kStepMultiUser = "恢复多用户";
 
 // The status line.
 inline constexpr std::string_view kStatusServerCheck = "正在检查服务器…";

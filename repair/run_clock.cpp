@@ -1,3 +1,5 @@
+// The system's clocks for a run.
+
 #include "repair/run_clock.h"
 
 #include <ctime>

@@ -1,5 +1,7 @@
 #pragma once
 
+// The clocks a run reads: steady time for its steps and the local date and time of its report.
+
 #include <chrono>
 
 namespace quenlor {

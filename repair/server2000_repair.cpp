@@ -3,24 +3,17 @@
 // the two repair checks and the status reset (batches 3 to 8), and the final checks.
 
 #include "platform/errors.h"
-#include "repair/repair_procedure.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "repair/status_texts.h"
+#include "repair/text_parts.h"
 
 namespace quenlor::repair_run {
 
 using namespace RepairText;
 
 namespace {
-
-constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
-constexpr std::string_view kStepUpdatesOnAgain = "单独发送：允许目录更新";
-constexpr std::string_view kStepEmergencyStatusAgain = "单独发送：写入紧急状态";
-constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
-constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
-constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
 
 // "Database must be put in bypass recovery mode to rebuild the log."
 constexpr int kBypassModeNeeded = 5023;
@@ -29,27 +22,28 @@ constexpr int kBypassModeNeeded = 5023;
 
 void RepairRun::RunOnServer2000() {
     // The old log and the real data file move aside.
-    StartStep(kStepMoves);
-    if (!MoveOldLogAside()) return;
-    if (!ParkDataFile()) return;
-    EndStep();
+    {
+        StepRunner::Step step = steps_.Start(kStepMoves);
+        if (!moves_->MoveOldLogAside() || !moves_->ParkDataFile()) return;
+        step.Done();
+    }
 
     // The safety copy is made while the server has not opened the data file.
-    if (window_.SafetyCopyWanted() && !MakeSafetyCopy(parkedPath_)) {
-        PutFilesBack();
-        ReportFilesNotBack();
+    if (setup_.safetyCopy && !MakeSafetyCopy(Paths().parked, kCopyFailed)) {
+        moves_->PutFilesBack();
+        moves_->TellFilesNotBack();
         return;
     }
 
     // Batch 1: the server creates an empty stub of the database on the data file's path.
-    if (!CreateStub(Batch(1), BuildStubWithoutSize(window_.DatabaseName(), dataFilePath_))) return;
+    if (!CreateStub(Batch(1), BuildStubWithoutSize(Name(), Paths().dataFile))) return;
 
     if (!SwapStubForDataFile()) return;
 
     // The log counts as this run's only if its path was free before the rebuild.
-    const bool logPathFreeBefore = !files_.Exists(LogPath());
-    window_.ShowStatus(Fixed(kStatusLogRebuild));
-    RunReported(BatchStepName(2), Batch(2));
+    const bool logPathFreeBefore = !files_.Exists(Paths().log);
+    front_.ShowStatus(Fixed(kStatusLogRebuild));
+    steps_.RunReported(BatchStepName(2), Batch(2));
     FinishOnServer2000(logPathFreeBefore);
 }
 
@@ -57,10 +51,10 @@ void RepairRun::RunOnServer2000() {
 // two repair checks, the status reset, and the final checks.
 void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
     if (!CompleteLogRebuild()) return;
-    newLog_ = logPathFreeBefore && files_.Exists(LogPath());
+    newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
 
-    const auto runBatch = [this](int number) { RunReported(BatchStepName(number), Batch(number)); };
-    window_.ShowStatus(Fixed(kStatusOptions));
+    const auto runBatch = [this](int number) { steps_.RunReported(BatchStepName(number), Batch(number)); };
+    front_.ShowStatus(Fixed(kStatusOptions));
     runBatch(3);
     runBatch(4);
     std::vector<StoppableCheck> checks;
@@ -69,13 +63,12 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
                           [check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); }});
     }
     RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check, const std::string&) {
-        if (check == 1) window_.ShowInformation(std::string(kOtherErrors));
+        if (check == 1) front_.Tell(std::string(kOtherErrors));
     });
-    window_.ShowStatus(Fixed(kStatusReset));
+    front_.ShowStatus(Fixed(kStatusReset));
     runBatch(7);
     runBatch(8);
 
-    StartFinalChecks();
     ReportOutcome2000();
 }
 
@@ -85,35 +78,37 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
 // alone and once, in order. False when the server must restart before the log can be rebuilt:
 // the run then ends here, with the database as it is and the report saying what to do.
 bool RepairRun::CompleteLogRebuild() {
-    if (files_.Exists(LogPath())) return true;
-    const std::string name = window_.DatabaseName();
+    const std::string& log = Paths().log;
+    if (files_.Exists(log)) return true;
+    const std::string& name = Name();
     const auto again = [&](LogRebuildStep step, std::string_view stepName) {
-        RunReported(stepName, {BuildLogRebuildStep(step, name, LogPath())});
+        steps_.RunReported(stepName, {BuildLogRebuildStep(step, name, log)});
     };
     const auto statusStored = [&] {
-        const std::optional<long> bits = NumberIn(Read(BuildStatusRead(name), ""));
+        const std::optional<long> bits = NumberIn(steps_.Read(BuildStatusRead(name), ""));
         return bits && (*bits & kEmergencyStatusBit) != 0;
     };
 
     if (!statusStored()) {
-        const ReadValue running = Read(BuildRunningUpdatesRead(), "");
+        const ReadValue running = steps_.Read(BuildRunningUpdatesRead(), "");
         if (NumberIn(running) != 1) again(LogRebuildStep::UpdatesOn, kStepUpdatesOnAgain);
         again(LogRebuildStep::EmergencyStatus, kStepEmergencyStatusAgain);
     }
-    if (files_.Exists(LogPath())) return true;
+    if (files_.Exists(log)) return true;
     // Offline, the database has not been started since the status was written.
-    const ReadValue state = Read(BuildLiveStateRead(name), "");
+    const ReadValue state = steps_.Read(BuildLiveStateRead(name), "");
     if (state.value == "OFFLINE") again(LogRebuildStep::Online, kStepOnlineAgain);
-    if (files_.Exists(LogPath())) return true;
+    if (files_.Exists(log)) return true;
     again(LogRebuildStep::RebuildLog, kStepRebuildLogAgain);
-    if (files_.Exists(LogPath()) || !ServerSaid(kBypassModeNeeded) || !statusStored()) return true;
+    if (files_.Exists(log) || !steps_.ServerSaid(kBypassModeNeeded) || !statusStored()) return true;
 
     // The status is stored, and only a restart of the server puts the database in bypass mode.
-    RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
-    StartFinalChecks();
+    steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
+    front_.ShowStatus(Fixed(kStatusFinalChecks));
+    StepRunner::Step step = steps_.Start(kStepFinalChecks);
     ReportUpdatesSetting();
     report_.outcome.emplace_back(kRestartNeeded);
-    EndStep();
+    step.Done();
     WriteReport();
     return false;
 }
@@ -122,12 +117,14 @@ bool RepairRun::CompleteLogRebuild() {
 // catalogue status and by the server's live state, and it can be read. Each check is a batch
 // of its own, so that an error of one does not hide another.
 void RepairRun::ReportOutcome2000() {
-    const std::string name = window_.DatabaseName();
-    const ReadValue status = Read(BuildStatusRead(name), "master..sysdatabases 中没有数据库 " + name);
-    const ReadValue liveState = Read(BuildLiveStateRead(name), "DATABASEPROPERTYEX 没有给出数据库 " + name + " 的状态");
+    front_.ShowStatus(Fixed(kStatusFinalChecks));
+    StepRunner::Step step = steps_.Start(kStepFinalChecks);
+    const std::string& name = Name();
+    const ReadValue status = steps_.Read(BuildStatusRead(name), NotInCatalogue("master..sysdatabases", name));
+    const ReadValue liveState = steps_.Read(BuildLiveStateRead(name), NoLiveState(name));
     std::optional<std::string> unreadable;
     try {
-        Execute({BuildFileListRead(name)});
+        steps_.Execute({BuildFileListRead(name)});
     } catch (const Exception& error) {
         unreadable = error.what();
     }
@@ -152,7 +149,7 @@ void RepairRun::ReportOutcome2000() {
 
     std::vector<std::string>& end = report_.outcome;
     if (report_.checksStopped) end.emplace_back(kChecksStopped);
-    if (!newLog_) end.push_back(Join(kLogNotRebuilt, LogPath()));
+    if (!newLog_) end.push_back(Join(kLogNotRebuilt, Paths().log));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
@@ -162,7 +159,7 @@ void RepairRun::ReportOutcome2000() {
     }
     ReportUpdatesSetting();
     ReportOptionsReset(status);
-    EndStep();
+    step.Done();
     WriteReport();
 }
 
@@ -173,22 +170,22 @@ void RepairRun::ReportOptionsReset(const ReadValue& status) {
         {1, "autoclose"},       {4, "select into/bulkcopy"}, {8, "trunc. log on chkpt."}, {16, "torn page detection"},
         {1024, "read only"},    {2048, "dbo use only"},      {4096, "single user"},          {4194304, "autoshrink"},
     };
-    const ReadValue recovery = Read(BuildRecoveryModelRead(window_.DatabaseName()), "");
+    const ReadValue recovery = steps_.Read(BuildRecoveryModelRead(Name()), "");
     const std::optional<long> bits = NumberIn(status);
     std::vector<std::string> options;
     for (const auto& [bit, option] : kOptionBits) {
         if (bits && (*bits & bit) != 0) options.emplace_back(option);
     }
-    const std::string unknown = "（无法读取）";
+    const std::string unknown(kOptionsUnreadable);
     report_.optionsAfterReset =
         OptionsReset(recovery.value && !recovery.value->empty() ? *recovery.value : unknown,
-                     !bits ? unknown : options.empty() ? std::string("（无）") : JoinAll(options, "、"));
+                     !bits ? unknown : options.empty() ? std::string(kNoOptions) : JoinAll(options, "、"));
 }
 
 // Catalogue updates still allowed, running or configured, are always pointed out.
 void RepairRun::ReportUpdatesSetting() {
-    const ReadValue running = Read(BuildRunningUpdatesRead(), "");
-    const ReadValue configured = Read(BuildConfiguredUpdatesRead(), "");
+    const ReadValue running = steps_.Read(BuildRunningUpdatesRead(), "");
+    const ReadValue configured = steps_.Read(BuildConfiguredUpdatesRead(), "");
     const std::optional<long> runningValue = NumberIn(running);
     const std::optional<long> configuredValue = NumberIn(configured);
     if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {

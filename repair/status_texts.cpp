@@ -1,3 +1,5 @@
+// The status line's texts that carry numbers.
+
 #include "repair/status_texts.h"
 
 #include <algorithm>

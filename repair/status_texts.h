@@ -1,5 +1,7 @@
 #pragma once
 
+// The status line's texts that carry numbers: elapsed times, sizes and the copy's rate.
+
 #include <chrono>
 #include <cstdint>
 #include <optional>

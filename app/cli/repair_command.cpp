@@ -1,19 +1,19 @@
+// `quenlor repair`: the options become a run's request, the terminal its front.
+
 #include "app/cli/repair_command.h"
 
 #include "app/cli/repair_options.h"
+#include "app/cli/terminal_front.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/folder_access.h"
 #include "platform/posix/owner_matching_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/terminal/terminal.h"
-#include "platform/terminal/terminal_window_services.h"
 #include "platform/terminal/termination_watch.h"
 #include "platform/text/secret_wipe.h"
 #include "repair/data_file_choice.h"
-#include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
-#include "repair/repair_texts.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -87,6 +87,25 @@ int ExitStatusOf(RunOutcome outcome, bool dryRunPlanShown) {
     return kExitUnproven;
 }
 
+// The questions the options answer yes before the run.
+std::vector<Question> AnsweredYes(const RepairOptions& options) {
+    std::vector<Question> answered;
+    if (options.allowUpgrade) answered.push_back(Question::UpgradeFile);
+    if (options.allowUnrecognisedHeader) answered.push_back(Question::UnrecognisedHeader);
+    if (options.inPlace) answered.push_back(Question::ContinueInPlace);
+    return answered;
+}
+
+PlanReview PlanReviewOf(const RepairOptions& options) {
+    if (options.dryRun) return PlanReview::ShownOnly;
+    return options.yes ? PlanReview::Confirmed : PlanReview::Asked;
+}
+
+// The end of a run that the command line stops itself: the error, and nothing touched.
+RunEnd EndWithError(const std::string& message, RunOutcome outcome = RunOutcome::Untouched) {
+    return RunEnd{outcome, {EndNotice{EndNotice::Kind::Error, message, {}, {}, true}}, false};
+}
+
 // Ends the process as by the held signal, if one came; else gives the status.
 int EndWith(TerminationWatch& watch, int status) {
     if (const int signal = watch.Finish(); signal != 0) TerminationWatch::EndAsBy(signal);
@@ -135,28 +154,33 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     std::error_code noCurrentFolder;
     const std::filesystem::path absolute = std::filesystem::absolute(options.dataFile, noCurrentFolder);
     const std::string dataFile = noCurrentFolder ? options.dataFile : absolute.lexically_normal().string();
-    TerminalRunSettings settings{options.server,       options.login,  *password,
-                                 dataFile,             options.safetyCopy, options.yes,
-                                 options.dryRun,       options.allowUpgrade, options.allowUnrecognisedHeader,
-                                 options.inPlace,      std::string(RepairText::kReportNotSaved)};
+    RunRequest request;
+    request.dataFilePath = dataFile;
+    request.serverName = options.server;
+    request.login = options.login;
+    request.password = SecretText(*password);
     WipeSecret(*password);
-    TerminalWindowServices services(terminal, watch.HeldDescriptor(), std::move(settings),
-                                    {STDOUT_FILENO, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1});
-    watch.SetHandler([&services](int signal) { return signal == SIGINT && services.StopRequested(); });
+    request.safetyCopy = options.safetyCopy;
+    request.plan = PlanReviewOf(options);
+    request.answeredYes = AnsweredYes(options);
+
+    const SteadyFrontClock clock;
+    TerminalFront front(terminal, watch.HeldDescriptor(), {options.safetyCopy, request.plan},
+                        {STDOUT_FILENO, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1}, clock);
+    watch.SetHandler([&front](int signal) { return signal == SIGINT && front.StopRequested(); });
 
     int status = kExitUnproven;
     try {
         std::unique_ptr<FileSystem> files = std::make_unique<PosixFileSystem>();
-        TakeDataFile(services, *files, dataFile);
         // A dry run touches nothing, not even the journal of an earlier run.
-        if (!options.dryRun) OfferPutBackOfCutShortRuns(services, *files, dataFile);
-        if (options.database) services.SetDatabaseName(*options.database);
+        const DataFileChoice choice = ChooseDataFile(front, *files, dataFile, !options.dryRun);
+        request.databaseName = options.database ? *options.database : choice.proposedName;
 
         if (!files->Exists(dataFile)) {
-            services.ShowError(kNoDataFile + dataFile);
+            front.RunEnded(EndWithError(kNoDataFile + dataFile));
             status = kExitUntouched;
-        } else if (const std::string problem = FolderProblem(SourceDir, dataFile); !problem.empty()) {
-            services.ShowError(problem);
+        } else if (const std::string problem = FolderProblem(choice.folder, dataFile); !problem.empty()) {
+            front.RunEnded(EndWithError(problem));
             status = kExitUntouched;
         } else {
             if (::geteuid() == 0) {
@@ -168,18 +192,17 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
                 query = std::make_unique<OdbcQuery>();
             } catch (const Exception& error) {
                 // No ODBC driver for SQL Server: the machine is not set up for the tool.
-                services.ShowError(error.what());
-                services.Finish();
+                front.RunEnded(EndWithError(error.what()));
+                watch.SetHandler(nullptr);
                 return EndWith(watch, kExitUsage);
             }
-            const RunOutcome outcome = RunRepair(services, *query, *files, SourceDir);
-            status = ExitStatusOf(outcome, services.PlanShown());
+            const RunOutcome outcome = RunRepair(request, front, *query, *files);
+            status = ExitStatusOf(outcome, front.PlanShownOnly());
         }
     } catch (const Exception& error) {
         // The run may have been anywhere: its journal says where the files are.
-        services.ShowError(error.what());
+        front.RunEnded(EndWithError(error.what(), RunOutcome::Unproven));
     }
-    services.Finish();
     watch.SetHandler(nullptr);
     return EndWith(watch, status);
 }

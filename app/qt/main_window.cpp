@@ -1,4 +1,8 @@
+// The Qt main window TForm1: built from the form's table, with its click handlers.
+
 #include "app/qt/main_window.h"
+
+#include "app/form_controls.h"
 
 #include "app/qt/click_button.h"
 #include "platform/odbc/odbc_query.h"
@@ -9,6 +13,7 @@
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_procedure.h"
+#include "repair/repair_texts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -20,6 +25,7 @@
 #include <QStringList>
 
 #include <limits>
+#include <map>
 #include <utility>
 
 namespace quenlor {
@@ -28,25 +34,21 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-// The window at 96 dots per inch.
-constexpr QPoint kWindowPosition(806, 295);
-// One row more than the original window's, for the safety copy and the status line, and one
-// under Edit1 for the line about the chosen file: the controls below Edit1 move down by it.
-constexpr int kAddedRow = 28;
-constexpr int kFileRow = 20;
-constexpr QSize kOuterSize(589, 376 + kAddedRow + kFileRow);
-constexpr QSize kControlsExtent(561, 325 + kAddedRow + kFileRow);
-constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
+// The Qt faces after the form's own, for a system that lacks it.
+const QStringList kWindowFontFaces = {QString::fromUtf8(form::kWindowFontFace.data()), "Liberation Sans",
+                                      "DejaVu Sans"};
+const QStringList kNoteFontFaces = {QString::fromUtf8(form::kNoteFontFace.data()),
+                                    "SimSun",
+                                    "NSimSun",
+                                    "WenQuanYi Zen Hei",
+                                    "Noto Sans CJK SC",
+                                    "Noto Serif CJK SC",
+                                    "AR PL UMing CN",
+                                    "Droid Sans Fallback"};
 
-constexpr int kWindowFontPixels = 11;
-constexpr int kNoteFontPixels = 13;
-constexpr int kLargeFontPixels = 16;
-
-const QStringList kWindowFontFaces = {"MS Sans Serif", "Liberation Sans", "DejaVu Sans"};
-const QStringList kNoteFontFaces = {"宋体", "SimSun", "NSimSun", "WenQuanYi Zen Hei", "Noto Sans CJK SC",
-                                    "Noto Serif CJK SC", "AR PL UMing CN", "Droid Sans Fallback"};
-
-const char* const kCreditLine = "Quenlor: 从主数据文件恢复丢失日志的 SQL Server 数据库";
+QString TextOf(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QFont FontOf(const QStringList& faces, int pixels) {
     QFont font;
@@ -77,6 +79,7 @@ void CompleteWithDefaults(FormParts& parts) {
     if (!parts.errors) parts.errors = std::make_unique<ErrorDisplay>();
     if (!parts.query) parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<OdbcQuery>());
     if (!parts.fileSystem) parts.fileSystem = std::make_unique<PosixFileSystem>();
+    if (!parts.clock) parts.clock = std::make_unique<SteadyFrontClock>();
 }
 
 TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(ScreenScale()) {
@@ -86,8 +89,9 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     errors_ = std::move(parts.errors);
     ADOQuery1 = std::move(parts.query);
     fileSystem_ = std::move(parts.fileSystem);
+    clock_ = std::move(parts.clock);
 
-    setWindowTitle(QStringLiteral("Quenlor"));
+    setWindowTitle(TextOf(form::kTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setFocusPolicy(Qt::NoFocus);
@@ -100,105 +104,23 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setAutoFillBackground(true);
 
-    const QFont windowFont = FontOf(kWindowFontFaces, scaled(kWindowFontPixels));
-    const QFont noteFont = FontOf(kNoteFontFaces, scaled(kNoteFontPixels));
-    const QFont largeFont = FontOf(kNoteFontFaces, scaled(kLargeFontPixels));
-    setFont(windowFont);
+    setFont(FontOf(kWindowFontFaces, scaled(form::PixelsOf(form::Font::Window))));
 
     clientArea_ = new QWidget;
     clientArea_->setObjectName("clientArea");
     clientArea_->setFocusPolicy(Qt::NoFocus);
-    clientArea_->resize(scaled(kControlsExtent.width()), scaled(kControlsExtent.height()));
-
-    // In creation order: a later control lies on top of an earlier one.
-    Label5 = new QLabel(QString::fromUtf8(kCreditLine), clientArea_);
-    Label5->setFont(noteFont);
-    placeLabel(Label5, 24, 312 + kAddedRow + kFileRow);
-
-    Button1 = new ClickButton(QStringLiteral("打开MDF文件"), clientArea_);
-    Button1->setFont(noteFont);
-    place(Button1, 440, 14, 113, 25);
-
-    Edit1 = createField(clientArea_, 16, 16, 409, 21);
-    Edit1->setReadOnly(true);
-    Edit1->setEnabled(false);
-
-    FileLine = new QLabel(clientArea_);
-    FileLine->setFont(noteFont);
-    FileLine->setTextFormat(Qt::PlainText);
-    place(FileLine, 16, 42, 545, 17);
-
-    Button2 = new ClickButton(QStringLiteral("点击修复"), clientArea_);
-    Button2->setFont(largeFont);
-    place(Button2, 192, 160 + kFileRow, 185, 33);
-
-    GroupBox1 = new QGroupBox(QStringLiteral("填写参数"), clientArea_);
-    GroupBox1->setFont(windowFont);
-    place(GroupBox1, 24, 48 + kFileRow, 537, 105);
-
-    Label1 = new QLabel(QStringLiteral("服务器名称"), GroupBox1);
-    Label2 = new QLabel(QStringLiteral("用户名"), GroupBox1);
-    Label4 = new QLabel(QStringLiteral("数据库名称"), GroupBox1);
-    Label3 = new QLabel(QStringLiteral("密码"), GroupBox1);
-    for (QLabel* label : {Label1, Label2, Label4, Label3}) label->setFont(noteFont);
-    placeLabel(Label1, 16, 34);
-    placeLabel(Label2, 16, 66);
-    placeLabel(Label4, 272, 34);
-    placeLabel(Label3, 272, 66);
-
-    db_name = createField(GroupBox1, 368, 32, 137, 21);
-    db_user = createField(GroupBox1, 112, 64, 137, 21);
-    sv_name = createField(GroupBox1, 112, 32, 137, 21);
-    db_pwd = createField(GroupBox1, 368, 64, 137, 21);
-    db_pwd->setEchoMode(QLineEdit::Password);
-
-    CheckBox1 = new QCheckBox(QString::fromUtf8("修复前复制数据文件（推荐）"), clientArea_);
-    CheckBox1->setFont(noteFont);
-    CheckBox1->setChecked(true);
-    place(CheckBox1, 24, 200 + kFileRow, 200, 21);
-
-    StatusLine = new QLabel(clientArea_);
-    StatusLine->setFont(noteFont);
-    StatusLine->setTextFormat(Qt::PlainText);
-    place(StatusLine, 232, 200 + kFileRow, 329, 21);
-
-    ProgressBar1 = new QProgressBar(clientArea_);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setTextVisible(false);
-    place(ProgressBar1, 385, 170 + kFileRow, 168, 14);
-    ProgressBar1->hide();
-
-    GroupBox2 = new QGroupBox(QStringLiteral("软件说明"), clientArea_);
-    GroupBox2->setFont(noteFont);
-    place(GroupBox2, 24, 200 + kAddedRow + kFileRow, 537, 105);
-
-    Label6 = new QLabel(QStringLiteral("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。"), GroupBox2);
-    Label7 = new QLabel(QStringLiteral("2.请慎重使用"), GroupBox2);
-    Label8 = new QLabel(QStringLiteral("软件可以附加无日志、日志损坏、并对其进行修复,当中可能会造成记录丢失"), GroupBox2);
-    placeLabel(Label6, 8, 24);
-    placeLabel(Label7, 8, 48);
-    placeLabel(Label8, 8, 72);
-
-    const std::pair<QWidget*, const char*> names[] = {
-        {Label1, "Label1"}, {Label2, "Label2"}, {Label3, "Label3"}, {Label4, "Label4"},
-        {Label5, "Label5"}, {Label6, "Label6"}, {Label7, "Label7"}, {Label8, "Label8"},
-        {Button1, "Button1"}, {Button2, "Button2"}, {Edit1, "Edit1"}, {sv_name, "sv_name"},
-        {db_name, "db_name"}, {db_user, "db_user"}, {db_pwd, "db_pwd"}, {GroupBox1, "GroupBox1"},
-        {GroupBox2, "GroupBox2"}, {CheckBox1, "CheckBox1"}, {StatusLine, "StatusLine"},
-        {ProgressBar1, "ProgressBar1"}, {FileLine, "FileLine"}};
-    for (const auto& [control, name] : names) control->setObjectName(QLatin1String(name));
+    clientArea_->resize(scaled(form::kControlsExtent.width), scaled(form::kControlsExtent.height));
+    createControls();
 
     // A substitute face may draw a label taller than the original: the scrolled extent covers it.
     const QRect used = clientArea_->childrenRect();
     clientArea_->resize(clientArea_->size().expandedTo(QSize(used.right() + 1, used.bottom() + 1)));
     setWidget(clientArea_);
 
-    QWidget::setTabOrder(Button1, Button2);
-    QWidget::setTabOrder(Button2, db_name);
-    QWidget::setTabOrder(db_name, db_user);
-    QWidget::setTabOrder(db_user, sv_name);
-    QWidget::setTabOrder(sv_name, db_pwd);
-    QWidget::setTabOrder(db_pwd, CheckBox1);
+    const auto tabOrder = form::TabOrder();
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
+        QWidget::setTabOrder(clientArea_->findChild<QWidget*>(TextOf(tabOrder[i])),
+                             clientArea_->findChild<QWidget*>(TextOf(tabOrder[i + 1])));
     Button1->setFocus(Qt::OtherFocusReason);
 
     // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
@@ -208,9 +130,10 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
     if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
     fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
 
-    services_ = std::make_unique<QtWindowServices>(
-        WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
-                       errors_.get(), CheckBox1, StatusLine, ProgressBar1, waitPolicy_, FileLine});
+    front_ = std::make_unique<QtWindowFront>(WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2,
+                                                            CheckBox1, StatusLine, ProgressBar1, FileLine,
+                                                            information_.get(), errors_.get(), waitPolicy_},
+                                             *clock_);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -229,17 +152,27 @@ void TForm1::FillConnectionFields(const std::string& server, const std::string& 
 }
 
 void TForm1::Button1Click(QObject*) {
-    handle([this] { ChooseDataFile(*services_, *fileSystem_); });
+    handle([this] {
+        if (OpenDialogFile->Execute()) ChooseDataFile(*front_, *fileSystem_, OpenDialogFile->FileName(), true);
+    });
 }
 
 void TForm1::Button2Click(QObject*) {
     // During a run, Button2 is clickable only while it offers to stop the repair checks.
     if (repairRunning_) {
-        handle([this] { services_->RequestStop(); });
+        handle([this] { front_->RequestStop(); });
         return;
     }
     repairRunning_ = true;
-    handle([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
+    handle([this] {
+        try {
+            RunRepair(front_->Request(OpenDialogFile->FileName()), *front_, *ADOQuery1, *fileSystem_);
+        } catch (...) {
+            front_->RunReturned();
+            throw;
+        }
+        front_->RunReturned();
+    });
     repairRunning_ = false;
 
     // Disabling the button moved the focus on to db_name, selecting its text: the next key
@@ -259,7 +192,7 @@ void TForm1::TerminationRequested() {
 }
 
 void TForm1::CloseRefused() {
-    services_->ShowNotice(std::string(RepairText::kStatusCloseRefused), kCloseNoticeTime);
+    front_->CloseRefused();
 }
 
 template <typename Work>
@@ -281,28 +214,103 @@ void TForm1::placeLabel(QLabel* label, int left, int top) const {
     label->adjustSize();
 }
 
-QLineEdit* TForm1::createField(QWidget* parent, int left, int top, int width, int height) {
-    auto* field = new QLineEdit(parent);
-    field->setMaxLength(std::numeric_limits<int>::max());
-    place(field, left, top, width, height);
-    return field;
+// Every control of the form's table, in its order: a later control lies on top of an earlier one.
+void TForm1::createControls() {
+    const QFont fonts[] = {FontOf(kWindowFontFaces, scaled(form::PixelsOf(form::Font::Window))),
+                           FontOf(kNoteFontFaces, scaled(form::PixelsOf(form::Font::Note))),
+                           FontOf(kNoteFontFaces, scaled(form::PixelsOf(form::Font::Large)))};
+    std::map<std::string_view, QWidget*> made;
+    for (const form::Control& control : form::kControls) {
+        QWidget* parent = control.parent.empty() ? clientArea_ : made.at(control.parent);
+        const QString text = TextOf(control.text);
+        QWidget* widget = nullptr;
+        switch (control.kind) {
+        case form::Kind::Label:
+        case form::Kind::TextLine: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            widget = label;
+            break;
+        }
+        case form::Kind::Button: widget = new ClickButton(text, parent); break;
+        case form::Kind::Field:
+        case form::Kind::PasswordField:
+        case form::Kind::PathField: {
+            auto* field = new QLineEdit(parent);
+            field->setMaxLength(std::numeric_limits<int>::max());
+            if (control.kind == form::Kind::PasswordField) field->setEchoMode(QLineEdit::Password);
+            if (control.kind == form::Kind::PathField) {
+                field->setReadOnly(true);
+                field->setEnabled(false);
+            }
+            widget = field;
+            break;
+        }
+        case form::Kind::CheckBox: {
+            auto* box = new QCheckBox(text, parent);
+            box->setChecked(true);
+            widget = box;
+            break;
+        }
+        case form::Kind::GroupBox: widget = new QGroupBox(text, parent); break;
+        case form::Kind::ProgressBar: {
+            auto* bar = new QProgressBar(parent);
+            bar->setRange(0, 100);
+            bar->setTextVisible(false);
+            bar->hide();
+            widget = bar;
+            break;
+        }
+        }
+        widget->setObjectName(TextOf(control.name));
+        widget->setFont(fonts[static_cast<int>(control.font)]);
+        if (control.kind == form::Kind::Label) {
+            placeLabel(static_cast<QLabel*>(widget), control.left, control.top);
+        } else {
+            place(widget, control.left, control.top, control.width, control.height);
+        }
+        made.emplace(control.name, widget);
+    }
+    const auto named = [&made](std::string_view name) { return made.at(name); };
+    Button1 = static_cast<ClickButton*>(named("Button1"));
+    Button2 = static_cast<ClickButton*>(named("Button2"));
+    Edit1 = static_cast<QLineEdit*>(named("Edit1"));
+    sv_name = static_cast<QLineEdit*>(named("sv_name"));
+    db_name = static_cast<QLineEdit*>(named("db_name"));
+    db_user = static_cast<QLineEdit*>(named("db_user"));
+    db_pwd = static_cast<QLineEdit*>(named("db_pwd"));
+    Label1 = static_cast<QLabel*>(named("Label1"));
+    Label2 = static_cast<QLabel*>(named("Label2"));
+    Label3 = static_cast<QLabel*>(named("Label3"));
+    Label4 = static_cast<QLabel*>(named("Label4"));
+    Label5 = static_cast<QLabel*>(named("Label5"));
+    Label6 = static_cast<QLabel*>(named("Label6"));
+    Label7 = static_cast<QLabel*>(named("Label7"));
+    Label8 = static_cast<QLabel*>(named("Label8"));
+    GroupBox1 = static_cast<QGroupBox*>(named("GroupBox1"));
+    GroupBox2 = static_cast<QGroupBox*>(named("GroupBox2"));
+    CheckBox1 = static_cast<QCheckBox*>(named("CheckBox1"));
+    StatusLine = static_cast<QLabel*>(named("StatusLine"));
+    ProgressBar1 = static_cast<QProgressBar*>(named("ProgressBar1"));
+    FileLine = static_cast<QLabel*>(named("FileLine"));
 }
 
 QSize TForm1::outerSize() const {
-    return {scaled(kOuterSize.width()), scaled(kOuterSize.height())};
+    return {scaled(form::kOuterSize.width), scaled(form::kOuterSize.height)};
 }
 
 // The window opens at its own place when it fits there on the screen it opens on; otherwise it
 // moves the least needed to fit.
 void TForm1::placeOnScreen() {
-    const QScreen* screen = QGuiApplication::screenAt(kWindowPosition);
+    const QPoint position(form::kWindowPosition.x, form::kWindowPosition.y);
+    const QScreen* screen = QGuiApplication::screenAt(position);
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        move(kWindowPosition);
+        move(position);
         return;
     }
     const QRect area = screen->availableGeometry();
-    const ScreenPoint place = PlaceOnScreen({kWindowPosition.x(), kWindowPosition.y()}, outerSize().width(),
+    const ScreenPoint place = PlaceOnScreen({position.x(), position.y()}, outerSize().width(),
                                             outerSize().height(), {area.x(), area.y(), area.width(), area.height()});
     move(place.x, place.y);
 }

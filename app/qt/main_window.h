@@ -1,10 +1,14 @@
 #pragma once
 
+// The Qt main window TForm1: its controls built from the form's table (app/form_controls.h), its
+// two click handlers, and its life around a running repair.
+
+#include "app/front_clock.h"
+#include "app/qt/window_front.h"
 #include "platform/file_system.h"
 #include "platform/qt/error_display.h"
 #include "platform/qt/information_dialog.h"
 #include "platform/qt/open_file_dialog.h"
-#include "platform/qt/qt_window_services.h"
 #include "platform/query.h"
 
 #include <QScrollArea>
@@ -28,6 +32,7 @@ struct FormParts {
     std::unique_ptr<ErrorDisplay> errors;
     std::unique_ptr<Query> query;
     std::unique_ptr<FileSystem> fileSystem;
+    std::unique_ptr<FrontClock> clock;
 };
 
 // The parts the program runs with.
@@ -88,7 +93,7 @@ public:
     double scale() const { return scale_; }
     // The widget that holds the controls; its size is the controls' extent.
     QWidget* clientArea() const { return clientArea_; }
-    WindowServices& services() { return *services_; }
+    QtWindowFront& front() { return *front_; }
     InformationDialog& information() { return *information_; }
     ErrorDisplay& errors() { return *errors_; }
     FileSystem& fileSystem() { return *fileSystem_; }
@@ -100,7 +105,7 @@ private:
     int scaled(int pixels) const;
     void place(QWidget* control, int left, int top, int width, int height) const;
     void placeLabel(QLabel* label, int left, int top) const;
-    QLineEdit* createField(QWidget* parent, int left, int top, int width, int height);
+    void createControls();
     QSize outerSize() const;
     void placeOnScreen();
     void fitOuterSize();
@@ -116,8 +121,9 @@ private:
     std::unique_ptr<InformationDialog> information_;
     std::unique_ptr<ErrorDisplay> errors_;
     std::unique_ptr<FileSystem> fileSystem_;
+    std::unique_ptr<FrontClock> clock_;
     std::shared_ptr<WaitPolicy> waitPolicy_;
-    std::unique_ptr<QtWindowServices> services_;
+    std::unique_ptr<QtWindowFront> front_;
 };
 
 // The one instance of the main window, from its creation until the program ends.

@@ -3,7 +3,7 @@
 #include "platform/qt/application_error_box.h"
 #include "platform/qt/application_title.h"
 #include "platform/qt/termination_signals.h"
-#include "repair/data_file_choice.h"
+#include "app/window_core.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -1,10 +1,16 @@
+// The native Win32 main window TForm1: built from the form's table, with its click handlers and
+// its window procedure.
+
 #include "app/win32/main_window.h"
+
+#include "app/form_controls.h"
 
 #include "app/win32/resource.h"
 #include "platform/handler_boundary.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/responsive_file_system.h"
 #include "platform/responsive_query.h"
+#include "platform/win32/control_text.h"
 #include "platform/win32/wide_text.h"
 #include "platform/win32/win32_file_system.h"
 #include "platform/window_placement.h"
@@ -17,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace quenlor {
@@ -26,20 +33,6 @@ TForm1* Form1 = nullptr;
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"TForm1";
-
-// The window at 96 dots per inch.
-constexpr POINT kWindowPosition{806, 295};
-// One row more than the original window's, for the safety copy and the status line.
-constexpr int kAddedRow = 28;
-// One row under Edit1 for the line about the chosen file: the controls below Edit1 move down by it.
-constexpr int kFileRow = 20;
-constexpr SIZE kOuterSize{589, 376 + kAddedRow + kFileRow};
-constexpr SIZE kControlsExtent{561, 325 + kAddedRow + kFileRow};
-constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
-
-constexpr int kWindowFontPixels = 11;
-constexpr int kNoteFontPixels = 13;
-constexpr int kLargeFontPixels = 16;
 
 enum ControlId : int {
     kButton1 = 101,
@@ -55,7 +48,16 @@ enum ControlId : int {
     kFileLine
 };
 
-const char* const kCreditLine = "Quenlor: 从主数据文件恢复丢失日志的 SQL Server 数据库";
+// The command identifier of a control: the buttons' clicks reach the window by it.
+int IdentifierOf(std::string_view name) {
+    static const std::map<std::string_view, int> identifiers = {
+        {"Button1", kButton1},       {"Button2", kButton2},       {"Edit1", kEdit1},
+        {"sv_name", kSvName},        {"db_name", kDbName},        {"db_user", kDbUser},
+        {"db_pwd", kDbPwd},          {"CheckBox1", kCheckBox1},   {"StatusLine", kStatusLine},
+        {"ProgressBar1", kProgressBar1}, {"FileLine", kFileLine}};
+    const auto found = identifiers.find(name);
+    return found != identifiers.end() ? found->second : 0;
+}
 
 HFONT CreatePixelFont(const wchar_t* face, int pixels, BYTE charset) {
     return CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
@@ -113,6 +115,7 @@ void CompleteWithDefaults(FormParts& parts) {
     if (!parts.errors) parts.errors = std::make_unique<ErrorDisplay>();
     if (!parts.query) parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<OdbcQuery>());
     if (!parts.fileSystem) parts.fileSystem = std::make_unique<Win32FileSystem>();
+    if (!parts.clock) parts.clock = std::make_unique<SteadyFrontClock>();
 }
 
 TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
@@ -122,73 +125,30 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     errors_ = std::move(parts.errors);
     ADOQuery1 = std::move(parts.query);
     fileSystem_ = std::move(parts.fileSystem);
+    clock_ = std::move(parts.clock);
 
-    windowFont_ = CreatePixelFont(L"MS Sans Serif", scaled(kWindowFontPixels), DEFAULT_CHARSET);
-    noteFont_ = CreatePixelFont(L"宋体", scaled(kNoteFontPixels), ANSI_CHARSET);
-    largeFont_ = CreatePixelFont(L"宋体", scaled(kLargeFontPixels), ANSI_CHARSET);
-    extent_ = {scaled(kControlsExtent.cx), scaled(kControlsExtent.cy)};
+    windowFont_ = CreatePixelFont(Widen(form::kWindowFontFace).c_str(), scaled(form::PixelsOf(form::Font::Window)),
+                                  DEFAULT_CHARSET);
+    noteFont_ = CreatePixelFont(Widen(form::kNoteFontFace).c_str(), scaled(form::PixelsOf(form::Font::Note)),
+                                ANSI_CHARSET);
+    largeFont_ = CreatePixelFont(Widen(form::kNoteFontFace).c_str(), scaled(form::PixelsOf(form::Font::Large)),
+                                 ANSI_CHARSET);
+    extent_ = {scaled(form::kControlsExtent.width), scaled(form::kControlsExtent.height)};
 
     RegisterWindowClass(&WindowProcedure);
-    const int width = scaled(kOuterSize.cx);
-    const int height = scaled(kOuterSize.cy);
+    const int width = scaled(form::kOuterSize.width);
+    const int height = scaled(form::kOuterSize.height);
     RECT work{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const ScreenPoint place = PlaceOnScreen({kWindowPosition.x, kWindowPosition.y}, width, height,
+    const ScreenPoint place = PlaceOnScreen({form::kWindowPosition.x, form::kWindowPosition.y}, width, height,
                                             {work.left, work.top, work.right - work.left, work.bottom - work.top});
-    Handle = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"Quenlor",
+    Handle = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, Widen(form::kTitle).c_str(),
                              WS_OVERLAPPEDWINDOW | WS_HSCROLL | WS_VSCROLL | WS_CLIPCHILDREN, place.x, place.y, width,
                              height, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (Handle == nullptr) throw Exception("Could not create the main window.");
     SendMessageW(Handle, WM_SETFONT, reinterpret_cast<WPARAM>(windowFont_), FALSE);
 
-    // In creation order: a later control lies on top of an earlier one, and the tab order follows it.
-    Label5 = CreateLabel(kCreditLine, Handle, 24, 312 + kAddedRow + kFileRow, noteFont_);
-    Button1 = CreateControl(L"BUTTON", "打开MDF文件", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton1, 440, 14, 113, 25,
-                            noteFont_);
-    Edit1 = CreateField(Handle, kEdit1, 16, 16, 409, 21, ES_READONLY);
-    EnableWindow(Edit1, FALSE);
-    FileLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kFileLine, 16, 42, 545, 17, noteFont_);
-    Button2 = CreateControl(L"BUTTON", "点击修复", BS_PUSHBUTTON | WS_TABSTOP, 0, Handle, kButton2, 192, 160 + kFileRow, 185, 33,
-                            largeFont_);
-    GroupBox1 = CreateControl(L"BUTTON", "填写参数", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 48 + kFileRow, 537, 105,
-                              windowFont_);
-    PaintOwnBackground(GroupBox1);
-    Label1 = CreateLabel("服务器名称", GroupBox1, 16, 34, noteFont_);
-    Label2 = CreateLabel("用户名", GroupBox1, 16, 66, noteFont_);
-    Label4 = CreateLabel("数据库名称", GroupBox1, 272, 34, noteFont_);
-    Label3 = CreateLabel("密码", GroupBox1, 272, 66, noteFont_);
-    db_name = CreateField(GroupBox1, kDbName, 368, 32, 137, 21);
-    db_user = CreateField(GroupBox1, kDbUser, 112, 64, 137, 21);
-    sv_name = CreateField(GroupBox1, kSvName, 112, 32, 137, 21);
-    db_pwd = CreateField(GroupBox1, kDbPwd, 368, 64, 137, 21, ES_PASSWORD);
-    CheckBox1 = CreateControl(L"BUTTON", "修复前复制数据文件（推荐）", BS_AUTOCHECKBOX | WS_TABSTOP, 0, Handle,
-                              kCheckBox1, 24, 200 + kFileRow, 200, 21, noteFont_);
-    SendMessageW(CheckBox1, BM_SETCHECK, BST_CHECKED, 0);
-    StatusLine = CreateControl(L"STATIC", "", SS_LEFT | SS_NOPREFIX, 0, Handle, kStatusLine, 232, 200 + kFileRow, 329, 21,
-                               noteFont_);
-    ShowWindow(StatusLine, SW_HIDE);
-    const INITCOMMONCONTROLSEX progressClass{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&progressClass);
-    ProgressBar1 = CreateControl(PROGRESS_CLASSW, "", 0, 0, Handle, kProgressBar1, 385, 170 + kFileRow, 168, 14, windowFont_);
-    SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, 100);
-    ShowWindow(ProgressBar1, SW_HIDE);
-    GroupBox2 = CreateControl(L"BUTTON", "软件说明", BS_GROUPBOX, WS_EX_CONTROLPARENT, Handle, 0, 24, 200 + kAddedRow + kFileRow,
-                              537, 105, noteFont_);
-    PaintOwnBackground(GroupBox2);
-    Label6 = CreateLabel("1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。", GroupBox2, 8, 24,
-                         noteFont_);
-    Label7 = CreateLabel("2.请慎重使用", GroupBox2, 8, 48, noteFont_);
-    Label8 = CreateLabel("软件可以附加无日志、日志损坏、并对其进行修复,当中可能会造成记录丢失", GroupBox2, 8, 72,
-                         noteFont_);
-
-    // A substitute face may draw a label wider or taller than the original: the scrolled extent covers it.
-    for (HWND label : {Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8}) {
-        RECT r{};
-        GetWindowRect(label, &r);
-        MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&r), 2);
-        extent_.cx = std::max<LONG>(extent_.cx, r.right);
-        extent_.cy = std::max<LONG>(extent_.cy, r.bottom);
-    }
+    CreateControls();
 
     // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
     // offers the stop, and say why a close request goes unanswered.
@@ -197,13 +157,15 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
     if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
     fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
 
-    services_ = std::make_unique<Win32WindowServices>(
-        WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2, OpenDialogFile.get(), information_.get(),
-                       errors_.get(), Handle, CheckBox1, StatusLine, ProgressBar1, waitPolicy_, FileLine});
+    front_ = std::make_unique<Win32WindowFront>(WindowControls{Handle, Edit1, sv_name, db_user, db_pwd, db_name, Button2,
+                                                               CheckBox1, StatusLine, ProgressBar1, FileLine,
+                                                               information_.get(), errors_.get(), waitPolicy_},
+                                                *clock_);
     UpdateScrollBars();
 }
 
 TForm1::~TForm1() {
+    front_.reset();
     if (Handle != nullptr) {
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         DestroyWindow(Handle);
@@ -219,24 +181,34 @@ void TForm1::Show() {
 }
 
 void TForm1::Button1Click(HWND) {
-    HandleClick([this] { ChooseDataFile(*services_, *fileSystem_); });
+    HandleClick([this] {
+        if (OpenDialogFile->Execute()) ChooseDataFile(*front_, *fileSystem_, OpenDialogFile->FileName(), true);
+    });
 }
 
 void TForm1::Button2Click(HWND) {
     // During a run, Button2 is clickable only while it offers to stop the repair checks.
     if (repairRunning_) {
-        HandleClick([this] { services_->RequestStop(); });
+        HandleClick([this] { front_->RequestStop(); });
         return;
     }
     repairRunning_ = true;
-    HandleClick([this] { RunRepair(*services_, *ADOQuery1, *fileSystem_, SourceDir); });
+    HandleClick([this] {
+        try {
+            RunRepair(front_->Request(OpenDialogFile->FileName()), *front_, *ADOQuery1, *fileSystem_);
+        } catch (...) {
+            front_->RunReturned();
+            throw;
+        }
+        front_->RunReturned();
+    });
     repairRunning_ = false;
     // Disabling the button took the keyboard from it: the focus goes back to it.
     SetFocus(Button2);
 }
 
 void TForm1::CloseRefused() {
-    services_->ShowNotice(std::string(RepairText::kStatusCloseRefused), kCloseNoticeTime);
+    front_->CloseRefused();
 }
 
 template <typename Work>
@@ -294,12 +266,88 @@ HWND TForm1::CreateLabel(const char* text, HWND parent, int left, int top, HFONT
     return label;
 }
 
-HWND TForm1::CreateField(HWND parent, int id, int left, int top, int width, int height, DWORD style) {
-    const HWND field = CreateControl(L"EDIT", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | style, WS_EX_CLIENTEDGE,
-                                     parent, id, left, top, width, height, windowFont_);
-    // No length limit of the program's own: the largest the control takes.
-    SendMessageW(field, EM_LIMITTEXT, 0, 0);
-    return field;
+// Every control of the form's table, in its order: a later control lies on top of an earlier one,
+// and the tab order follows it.
+void TForm1::CreateControls() {
+    const HFONT fonts[] = {windowFont_, noteFont_, largeFont_};
+    std::map<std::string_view, HWND> made;
+    for (const form::Control& control : form::kControls) {
+        const HWND parent = control.parent.empty() ? Handle : made.at(control.parent);
+        const HFONT font = fonts[static_cast<int>(control.font)];
+        const std::string text(control.text);
+        const int id = IdentifierOf(control.name);
+        const DWORD tabStop = control.tab > 0 ? WS_TABSTOP : 0;
+        const auto create = [&](const wchar_t* kind, DWORD style, DWORD extendedStyle) {
+            return CreateControl(kind, text.c_str(), style | tabStop, extendedStyle, parent, id, control.left,
+                                 control.top, control.width, control.height, font);
+        };
+        HWND created = nullptr;
+        switch (control.kind) {
+        case form::Kind::Label: created = CreateLabel(text.c_str(), parent, control.left, control.top, font); break;
+        case form::Kind::TextLine: created = create(L"STATIC", SS_LEFT | SS_NOPREFIX, 0); break;
+        case form::Kind::Button: created = create(L"BUTTON", BS_PUSHBUTTON, 0); break;
+        case form::Kind::Field:
+        case form::Kind::PasswordField:
+        case form::Kind::PathField: {
+            const DWORD style = control.kind == form::Kind::PasswordField ? ES_PASSWORD
+                                : control.kind == form::Kind::PathField   ? ES_READONLY
+                                                                          : 0;
+            created = create(L"EDIT", ES_LEFT | ES_AUTOHSCROLL | style, WS_EX_CLIENTEDGE);
+            // No length limit of the program's own: the largest the control takes.
+            SendMessageW(created, EM_LIMITTEXT, 0, 0);
+            if (control.kind == form::Kind::PathField) EnableWindow(created, FALSE);
+            break;
+        }
+        case form::Kind::CheckBox:
+            created = create(L"BUTTON", BS_AUTOCHECKBOX, 0);
+            SendMessageW(created, BM_SETCHECK, BST_CHECKED, 0);
+            break;
+        case form::Kind::GroupBox:
+            created = create(L"BUTTON", BS_GROUPBOX, WS_EX_CONTROLPARENT);
+            PaintOwnBackground(created);
+            break;
+        case form::Kind::ProgressBar: {
+            const INITCOMMONCONTROLSEX progressClass{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+            InitCommonControlsEx(&progressClass);
+            created = create(PROGRESS_CLASSW, 0, 0);
+            SendMessageW(created, PBM_SETRANGE32, 0, 100);
+            ShowWindow(created, SW_HIDE);
+            break;
+        }
+        }
+        made.emplace(control.name, created);
+        // A substitute face may draw a label wider or taller than the original: the scrolled extent covers it.
+        if (control.kind == form::Kind::Label) {
+            RECT r{};
+            GetWindowRect(created, &r);
+            MapWindowPoints(nullptr, Handle, reinterpret_cast<POINT*>(&r), 2);
+            extent_.cx = std::max<LONG>(extent_.cx, r.right);
+            extent_.cy = std::max<LONG>(extent_.cy, r.bottom);
+        }
+    }
+    Button1 = made.at("Button1");
+    Button2 = made.at("Button2");
+    Edit1 = made.at("Edit1");
+    sv_name = made.at("sv_name");
+    db_name = made.at("db_name");
+    db_user = made.at("db_user");
+    db_pwd = made.at("db_pwd");
+    Label1 = made.at("Label1");
+    Label2 = made.at("Label2");
+    Label3 = made.at("Label3");
+    Label4 = made.at("Label4");
+    Label5 = made.at("Label5");
+    Label6 = made.at("Label6");
+    Label7 = made.at("Label7");
+    Label8 = made.at("Label8");
+    GroupBox1 = made.at("GroupBox1");
+    GroupBox2 = made.at("GroupBox2");
+    CheckBox1 = made.at("CheckBox1");
+    StatusLine = made.at("StatusLine");
+    ProgressBar1 = made.at("ProgressBar1");
+    FileLine = made.at("FileLine");
+    // The status line is hidden while it is empty.
+    ShowWindow(StatusLine, SW_HIDE);
 }
 
 void TForm1::UpdateScrollBars() {
@@ -396,8 +444,8 @@ LRESULT TForm1::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         break;
     case WM_TIMER:
-        if (wParam == kStatusTimer && services_) {
-            services_->RefreshStatus();
+        if (wParam == kStatusTimer && front_) {
+            front_->Tick();
             return 0;
         }
         break;

@@ -1,10 +1,14 @@
 #pragma once
 
+// The native Win32 main window TForm1: its controls built from the form's table
+// (app/form_controls.h), its two click handlers, its keys, scrolling and life around a run.
+
+#include "app/front_clock.h"
+#include "app/win32/window_front.h"
 #include "platform/file_system.h"
 #include "platform/query.h"
 #include "platform/win32/message_boxes.h"
 #include "platform/win32/open_file_dialog.h"
-#include "platform/win32/win32_window_services.h"
 
 #include <windows.h>
 
@@ -19,6 +23,7 @@ struct FormParts {
     std::unique_ptr<ErrorDisplay> errors;
     std::unique_ptr<Query> query;
     std::unique_ptr<FileSystem> fileSystem;
+    std::unique_ptr<FrontClock> clock;
 };
 
 // Fills each part left empty with the one the program runs with; creating the query component
@@ -87,7 +92,7 @@ public:
     HFONT windowFont() const { return windowFont_; }
     HFONT noteFont() const { return noteFont_; }
     HFONT largeFont() const { return largeFont_; }
-    WindowServices& services() { return *services_; }
+    Win32WindowFront& front() { return *front_; }
     ErrorDisplay& errors() { return *errors_; }
     FileSystem& fileSystem() { return *fileSystem_; }
 
@@ -98,7 +103,7 @@ private:
     HWND CreateControl(const wchar_t* kind, const char* text, DWORD style, DWORD extendedStyle, HWND parent, int id,
                        int left, int top, int width, int height, HFONT font);
     HWND CreateLabel(const char* text, HWND parent, int left, int top, HFONT font);
-    HWND CreateField(HWND parent, int id, int left, int top, int width, int height, DWORD style = 0);
+    void CreateControls();
     void UpdateScrollBars();
     void Scroll(int bar, WORD request);
 
@@ -116,8 +121,9 @@ private:
     std::unique_ptr<InformationDialog> information_;
     std::unique_ptr<ErrorDisplay> errors_;
     std::unique_ptr<FileSystem> fileSystem_;
+    std::unique_ptr<FrontClock> clock_;
     std::shared_ptr<WaitPolicy> waitPolicy_;
-    std::unique_ptr<Win32WindowServices> services_;
+    std::unique_ptr<Win32WindowFront> front_;
 };
 
 // The one instance of the main window, from its creation until the program ends.

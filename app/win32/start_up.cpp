@@ -1,6 +1,6 @@
 #include "app/win32/start_up.h"
 
-#include "repair/data_file_choice.h"
+#include "app/window_core.h"
 
 #include <objbase.h>
 

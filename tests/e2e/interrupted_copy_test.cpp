@@ -1,14 +1,12 @@
 // A repair run killed in the middle of its safety copy of a large data file: the real repair
 // procedure, the real query component and real files against the stand-in server, in a child
-// process that is killed (SIGKILL) while the copy is being written. The window is scripted.
+// process that is killed (SIGKILL) while the copy is being written. The front is scripted.
 
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
-#include "repair/name_derivation.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
-#include "tests/repair/repair_fakes.h"
 #include "tests/support/interrupted_work.h"
 #include "tests/support/test_server.h"
 
@@ -54,6 +52,31 @@ bool HoldsTheWholeDataFile(const fs::path& path) {
     return in.peek() == std::char_traits<char>::eof();
 }
 
+// A front that answers yes to every question and records the questions and what it is told.
+class YesFront : public RunFront {
+public:
+    std::vector<std::string> shown;
+
+    void FileChosen(const DataFileChoice&) override {}
+    void RunStarted() override {}
+    bool Ask(Question, const std::string& text) override {
+        shown.push_back("ask: " + text);
+        return true;
+    }
+    void TakeAnswer(Question, const std::string& text) override { shown.push_back("taken: " + text); }
+    bool ConfirmPlan(const std::string&) override { return true; }
+    void ShowPlan(const std::string&) override {}
+    void ShowStatus(StatusText) override {}
+    void ShowProgress(std::optional<int>) override {}
+    void Tell(const std::string& text) override { shown.push_back("info: " + text); }
+    void RequireSafetyCopy(bool) override {}
+    void OfferStop(const std::string&, std::function<void()>) override {}
+    void WithdrawStop() override {}
+    void RunEnded(const RunEnd& end) override {
+        for (const EndNotice& notice : end.notices) shown.push_back("end: " + notice.text);
+    }
+};
+
 class InterruptedCopy : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -90,18 +113,18 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
 
         const testing::Interruption killed = testing::KillWhileWriting(
             [&] {
-                FakeWindow window;
-                window.server = server.Address();
-                window.user = server.Login();
-                window.password = server.Password();
-                window.databaseName = "sales";
-                window.fileName = dataFile.string();
-                window.safetyCopy = true;
-                window.answers = {true};  // the data file has no header: go on all the same
+                RunRequest request;
+                request.dataFilePath = dataFile.string();
+                request.databaseName = "sales";
+                request.serverName = server.Address();
+                request.login = server.Login();
+                request.password = SecretText(server.Password());
+                request.safetyCopy = true;
+                YesFront front;  // the data file has no header: go on all the same
                 OdbcQuery query;
                 query.SetConnectionTimeout(std::chrono::seconds(5));
                 PosixFileSystem files;
-                RunRepair(window, query, files, DeriveSourceNames(dataFile.string()).SourceDir);
+                RunRepair(request, front, query, files);
             },
             unfinished.string());
 
@@ -117,13 +140,12 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
 
         const fs::path journal = JournalPathFor(dataFile.string());
         ASSERT_TRUE(fs::exists(journal));
-        FakeWindow window;
-        window.answers = {true};
+        YesFront front;
         PosixFileSystem files;
-        OfferPutBackOfCutShortRuns(window, files, dataFile.string());
-        ASSERT_EQ(window.shown.size(), 2u);
-        EXPECT_EQ(window.shown[0].rfind("ask: ", 0), 0u);
-        EXPECT_EQ(window.shown[1], "info: " + std::string(RepairText::kCutShortFilesBack));
+        OfferPutBackOfCutShortRuns(front, files, dataFile.string());
+        ASSERT_EQ(front.shown.size(), 2u);
+        EXPECT_EQ(front.shown[0].rfind("ask: ", 0), 0u);
+        EXPECT_EQ(front.shown[1], "info: " + std::string(RepairText::kCutShortFilesBack));
         EXPECT_TRUE(HoldsTheWholeDataFile(dataFile));
         EXPECT_FALSE(fs::exists(parked));
         EXPECT_FALSE(fs::exists(journal));

@@ -9,7 +9,7 @@
 #include "platform/qt/question_dialog.h"
 #include "platform/query.h"
 #include "platform/window_placement.h"
-#include "repair/data_file_choice.h"
+#include "app/window_core.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryFile>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -228,19 +229,24 @@ private slots:
         showForm();
         QCOMPARE(form->CheckBox1->text(), QStringLiteral("修复前复制数据文件（推荐）"));
         QVERIFY(form->CheckBox1->isChecked());
-        QVERIFY(form->services().SafetyCopyWanted());
+        QVERIFY(form->front().Request("").safetyCopy);
         QTest::mouseClick(form->CheckBox1, Qt::LeftButton, {}, QPoint(8, form->CheckBox1->height() / 2));
         QVERIFY(!form->CheckBox1->isChecked());
-        QVERIFY(!form->services().SafetyCopyWanted());
+        QVERIFY(!form->front().Request("").safetyCopy);
         form->db_pwd->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form->db_pwd, Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("CheckBox1"));
     }
 
-    // The status line shows the step, counts the time of a waiting step, gives way to a notice for
-    // a while, and hides with an empty text; the progress bar shows only with a value.
+    // The status line shows the step and counts its time on the window's timer, gives way to the
+    // close notice for a while, and empties with the run's end; the progress bar shows only with a
+    // value. The window's clock is advanced, not waited for.
     void statusLineAndProgressBar() {
-        showForm();
+        FormParts parts;
+        auto clock = std::make_unique<ManualFrontClock>();
+        ManualFrontClock& time = *clock;
+        parts.clock = std::move(clock);
+        showForm(std::move(parts));
         const auto scaledRect = [this](int x, int y, int w, int h) {
             return QRect(qRound(x * form->scale()), qRound(y * form->scale()), qRound(w * form->scale()),
                          qRound(h * form->scale()));
@@ -248,42 +254,59 @@ private slots:
         QCOMPARE(form->StatusLine->geometry(), scaledRect(232, 220, 329, 21));
         QVERIFY(form->StatusLine->text().isEmpty());
         QVERIFY(form->ProgressBar1->isHidden());
+        auto* timer = form->StatusLine->findChild<QTimer*>();
+        QVERIFY(timer && !timer->isActive());
 
-        WindowServices& window = form->services();
-        window.ShowStatus([](std::chrono::seconds elapsed) { return "第 " + std::to_string(elapsed.count()) + " 秒"; });
+        QtWindowFront& front = form->front();
+        front.ShowStatus([](std::chrono::seconds elapsed) { return "第 " + std::to_string(elapsed.count()) + " 秒"; });
         QCOMPARE(form->StatusLine->text(), QStringLiteral("第 0 秒"));
-        QTRY_COMPARE_WITH_TIMEOUT(form->StatusLine->text(), QStringLiteral("第 1 秒"), 5000);
+        QVERIFY(timer->isActive());
+        time.Advance(std::chrono::seconds(1));
+        // The timer's tick, as it comes every quarter of a second.
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+        QCOMPARE(form->StatusLine->text(), QStringLiteral("第 1 秒"));
 
-        dynamic_cast<QtWindowServices&>(window).ShowNotice("修复进行中，请等待完成", std::chrono::milliseconds(300));
+        form->CloseRefused();
         QCOMPARE(form->StatusLine->text(), QStringLiteral("修复进行中，请等待完成"));
-        QTRY_VERIFY_WITH_TIMEOUT(form->StatusLine->text().startsWith("第 "), 5000);
+        time.Advance(kCloseNoticeTime);
+        QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+        QCOMPARE(form->StatusLine->text(), QStringLiteral("第 5 秒"));
 
-        window.ShowStatus([](std::chrono::seconds) { return std::string(); });
-        QVERIFY(form->StatusLine->text().isEmpty());
-
-        window.ShowProgress(40);
+        front.ShowProgress(40);
         QVERIFY(form->ProgressBar1->isVisible());
         QCOMPARE(form->ProgressBar1->value(), 40);
-        window.ShowProgress(std::nullopt);
+        front.RunEnded({});
+        QVERIFY(form->StatusLine->text().isEmpty());
         QVERIFY(form->ProgressBar1->isHidden());
+        QVERIFY(!timer->isActive());
     }
 
-    // While a stop is offered, a click on Button2 asks, and stops only on yes.
+    // While a stop is offered, Button2 says so and a click on it asks, and stops only on yes.
     void offeredStopAsksFirst() {
         showForm();
-        auto& window = dynamic_cast<QtWindowServices&>(form->services());
-        QVERIFY(!window.RequestStop());
+        QtWindowFront& front = form->front();
+        front.RunStarted();
+        QCOMPARE(form->Button2->text(), QStringLiteral("正在修复中..."));
+        QVERIFY(!form->Button2->isEnabled());
+        QVERIFY(!front.RequestStop());
         int stops = 0;
-        window.OfferStop("要停止吗？", [&] { ++stops; });
+        front.OfferStop("要停止吗？", [&] { ++stops; });
+        QCOMPARE(form->Button2->text(), QStringLiteral("停止检查"));
+        QVERIFY(form->Button2->isEnabled());
         QuestionDialog::testHook() = {true, false, {}};
-        QVERIFY(window.RequestStop());
+        QVERIFY(front.RequestStop());
         QCOMPARE(stops, 0);
         QuestionDialog::testHook().answer = true;
-        QVERIFY(window.RequestStop());
+        QVERIFY(front.RequestStop());
         QCOMPARE(stops, 1);
         QCOMPARE(QuestionDialog::testHook().asked, std::vector<std::string>({"要停止吗？", "要停止吗？"}));
-        window.OfferStop({}, {});
-        QVERIFY(!window.RequestStop());
+        front.WithdrawStop();
+        QCOMPARE(form->Button2->text(), QStringLiteral("正在修复中..."));
+        QVERIFY(!form->Button2->isEnabled());
+        QVERIFY(!front.RequestStop());
+        front.RunEnded({});
+        QCOMPARE(form->Button2->text(), QStringLiteral("点击修复"));
+        QVERIFY(form->Button2->isEnabled());
         QuestionDialog::testHook() = {};
     }
 
@@ -482,7 +505,7 @@ private slots:
         QFETCH(bool, button2Enabled);
         QFETCH(QStringList, forward);
         showForm();
-        form->services().SetButton2Enabled(button2Enabled);
+        form->Button2->setEnabled(button2Enabled);
 
         QStringList visited;
         for (int i = 0; i < forward.size(); ++i) {
@@ -544,31 +567,40 @@ private slots:
         showForm();
         form->db_pwd->setFocus();
         QTest::keyClicks(form->db_pwd, "p;w} x");
-        QCOMPARE(form->services().Password(), std::string("p;w} x"));
+        QCOMPARE(form->front().Request("").password.Reveal(), std::string("p;w} x"));
         const QString shown = form->db_pwd->displayText();
         QCOMPARE(shown.size(), 6);
         QVERIFY(!shown.contains('p') && !shown.contains('w'));
         QCOMPARE(shown, QString(6, shown.at(0)));
     }
 
-    void windowServicesReachTheControls() {
+    // The request is the fields as typed; the run's texts reach the window's dialogs.
+    void theFrontReadsTheFieldsAndShowsTheRunsTexts() {
         showForm();
         form->sv_name->setText(" srv\\inst ");
         form->db_user->setText("sa");
         form->db_name->setText("销售");
-        WindowServices& window = form->services();
-        QCOMPARE(window.ServerName(), std::string(" srv\\inst "));
-        QCOMPARE(window.UserName(), std::string("sa"));
-        QCOMPARE(window.DatabaseName(), std::string("销售"));
-        window.SetButton2Caption("正在修复中...");
-        window.SetButton2Enabled(false);
-        QCOMPARE(form->Button2->text(), QStringLiteral("正在修复中..."));
-        QVERIFY(!form->Button2->isEnabled());
-        window.SetEdit1Text("/data/x.mdf");
+        QtWindowFront& front = form->front();
+        const RunRequest request = front.Request("/data/x.mdf");
+        QCOMPARE(request.dataFilePath, std::string("/data/x.mdf"));
+        QCOMPARE(request.serverName, std::string(" srv\\inst "));
+        QCOMPARE(request.login, std::string("sa"));
+        QCOMPARE(request.databaseName, std::string("销售"));
+        QVERIFY(request.plan == PlanReview::NotShown);
+        QVERIFY(request.answeredYes.empty());
+        front.FileChosen({"/data/x.mdf", "/data/", "x", "数据文件"});
         QCOMPARE(form->Edit1->text(), QStringLiteral("/data/x.mdf"));
-        window.ShowInformation("修复完成");
-        window.ShowError("登录失败");
-        QCOMPARE(InformationDialog::testHook().texts(), std::vector<std::string>{"修复完成"});
+        QCOMPARE(form->db_name->text(), QStringLiteral("x"));
+        QCOMPARE(form->FileLine->text(), QStringLiteral("数据文件"));
+        front.Tell("文件已放回");
+        front.RunEnded({RunOutcome::Untouched,
+                        {{EndNotice::Kind::Information, "修复完成", {}, {}, true},
+                         {EndNotice::Kind::Error, "登录失败", {}, {}, true},
+                         {EndNotice::Kind::Result, "完成", "报告", "步骤", true}},
+                        false});
+        QCOMPARE(InformationDialog::testHook().texts(), std::vector<std::string>({"文件已放回", "修复完成", "完成"}));
+        QCOMPARE(InformationDialog::testHook().results().size(), std::size_t{1});
+        QCOMPARE(InformationDialog::testHook().results()[0].details, std::string("步骤"));
         QCOMPARE(errorsShown(), std::vector<std::string>{"登录失败."});
     }
 
@@ -613,7 +645,7 @@ private slots:
         QCOMPARE(form->Edit1->text(), QStringLiteral("/data/sales_Data.mdf"));
         QCOMPARE(form->db_name->text(), QStringLiteral("sales_restored"));
         QCOMPARE(SourceDir, std::string("/data/"));
-        QCOMPARE(form->services().OpenDialogFileName(), std::string("/data/sales_Data.mdf"));
+        QCOMPARE(form->OpenDialogFile->FileName(), std::string("/data/sales_Data.mdf"));
         QCOMPARE(OpenFileDialog::testHook().offeredFileNames,
                  std::vector<std::string>({"", "/data/sales_Data.mdf"}));
     }

@@ -1,6 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
 #include "repair/repair_procedure.h"
+#include "repair/safety_copy.h"
 #include "tests/support/interrupted_work.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,60 +13,15 @@
 namespace quenlor {
 namespace {
 
-// A window whose open-file dialog answers from a queue and keeps its file name as the
-// real one does: replaced by a confirmed choice, unchanged on cancel.
-class ChoosingWindow : public WindowServices {
-public:
-    std::deque<std::optional<std::string>> answers;  // no value: the user cancels
-    std::string fileName, edit1, databaseName;
-    std::vector<std::string> messages;
-
-    std::string ServerName() const override { return {}; }
-    std::string UserName() const override { return {}; }
-    std::string Password() const override { return {}; }
-    std::string DatabaseName() const override { return databaseName; }
-    void SetEdit1Text(const std::string& text) override { edit1 = text; }
-    void SetDatabaseName(const std::string& text) override { databaseName = text; }
-    std::string fileLine;
-    void SetFileLine(const std::string& text) override { fileLine = text; }
-    void SetButton2Caption(const std::string&) override {}
-    void SetButton2Enabled(bool) override {}
-    bool RunOpenDialog() override {
-        const std::optional<std::string> answer = answers.front();
-        answers.pop_front();
-        if (answer) fileName = *answer;
-        return answer.has_value();
-    }
-    std::string OpenDialogFileName() const override { return fileName; }
-    void ShowInformation(const std::string& text) override { messages.push_back(text); }
-    void ShowError(const std::string& message) override { messages.push_back(message); }
-    void ShowStop(const std::string& text) override { messages.push_back(text); }
-    bool Ask(Question, const std::string& question) override {
-        messages.push_back("ask: " + question);
-        return false;
-    }
-    bool ConfirmPlan(const std::string&) override { return true; }
-    bool SafetyCopyWanted() const override { return false; }
-    void RequireSafetyCopy(bool) override {}
-    void ShowStatus(std::function<std::string(std::chrono::seconds)>) override {}
-    void ShowProgress(std::optional<int>) override {}
-    void OfferStop(const std::string&, std::function<void()>) override {}
-    void ShowResult(const std::string& text, const std::string&, const std::string&) override { messages.push_back(text); }
-};
-
 class DataFileChoiceTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SourceDir.clear();
-        SourceBaseName.clear();
-    }
-    ChoosingWindow window;
+    FakeWindow window;
     FakeFiles files;
 };
 
-TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
+TEST_F(DataFileChoiceTest, APathGivesItsFolderAndTheProposedName) {
     struct Case {
-        std::string path, sourceDir, baseName;
+        std::string path, folder, baseName;
     };
     const Case cases[] = {
         {"/data/sales_Data.MDF", "/data/", "sales"},
@@ -82,17 +36,17 @@ TEST_F(DataFileChoiceTest, ConfirmedChoiceFillsEdit1TheSourceValuesAndDbName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         window.databaseName = "typed over";
-        window.answers = {c.path};
-        ChooseDataFile(window, files);
-        EXPECT_EQ(window.edit1, c.path);
-        EXPECT_EQ(SourceDir, c.sourceDir);
-        EXPECT_EQ(SourceBaseName, c.baseName);
+        const DataFileChoice choice = ChooseDataFile(window, files, c.path, true);
+        EXPECT_EQ(choice.path, c.path);
+        EXPECT_EQ(choice.folder, c.folder);
+        EXPECT_EQ(choice.proposedName, c.baseName);
+        EXPECT_EQ(window.fileName, c.path);
         EXPECT_EQ(window.databaseName, c.baseName);
     }
-    EXPECT_TRUE(window.messages.empty());
+    EXPECT_TRUE(window.shown.empty());
 }
 
-// Under Edit1 the window says what the chosen file is; the proposed name stays as derived, and a
+// Under the path the front says what the chosen file is; the proposed name stays as derived, and a
 // stored name that differs is shown beside it.
 TEST_F(DataFileChoiceTest, TheLineUnderEdit1SaysWhatTheFileIs) {
     struct Case {
@@ -113,53 +67,25 @@ TEST_F(DataFileChoiceTest, TheLineUnderEdit1SaysWhatTheFileIs) {
         SCOPED_TRACE(c.line);
         files.files.clear();
         if (c.bytes) files.files[c.path] = *c.bytes;
-        window.answers = {c.path};
-        ChooseDataFile(window, files);
+        ChooseDataFile(window, files, c.path, true);
         EXPECT_EQ(window.fileLine, c.line);
         EXPECT_EQ(window.databaseName, c.path == "/data/sales_Data.mdf" ? "sales" : "gone");
     }
 }
 
-TEST_F(DataFileChoiceTest, CancelChangesNothing) {
-    window.answers = {std::nullopt};
-    ChooseDataFile(window, files);
-    EXPECT_EQ(window.edit1, "");
-    EXPECT_EQ(window.databaseName, "");
-    EXPECT_EQ(SourceDir, "");
-
-    window.answers = {"/data/sales_Data.mdf", std::nullopt};
-    ChooseDataFile(window, files);
-    window.databaseName = "sales2";
-    ChooseDataFile(window, files);
-    EXPECT_EQ(window.edit1, "/data/sales_Data.mdf");
-    EXPECT_EQ(window.databaseName, "sales2");
-    EXPECT_EQ(SourceDir, "/data/");
-    EXPECT_EQ(SourceBaseName, "sales");
-    EXPECT_EQ(window.fileName, "/data/sales_Data.mdf");
-    EXPECT_TRUE(window.messages.empty());
-}
-
-TEST_F(DataFileChoiceTest, ChoosingTheSameFileAgainProposesTheNameOverAnEdit) {
-    window.answers = {"/data/sales_Data.mdf", "/data/sales_Data.mdf"};
-    ChooseDataFile(window, files);
-    window.databaseName = "edited";
-    ChooseDataFile(window, files);
-    EXPECT_EQ(window.databaseName, "sales");
-}
-
-// A journal in the chosen file's folder is offered after the choice is shown; a cancel looks for none.
+// A journal in the chosen file's folder is offered after the choice is shown; a dry run looks for none.
 TEST_F(DataFileChoiceTest, AJournalInTheChosenFilesFolderIsOfferedAfterTheChoice) {
     const RepairJournal journal{"/data/sales_Data.mdf", "/data/sales_Data.mdf1", "/data/sales_log.ldf",
                                 "/data/sales_log.ldf_bak", "sales", "db1", "2026-12-15 09:05:07"};
     files.files = {{"/data/sales_Data.mdf1", "real data"}, {"/data/sales_Data.mdf.repair-journal", FormatJournal(journal)}};
-    window.answers = {std::nullopt, "/data/shop.mdf"};
-    ChooseDataFile(window, files);
-    EXPECT_TRUE(window.messages.empty());
-    ChooseDataFile(window, files);
-    EXPECT_EQ(window.edit1, "/data/shop.mdf");
+    ChooseDataFile(window, files, "/data/shop.mdf", false);
+    EXPECT_TRUE(window.shown.empty());
+    ChooseDataFile(window, files, "/data/shop.mdf", true);
+    EXPECT_EQ(window.fileName, "/data/shop.mdf");
     EXPECT_EQ(window.databaseName, "shop");
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].rfind("ask: 发现一次未完成的修复留下的记录：/data/sales_Data.mdf.repair-journal\n", 0), 0u);
+    ASSERT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.shown[0].rfind("ask: 发现一次未完成的修复留下的记录：/data/sales_Data.mdf.repair-journal\n", 0), 0u);
+    EXPECT_EQ(window.asked, std::vector<Question>{Question::PutFilesBack});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/repair/statement_shapes.h"
 #include "tests/support/data_file_pages.h"
 
 #include <gtest/gtest.h>
@@ -83,29 +84,36 @@ private:
         if (firstError) throw DatabaseError(*firstError);
     }
 
-    static std::string Label(const std::string& s) {
-        const std::vector<std::pair<std::string, std::string>> parts = {
-            {"USE MASTER", "use"},
-            {"SERVERPROPERTY", "version"},
-            {"FROM master..sysdatabases", "row"},
-            {"FOR ATTACH_REBUILD_LOG", "attach"},
-            {"LOG ON", "stub"},
-            {"SET OFFLINE", "offline"},
-            {"SET ONLINE", "online"},
-            {"SET EMERGENCY", "emergency"},
-            {"SET SINGLE_USER", "single"},
-            {"SET MULTI_USER", "multi"},
-            {"DBCC CHECKDB", "check"},
-            {"SELECT name FROM sys.databases", "catalogue"},
-            {"SELECT state_desc", "state"},
-            {"SELECT user_access_desc", "access"},
-            {"DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
-            {"sys.master_files", "logs"},
-            {"sys.database_files", "files"},
-        };
-        for (const auto& [part, label] : parts)
-            if (s.find(part) != std::string::npos) return label;
-        return "unknown: " + s;
+    // Each line of an execution, recognised by the builder that makes it; the batches' "USE MASTER"
+    // changes nothing here.
+    static std::string Label(const std::string& line) {
+        using namespace testing;
+        static const StatementShapes shapes = [] {
+            const std::vector<std::string> attach = BuildAttachRebuildLog(kAnyName, kAnyDataPath);
+            const std::vector<std::string> stub = BuildStubWithLog(kAnyName, kAnyDataPath, kAnyLogPath);
+            std::vector<std::pair<std::string, std::vector<std::string>>> lines = {
+                {"use", {attach.front()}},
+                {"version", {BuildVersionRead()}},
+                {"row", {BuildDatabaseRowRead(kAnyName)}},
+                {"offline", {BuildSetOffline(kAnyName)}},
+                {"online", {BuildSetOnline(kAnyName)}},
+                {"emergency", {BuildSetEmergency(kAnyName)}},
+                {"single", {BuildSetSingleUser(kAnyName)}},
+                {"multi", {BuildSetMultiUser(kAnyName)}},
+                {"check", {BuildEmergencyRepairCheck(kAnyName)}},
+                {"catalogue", {BuildCatalogueRowRead(kAnyName)}},
+                {"state", {BuildStateRead(kAnyName)}},
+                {"access", {BuildUserAccessRead(kAnyName)}},
+                {"users", {BuildRegisteredFilesReadLater()}},
+                {"logs", {BuildLogFilesRead(kAnyName)}},
+                {"files", {BuildDatabaseFilesRead(kAnyName)}},
+            };
+            for (std::size_t i = 1; i < attach.size(); ++i) lines.push_back({"attach", {attach[i]}});
+            for (std::size_t i = 1; i < stub.size(); ++i) lines.push_back({"stub", {stub[i]}});
+            return StatementShapes(std::move(lines));
+        }();
+        const std::string label = shapes.LabelOf({line});
+        return label.empty() ? "unknown: " + line : label;
     }
 
     void Rows(const std::string& label, std::vector<std::string> rows) {
@@ -215,7 +223,7 @@ protected:
         window.fileName = data;
         files.files = {{data, realData}, {log, "old log"}};
     }
-    void Run() { RunRepair(window, server, files, "/data/", clock); }
+    void Run() { RunRepair(window.Request(), window, server, files, clock); }
     static std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& then) {
         first.insert(first.end(), then.begin(), then.end());
         return first;

@@ -1,11 +1,11 @@
 #pragma once
 
-// Doubles of the window, the file system and the clock for the repair's tests.
+// Doubles of the front, the file system and the clock for the repair's tests.
 
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/query.h"
-#include "platform/window_services.h"
+#include "repair/run_front.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_texts.h"
 #include "repair/run_clock.h"
@@ -23,48 +23,68 @@
 
 namespace quenlor {
 
-class FakeWindow : public WindowServices {
+// A front that records what the run tells it as a window shows it: Button2's caption and state,
+// the dialogs in order, the status lines. Its fields are the request a window would capture.
+class FakeWindow : public RunFront {
 public:
     std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
-    std::vector<std::string> shown;  // "info: ..." and "error: ..." in the order shown
+    bool safetyCopy = false;
+    PlanReview plan = PlanReview::Asked;
+    std::vector<Question> answeredYes;
+    std::vector<std::string> shown;  // "info: ...", "error: ..." and "ask: ..." in the order shown
     bool button2Enabled = true;
     std::string button2Caption = std::string(RepairText::kIdleCaption);
-    std::vector<std::string> buttonStates;  // caption and state whenever a message is shown
+    std::vector<std::string> buttonStates;    // caption and state whenever a message is shown
     std::vector<std::string> statusesBehind;  // the status line whenever a message is shown
 
-    std::string ServerName() const override { return server; }
-    std::string UserName() const override { return user; }
-    std::string Password() const override { return password; }
-    std::string DatabaseName() const override { return databaseName; }
-    void SetEdit1Text(const std::string&) override {}
+    // The run as a press of Button2 asks for it.
+    RunRequest Request() const {
+        RunRequest request;
+        request.dataFilePath = fileName;
+        request.databaseName = databaseName;
+        request.serverName = server;
+        request.login = user;
+        request.password = SecretText(password);
+        request.safetyCopy = safetyCopy;
+        request.plan = plan;
+        request.answeredYes = answeredYes;
+        return request;
+    }
+
     std::string fileLine;
-    void SetFileLine(const std::string& text) override { fileLine = text; }
-    void SetDatabaseName(const std::string& text) override { databaseName = text; }
-    void SetButton2Caption(const std::string& caption) override { button2Caption = caption; }
-    void SetButton2Enabled(bool enabled) override { button2Enabled = enabled; }
-    bool RunOpenDialog() override { return false; }
-    std::string OpenDialogFileName() const override { return fileName; }
-    void ShowInformation(const std::string& text) override { Record("info: " + text); }
-    void ShowError(const std::string& message) override { Record("error: " + message); }
-    void ShowStop(const std::string& text) override { Record("error: " + text); }
+    void FileChosen(const DataFileChoice& choice) override {
+        fileName = choice.path;
+        databaseName = choice.proposedName;
+        fileLine = choice.fileLine;
+    }
+    void RunStarted() override {
+        button2Enabled = false;
+        button2Caption = std::string(RepairText::kRunningCaption);
+    }
     std::vector<bool> answers;  // the user's answers to the questions, in order; no by default
-    bool Ask(Question, const std::string& question) override {
+    std::vector<Question> asked;
+    bool Ask(Question about, const std::string& question) override {
+        asked.push_back(about);
         Record("ask: " + question);
         if (answers.empty()) return false;
         const bool answer = answers.front();
         answers.erase(answers.begin());
         return answer;
     }
+    void TakeAnswer(Question about, const std::string& question) override {
+        asked.push_back(about);
+        Record("answered: " + question);
+    }
 
-    // The plans the run asked to confirm, and the answer it gets.
+    // The plans the run asked to confirm or showed, and the answer it gets.
     std::vector<std::string> plans;
     bool planConfirmed = true;
     bool ConfirmPlan(const std::string& plan) override {
         plans.push_back(plan);
         return planConfirmed;
     }
+    void ShowPlan(const std::string& plan) override { plans.push_back(plan); }
 
-    bool safetyCopy = false;
     std::vector<std::string> statuses;  // each status line shown, at 0:00 and at 12:31
     std::vector<std::optional<int>> progress;
     std::function<void()> stop;  // the stop on offer
@@ -72,10 +92,11 @@ public:
     std::string stopQuestion;
     struct Result {
         std::string text, note, details;
+        bool saved = true;
     };
     std::vector<Result> results;
+    std::vector<RunEnd> ends;
 
-    bool SafetyCopyWanted() const override { return safetyCopy; }
     std::vector<bool> copyRequired;  // each change of the copy's requirement, in order
     std::optional<bool> choiceBeforeRequired;
     void RequireSafetyCopy(bool required) override {
@@ -88,28 +109,54 @@ public:
             choiceBeforeRequired.reset();
         }
     }
-    void ShowStatus(std::function<std::string(std::chrono::seconds)> text) override {
+    void ShowStatus(StatusText text) override {
         const std::string now = text(std::chrono::seconds(0)), later = text(std::chrono::seconds(751));
         statuses.push_back(now == later ? now : now + " | " + later);
     }
     void ShowProgress(std::optional<int> percent) override { progress.push_back(percent); }
+    void Tell(const std::string& text) override { Record("info: " + text); }
     void OfferStop(const std::string& question, std::function<void()> offered) override {
+        button2Caption = std::string(RepairText::kStopCaption);
+        button2Enabled = true;
         stopQuestion = question;
         stop = std::move(offered);
-        stopOffers.push_back(std::string(stop ? "offered with " : "withdrawn with ") + button2Caption +
-                             (button2Enabled ? " enabled" : " disabled"));
+        stopOffers.push_back("offered with " + ButtonState());
     }
-    void ShowResult(const std::string& text, const std::string& note, const std::string& details) override {
-        Record("info: " + text);
-        results.push_back({text, note, details});
+    void WithdrawStop() override {
+        stop = nullptr;
+        stopOffers.push_back("withdrawn with " + ButtonState());
+        button2Enabled = false;
+        button2Caption = std::string(RepairText::kRunningCaption);
+    }
+    void RunEnded(const RunEnd& end) override {
+        ends.push_back(end);
+        const bool started = !button2Enabled;
+        if (started) {
+            statuses.emplace_back();
+            progress.emplace_back(std::nullopt);
+        }
+        for (const EndNotice& notice : end.notices) {
+            switch (notice.kind) {
+            case EndNotice::Kind::Information: Record("info: " + notice.text); break;
+            case EndNotice::Kind::Error:
+            case EndNotice::Kind::Stop: Record("error: " + notice.text); break;
+            case EndNotice::Kind::Result:
+                Record("info: " + notice.text);
+                results.push_back({notice.text, notice.note, notice.details, notice.reportSaved});
+                break;
+            }
+        }
+        button2Enabled = true;
+        button2Caption = std::string(RepairText::kIdleCaption);
     }
 
     bool Idle() const { return button2Enabled && button2Caption == RepairText::kIdleCaption; }
 
 private:
+    std::string ButtonState() const { return button2Caption + (button2Enabled ? " enabled" : " disabled"); }
     void Record(const std::string& entry) {
         shown.push_back(entry);
-        buttonStates.push_back(button2Caption + (button2Enabled ? " enabled" : " disabled"));
+        buttonStates.push_back(ButtonState());
         statusesBehind.push_back(statuses.empty() ? "" : statuses.back());
     }
 };

@@ -4,9 +4,13 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/preflight.h"
+#include "repair/run_paths.h"
+#include "repair/safety_copy.h"
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
+#include "tests/repair/statement_shapes.h"
 #include "tests/support/data_file_pages.h"
 
 #include <gmock/gmock.h>
@@ -125,44 +129,63 @@ private:
         if (firstError) throw DatabaseError(*firstError);
     }
 
-    static std::string ReadLabel(const std::string& statement) {
-        const std::vector<std::pair<std::string, std::string>> prefixes = {
-            {"SELECT CAST(SERVERPROPERTY", "version"}, {"SELECT name FROM master..sysdatabases", "row"},
-            {"SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles", "users"},
-            {"SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files", "users"},
-            {"SELECT CAST(DATABASEPROPERTYEX(N'sales', 'Recovery')", "recovery"},
-            {"SELECT status FROM master..sysdatabases", "status"}, {"SELECT CAST(DATABASEPROPERTYEX", "state"},
-            {"SELECT COUNT(*) FROM", "files"}, {"SELECT value FROM master..syscurconfigs", "running"},
-            {"SELECT value FROM master..sysconfigures", "configured"}};
-        for (const auto& [prefix, label] : prefixes)
-            if (statement.rfind(prefix, 0) == 0) return label;
-        return "unknown: " + statement;
+    // The reads, the statements of batches 2 and 7 sent alone, and the batches, each recognised by
+    // the builder that makes it.
+    static const testing::StatementShapes& Reads() {
+        using namespace testing;
+        static const StatementShapes shapes({
+            {"version", {BuildVersionRead()}},
+            {"row", {BuildDatabaseRowRead(kAnyName)}},
+            {"users", {BuildRegisteredFilesRead2000()}},
+            {"users", {BuildRegisteredFilesReadLater()}},
+            {"recovery", {BuildRecoveryModelRead(kAnyName)}},
+            {"status", {BuildStatusRead(kAnyName)}},
+            {"state", {BuildLiveStateRead(kAnyName)}},
+            {"files", {BuildFileListRead(kAnyName)}},
+            {"running", {BuildRunningUpdatesRead()}},
+            {"configured", {BuildConfiguredUpdatesRead()}},
+        });
+        return shapes;
+    }
+    static const testing::StatementShapes& Pieces() {
+        using namespace testing;
+        static const StatementShapes shapes({
+            {"updates on", {BuildLogRebuildStep(LogRebuildStep::UpdatesOn, kAnyName, kAnyLogPath)}},
+            {"emergency status", {BuildLogRebuildStep(LogRebuildStep::EmergencyStatus, kAnyName, kAnyLogPath)}},
+            {"online", {BuildLogRebuildStep(LogRebuildStep::Online, kAnyName, kAnyLogPath)}},
+            {"rebuild log", {BuildLogRebuildStep(LogRebuildStep::RebuildLog, kAnyName, kAnyLogPath)}},
+            {"offline", {BuildSetOffline(kAnyName)}},
+            {"updates off", {BuildUpdatesOff()}},
+        });
+        return shapes;
+    }
+    static const testing::StatementShapes& Batches() {
+        using namespace testing;
+        static const StatementShapes shapes = [] {
+            std::vector<std::pair<std::string, std::vector<std::string>>> batches;
+            for (int batch = kFirstBatch; batch <= kLastBatch; ++batch)
+                batches.emplace_back(std::to_string(batch), BuildBatch(batch, kAnyName, kAnyDataPath, kAnyLogPath));
+            batches.emplace_back("1", BuildStubWithoutSize(kAnyName, kAnyDataPath));
+            return StatementShapes(std::move(batches));
+        }();
+        return shapes;
     }
 
-    std::string PieceName() const {
-        if (lines_.size() != 1) return {};
-        const std::vector<std::pair<std::string, std::string>> prefixes = {
-            {"SP_CONFIGURE 'ALLOW UPDATES',1", "updates on"}, {"UPDATE SYSDATABASES SET STATUS = 32768", "emergency status"},
-            {"ALTER DATABASE [sales] SET ONLINE", "online"}, {"ALTER DATABASE [sales] SET OFFLINE", "offline"},
-            {"DBCC rebuild_log", "rebuild log"}, {"EXECUTE sp_configure 'allow updates', 0", "updates off"}};
-        for (const auto& [prefix, name] : prefixes)
-            if (lines_.front().rfind(prefix, 0) == 0) return name;
-        return {};
+    static std::string ReadLabel(const std::string& statement) {
+        const std::string label = Reads().LabelOf({statement});
+        return label.empty() ? "unknown: " + statement : label;
     }
+
+    std::string PieceName() const { return Batches().LabelOf(lines_).empty() ? Pieces().LabelOf(lines_) : std::string(); }
 
     int BatchNumber() const {
-        const std::string first = lines_.empty() ? "" : lines_.front();
-        if (first.rfind("USE MASTER", 0) == 0) checks_ = 0;  // a new run
-        const std::vector<std::pair<std::string, int>> prefixes = {
-            {"USE MASTER", 1}, {"SP_CONFIGURE", 2}, {"update sysdatabases", 7}};
-        for (const auto& [prefix, number] : prefixes) {
-            if (first.rfind(prefix, 0) == 0) return number;
-        }
-        if (first.find("'dbo use only', 'false'") != std::string::npos) return 3;
-        if (first.find("'single user', 'true'") != std::string::npos) return 4;
-        if (first.find("'single user', 'false'") != std::string::npos) return 8;
-        if (first.rfind("DBCC checkdb", 0) == 0) return checks_++ % 2 == 0 ? 5 : 6;
-        return -1;
+        const std::string label = Batches().LabelOf(lines_);
+        if (label.empty()) return -1;
+        const int number = std::stoi(label);
+        if (number == 1) checks_ = 0;  // a new run
+        // Batches 5 and 6 are the same check, sent twice.
+        if (number == 5 || number == 6) return checks_++ % 2 == 0 ? 5 : 6;
+        return number;
     }
 
     FakeFiles& files_;
@@ -192,7 +215,7 @@ protected:
         window.fileName = data;
         files.files = {{data, realData}, {log, "old log"}};
     }
-    void Run() { RunRepair(window, query, files, "/data/", clock); }
+    void Run() { RunRepair(window.Request(), window, query, files, clock); }
     static std::function<void()> Fails(const std::string& message) {
         return [message] { throw DatabaseError(message); };
     }
@@ -290,7 +313,7 @@ TEST_F(RepairProcedure, TheDataFileDecidesWhetherTheRunStopsAsksOrGoesOn) {
         files.files = {{data, c.bytes}, {log, "old log"}};
         query.reads["version"] = {c.serverVersion};
         window.answers = c.answers;
-        RunRepair(window, query, files, "/data/", clock);
+        RunRepair(window.Request(), window, query, files, clock);
         EXPECT_EQ(window.shown, c.shown);
         EXPECT_EQ(files.startsRead, std::vector<std::string>{data});
         const bool repaired = c.shown.back() == done;
@@ -786,7 +809,7 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
 // the run silently with nothing touched.
 TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
     window.planConfirmed = false;
-    const RunOutcome outcome = RunRepair(window, query, files, "/data/", clock);
+    const RunOutcome outcome = RunRepair(window.Request(), window, query, files, clock);
     EXPECT_EQ(outcome, RunOutcome::Untouched);
     ASSERT_EQ(window.plans.size(), 1u);
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
@@ -830,7 +853,7 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         query.onBatch.clear();
         query.reads = FakeQuery::UsualReads();
         c.arrange(window, query);
-        EXPECT_EQ(RunRepair(window, query, files, "/data/", clock), c.outcome);
+        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock), c.outcome);
     }
 }
 
@@ -1340,7 +1363,7 @@ TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePa
     Run();
 
     ASSERT_EQ(window.results.size(), 1u);
-    const auto& [text, note, details] = window.results[0];
+    const auto& [text, note, details, saved] = window.results[0];
     EXPECT_EQ(text, "修复完成");
     EXPECT_EQ(note, std::string(kReportSaved) + reportPath);
     EXPECT_EQ(files.written, (std::map<std::string, std::string>{{reportPath, details}}));

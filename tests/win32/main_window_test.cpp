@@ -1,11 +1,14 @@
+// The native window: its controls from the form's table, keys and tab order, the two click
+// handlers, its front on the controls with an advanced clock, and its start and end.
+
 #include "app/win32/main_window.h"
 #include "app/win32/start_up.h"
+#include "app/window_core.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/responsive_query.h"
-#include "platform/win32/win32_window_services.h"
+#include "platform/win32/control_text.h"
 #include "platform/window_placement.h"
-#include "repair/data_file_choice.h"
 #include "repair/repair_texts.h"
 
 #include <gmock/gmock.h>
@@ -130,6 +133,9 @@ protected:
         auto files = std::make_unique<NamedFiles>();
         files_ = files.get();
         parts.fileSystem = std::move(files);
+        auto clock = std::make_unique<ManualFrontClock>();
+        clock_ = clock.get();
+        parts.clock = std::move(clock);
         form = std::make_unique<TForm1>(std::move(parts));
     }
     void TearDown() override {
@@ -148,6 +154,9 @@ protected:
         auto files = std::make_unique<NamedFiles>();
         files->existing = {R"(D:\data\sales_Data.MDF)"};
         parts.fileSystem = std::move(files);
+        auto clock = std::make_unique<ManualFrontClock>();
+        clock_ = clock.get();
+        parts.clock = std::move(clock);
         form = std::make_unique<TForm1>(std::move(parts));
         form->Show();
         OpenFileDialog::setNextFileName(R"(D:\data\sales_Data.MDF)");
@@ -178,6 +187,7 @@ protected:
     std::unique_ptr<TForm1> form;
     UnreachableQuery* query_ = nullptr;
     NamedFiles* files_ = nullptr;
+    ManualFrontClock* clock_ = nullptr;
 };
 
 TEST_F(MainWindowTest, StartsWithItsCaptionEmptyFieldsAndTheIdleButton) {
@@ -287,7 +297,7 @@ TEST_F(MainWindowTest, Edit1IsDisabledAndReadOnlyAndThePasswordIsMasked) {
     EXPECT_TRUE(GetWindowLongW(form->db_pwd, GWL_STYLE) & ES_PASSWORD);
     EXPECT_NE(SendMessageW(form->db_pwd, EM_GETPASSWORDCHAR, 0, 0), 0);
     SetWindowTextW(form->db_pwd, L"p;w}=密");
-    EXPECT_EQ(form->services().Password(), "p;w}=密");
+    EXPECT_EQ(form->front().Request("").password.Reveal(), "p;w}=密");
 }
 
 TEST_F(MainWindowTest, TabVisitsTheButtonsThenTheFieldsAndSkipsADisabledButton2) {
@@ -382,39 +392,40 @@ TEST_F(MainWindowTest, TheSafetyCopyIsWantedUntilTheBoxIsUnchecked) {
     EXPECT_EQ(GetWindowLongW(form->CheckBox1, GWL_STYLE) & BS_TYPEMASK, BS_AUTOCHECKBOX);
     EXPECT_TRUE(GetWindowLongW(form->CheckBox1, GWL_STYLE) & WS_TABSTOP);
     EXPECT_EQ(SendMessageW(form->CheckBox1, BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_TRUE(form->services().SafetyCopyWanted());
+    EXPECT_TRUE(form->front().Request("").safetyCopy);
     SendMessageW(form->CheckBox1, BM_CLICK, 0, 0);
-    EXPECT_FALSE(form->services().SafetyCopyWanted());
+    EXPECT_FALSE(form->front().Request("").safetyCopy);
     SendMessageW(form->CheckBox1, BM_CLICK, 0, 0);
-    EXPECT_TRUE(form->services().SafetyCopyWanted());
+    EXPECT_TRUE(form->front().Request("").safetyCopy);
 }
 
-TEST_F(MainWindowTest, TheStatusLineShowsItsTextWithTheTimeRefreshedAndHidesWhenEmpty) {
+// The status timer's tick asks for the text again for the clock's time; the close notice stands
+// over it for a while; the run's end hides the line and the progress bar.
+TEST_F(MainWindowTest, TheStatusLineCountsItsTimeOnTheTimerGivesWayToTheNoticeAndHidesAtTheEnd) {
     form->Show();
     EXPECT_FALSE(IsWindowVisible(form->StatusLine));
-    std::vector<std::chrono::seconds> asked;
-    form->services().ShowStatus([&](std::chrono::seconds elapsed) {
-        asked.push_back(elapsed);
-        return "正在重建日志… 已用时 " + std::to_string(elapsed.count());
-    });
+    EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
+    form->front().ShowStatus([](std::chrono::seconds elapsed) { return "正在重建日志… 已用时 " + std::to_string(elapsed.count()); });
     EXPECT_TRUE(IsWindowVisible(form->StatusLine));
     EXPECT_EQ(Text(form->StatusLine), "正在重建日志… 已用时 0");
-    // The window's timer asks again for the text while the status stands.
-    const std::size_t shown = asked.size();
-    EXPECT_TRUE(PumpUntil([&] { return asked.size() > shown + 1; }));
+    const auto tick = [&] { SendMessageW(form->Handle, WM_TIMER, kStatusTimer, 0); };
+    clock_->Advance(std::chrono::seconds(3));
+    tick();
+    EXPECT_EQ(Text(form->StatusLine), "正在重建日志… 已用时 3");
+    form->CloseRefused();
+    clock_->Advance(std::chrono::seconds(1));
+    tick();
+    EXPECT_EQ(Text(form->StatusLine), RepairText::kStatusCloseRefused);
+    clock_->Advance(kCloseNoticeTime);
+    tick();
+    EXPECT_EQ(Text(form->StatusLine), "正在重建日志… 已用时 8");
 
-    form->services().ShowStatus([](std::chrono::seconds) { return std::string(); });
-    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
-    EXPECT_EQ(Text(form->StatusLine), "");
-}
-
-TEST_F(MainWindowTest, TheProgressBarShowsThePercentageAndHidesWithoutOne) {
-    form->Show();
-    EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
-    form->services().ShowProgress(40);
+    form->front().ShowProgress(40);
     EXPECT_TRUE(IsWindowVisible(form->ProgressBar1));
     EXPECT_EQ(SendMessageW(form->ProgressBar1, PBM_GETPOS, 0, 0), 40);
-    form->services().ShowProgress(std::nullopt);
+    form->front().RunEnded({});
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
+    EXPECT_EQ(Text(form->StatusLine), "");
     EXPECT_FALSE(IsWindowVisible(form->ProgressBar1));
 }
 
@@ -464,7 +475,7 @@ TEST_F(MainWindowTest, WhileAStopIsOfferedAClickOnButton2DuringAWaitAsksAndStops
             PostMessageW(sentinel, WM_APP, 0, 0);
             WaitFor([] { return sentinelSeen.load(); });
         });
-        if (c.offered) form->services().OfferStop(std::string(RepairText::kConfirmStop), [&] { stopped = true; });
+        if (c.offered) form->front().OfferStop(std::string(RepairText::kConfirmStop), [&] { stopped = true; });
         form->Button2Click(form->Button2);
 
         EXPECT_TRUE(sentinelSeen);
@@ -478,7 +489,8 @@ TEST_F(MainWindowTest, WhileAStopIsOfferedAClickOnButton2DuringAWaitAsksAndStops
 }
 
 TEST_F(MainWindowTest, TheResultShowsTheTextTheNoteAndTheDetails) {
-    form->services().ShowResult("修复完成", "报告已保存：D:\\data\\sales_repair.txt", "步骤\n消息");
+    form->front().RunEnded(
+        {RunOutcome::Proven, {{EndNotice::Kind::Result, "修复完成", "报告已保存：D:\\data\\sales_repair.txt", "步骤\n消息", true}}, false});
     const auto& results = InformationDialog::testHook().results();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].text, "修复完成");

@@ -5,7 +5,7 @@
 #include "platform/odbc/odbc_query.h"
 #include "platform/responsive_query.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_window_services.h"
+#include "platform/win32/control_text.h"
 #include "repair/data_file_texts.h"
 #include "repair/repair_texts.h"
 #include "tests/support/data_file_pages.h"

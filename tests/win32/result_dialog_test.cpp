@@ -1,7 +1,7 @@
 #include "platform/win32/application_title.h"
 #include "platform/win32/result_dialog.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_window_services.h"
+#include "platform/win32/control_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,109 @@
+// The run's front on the Qt window: the shared window front over TForm1's widgets and dialogs.
+
+#include "app/qt/window_front.h"
+
+#include "platform/qt/error_display.h"
+#include "platform/qt/information_dialog.h"
+#include "platform/qt/question_dialog.h"
+#include "platform/text/secret_wipe.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+namespace quenlor {
+
+QtWindowFront::QtWindowFront(const WindowControls& controls, const FrontClock& clock)
+    : WindowFront(clock), controls_(controls) {
+    statusTimer_ = new QTimer(controls_.StatusLine);
+    statusTimer_->setInterval(kStatusRefresh);
+    QObject::connect(statusTimer_, &QTimer::timeout, controls_.StatusLine, [this] { Tick(); });
+}
+
+QtWindowFront::~QtWindowFront() {
+    statusTimer_->stop();
+    if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;
+}
+
+RunRequest QtWindowFront::Request(const std::string& dataFile) const {
+    RunRequest request;
+    request.dataFilePath = dataFile;
+    request.databaseName = controls_.db_name->text().toStdString();
+    request.serverName = controls_.sv_name->text().toStdString();
+    request.login = controls_.db_user->text().toStdString();
+    std::string typed = controls_.db_pwd->text().toStdString();
+    request.password = SecretText(typed);
+    WipeSecret(typed);
+    request.safetyCopy = SafetyCopyWanted();
+    // The click on Button2 is the user's yes: the window shows no plan.
+    request.plan = PlanReview::NotShown;
+    return request;
+}
+
+// Edit1 shows a path: it crosses in the file system's encoding.
+void QtWindowFront::ShowChoice(const DataFileChoice& choice) {
+    controls_.Edit1->setText(QFile::decodeName(QByteArray::fromStdString(choice.path)));
+    controls_.db_name->setText(QString::fromStdString(choice.proposedName));
+    controls_.FileLine->setText(QString::fromStdString(choice.fileLine));
+}
+
+void QtWindowFront::SetStatusLine(const std::string& text) {
+    controls_.StatusLine->setText(QString::fromStdString(text));
+}
+
+void QtWindowFront::SetStatusTimer(bool running) {
+    if (running) {
+        if (!statusTimer_->isActive()) statusTimer_->start();
+    } else {
+        statusTimer_->stop();
+    }
+}
+
+void QtWindowFront::SetProgress(std::optional<int> percent) {
+    controls_.ProgressBar1->setVisible(percent.has_value());
+    if (percent) controls_.ProgressBar1->setValue(*percent);
+}
+
+void QtWindowFront::SetButton2(std::string_view caption, bool enabled) {
+    controls_.Button2->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+    controls_.Button2->setEnabled(enabled);
+}
+
+void QtWindowFront::LetClicksReachButton2(bool allowed) {
+    if (controls_.wait) controls_.wait->inputAllowedTo = allowed ? controls_.Button2 : nullptr;
+}
+
+bool QtWindowFront::CheckBox1Checked() const {
+    return controls_.CheckBox1->isChecked();
+}
+
+void QtWindowFront::SetCheckBox1(bool checked, bool enabled) {
+    controls_.CheckBox1->setChecked(checked);
+    controls_.CheckBox1->setEnabled(enabled);
+}
+
+bool QtWindowFront::AskYesNo(const std::string& question) {
+    return QuestionDialog::Ask(question);
+}
+
+void QtWindowFront::ShowInformation(const std::string& text) {
+    controls_.information->Show(text);
+}
+
+void QtWindowFront::ShowError(const std::string& message) {
+    controls_.errors->Show(message);
+}
+
+void QtWindowFront::ShowAsWritten(const std::string& text) {
+    controls_.errors->ShowAsWritten(text);
+}
+
+void QtWindowFront::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
+    controls_.information->ShowResult(text, note, details);
+}
+
+}  // namespace quenlor

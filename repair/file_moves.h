@@ -1,0 +1,62 @@
+#pragma once
+
+// The files a run moves, with its journal: the old log aside, the data file parked and put back
+// in the stub's place, each move flushed to the disk before the server relies on it, and what is
+// where when a run stops.
+
+#include "platform/file_system.h"
+#include "repair/repair_journal.h"
+#include "repair/repair_report.h"
+#include "repair/run_paths.h"
+#include "repair/stop_notice.h"
+
+#include <string>
+
+namespace quenlor {
+
+class FileMoves {
+public:
+    FileMoves(FileSystem& files, const RunPaths& paths, StopNotice& notice, RepairReport& report)
+        : files_(files), paths_(paths), notice_(notice), report_(report) {}
+
+    // Before the first move: what the run will move, beside the data file, so that a run cut short
+    // is found again (repair_journal.h). A journal that cannot be written, or one an earlier run
+    // left there, stops the run.
+    bool StartJournal(const RepairJournal& journal);
+    // The run has ended, whatever its outcome, and said where the files are.
+    void EndJournal();
+
+    // An old log that cannot be moved stays, and the run goes on; a move that cannot be made
+    // durable is undone where it can be and stops the run. True when the run goes on.
+    bool MoveOldLogAside();
+    // Moves the data file to its parked path; when it cannot, puts the old log back and says so.
+    // A move that cannot be made durable is undone where it can be.
+    bool ParkDataFile();
+    // Deletes the stub's two files; the data file takes the stub's place once the stub's data
+    // file is gone. When either stays, or the data file cannot go back, says so: the run stops.
+    bool SwapStubForDataFile();
+
+    // Undoes this run's moves where the original places are free.
+    void PutFilesBack();
+    void PutOldLogBack();
+    // The server is asked to act on a moved file only once the move is on the disk. When the
+    // folder cannot be flushed, says so; the caller stops the run.
+    bool FlushFolderOf(const std::string& path);
+
+    bool DataFileBack() const;
+    bool LogMoved() const { return logMoved_; }      // the old log is at its backup path by this run's move
+    bool LogWasMoved() const { return logWasMoved_; }  // this run moved the old log aside
+    // Where the files are that could not be put back.
+    void TellFilesNotBack();
+
+private:
+    FileSystem& files_;
+    const RunPaths& paths_;
+    StopNotice& notice_;
+    RepairReport& report_;
+    bool logMoved_ = false;
+    bool logWasMoved_ = false;
+    bool parkTried_ = false;
+};
+
+}  // namespace quenlor

@@ -1,0 +1,244 @@
+// The checks before anything is touched, and the RunSetup they give.
+
+#include "repair/preflight.h"
+
+#include "platform/errors.h"
+#include "repair/data_file_check.h"
+#include "repair/data_file_texts.h"
+#include "repair/name_derivation.h"
+#include "repair/repair_statements.h"
+#include "repair/repair_texts.h"
+#include "repair/text_parts.h"
+
+#include <algorithm>
+
+namespace quenlor {
+
+using namespace RepairText;
+
+namespace {
+
+// The last major version of the 2000 generation and of the servers the later procedure knows.
+constexpr long kLastServer2000MajorVersion = 8;
+constexpr long kLastLaterServerMajorVersion = 16;
+
+// The major number of a product version such as "8.00.2039": digits, then dot-separated groups
+// of digits.
+std::optional<long> MajorVersion(std::string_view version) {
+    const std::size_t dot = version.find('.');
+    for (std::size_t start = 0; start <= version.size();) {
+        const std::size_t end = std::min(version.find('.', start), version.size());
+        if (!Number(version.substr(start, end - start))) return std::nullopt;
+        start = end + 1;
+    }
+    return Number(version.substr(0, dot == std::string_view::npos ? version.size() : dot));
+}
+
+// The live states, from 2005 on, of a database whose start could not recover it.
+bool OutOfServiceLater(std::string_view state) {
+    return state == "RECOVERY_PENDING" || state == "SUSPECT" || state == "EMERGENCY";
+}
+
+}  // namespace
+
+ServerGeneration GenerationOf(std::string_view version) {
+    const std::optional<long> major = MajorVersion(version);
+    if (!major) return {};
+    if (*major > kLastLaterServerMajorVersion) return {std::nullopt, true};
+    return {*major > kLastServer2000MajorVersion ? Procedure::LaterServer : Procedure::Server2000, false};
+}
+
+std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile>& registered,
+                                                std::string_view databaseName, std::string_view dataFilePath,
+                                                const FileSystem& files) {
+    bool dataFileIsItsOwn = false;
+    std::string logPath;
+    for (const RegisteredFile& file : registered) {
+        if (!EqualIgnoringLetterCase(file.database, databaseName)) continue;
+        if (file.kind == RegisteredFile::Kind::Data && SameServerPath(file.path, dataFilePath)) dataFileIsItsOwn = true;
+        if (file.kind == RegisteredFile::Kind::Log) logPath = file.path;
+    }
+    if (!dataFileIsItsOwn || logPath.empty() || files.Exists(logPath)) return std::nullopt;
+    return logPath;
+}
+
+// A wrong password, an unreachable server or a server the repair does not fit is found before
+// any file is touched.
+std::optional<RunSetup> Preflight::Run() {
+    front_.ShowStatus(Fixed(kStatusServerCheck));
+    StepRunner::Step step = steps_.Start(kStepServerCheck);
+    try {
+        steps_.query().SetConnectionString(
+            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+        steps_.query().Open();
+    } catch (const Exception& error) {
+        notice_.TellServerError(error.what());
+        return std::nullopt;
+    }
+
+    RunSetup setup;
+    bool nameTaken = false;
+    if (!ReadServer(setup, nameTaken) || !ReadRegisteredFiles(setup)) return std::nullopt;
+    // A database of that name is a stop unless it is the one to repair where the server keeps it.
+    if (nameTaken) {
+        setup.inPlace = InPlace(setup);
+        if (!setup.inPlace) {
+            notice_.Tell(DatabaseAlreadyExists(request_.databaseName));
+            return std::nullopt;
+        }
+    }
+    setup.paths = PathsOfRun(request_.dataFilePath, request_.databaseName, report_.started,
+                             setup.inPlace ? std::optional(setup.inPlace->registeredLogPath) : std::nullopt);
+    if (!NoDatabaseUsesTheFiles(setup) || !DataFileFitsTheServer(setup)) return std::nullopt;
+    if (setup.inPlace &&
+        !Answer(Question::ContinueInPlace, ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state))) {
+        return std::nullopt;
+    }
+    setup.safetyCopy = request_.safetyCopy || setup.copyRequired;
+    step.Done();
+    return setup;
+}
+
+// The version and the existing databases decide whether the repair may touch any file, and which
+// procedure fits the server.
+bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
+    try {
+        steps_.Execute(BuildServerCheck(request_.databaseName));
+    } catch (const Exception& error) {
+        notice_.Tell(Join(kServerCheckFailed, error.what()));
+        return false;
+    }
+    const std::vector<ResultSet>& sets = steps_.ResultSets();
+    const std::optional<std::string> version = FirstText(sets, 0);
+    const ServerGeneration generation = version ? GenerationOf(*version) : ServerGeneration{};
+    if (generation.tooNew) {
+        notice_.Tell(ServerVersionNotSupported(*version));
+        return false;
+    }
+    if (!generation.procedure) {
+        std::string text(kVersionUnreadable);
+        if (version) text += Join(kVersionAsRead, *version);
+        notice_.Tell(text);
+        return false;
+    }
+    setup.procedure = *generation.procedure;
+    setup.serverVersion = *version;
+    if (sets.size() < 2) {
+        notice_.Tell(Join(kServerCheckFailed, NoResultFrom("master..sysdatabases")));
+        return false;
+    }
+    nameTaken = !sets[1].rows.empty();
+    return true;
+}
+
+// Every file the server has registered; the run stops when the server cannot say.
+bool Preflight::ReadRegisteredFiles(RunSetup& setup) {
+    const bool later = setup.procedure == Procedure::LaterServer;
+    try {
+        steps_.Execute({later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000()});
+    } catch (const Exception& error) {
+        notice_.Tell(Join(kServerCheckFailed, error.what()));
+        return false;
+    }
+    const std::vector<ResultSet>& sets = steps_.ResultSets();
+    if (sets.empty() || sets.front().columns.size() < 3) {
+        notice_.Tell(Join(kServerCheckFailed, NoResultFrom(later ? "sys.master_files" : "master..sysaltfiles")));
+        return false;
+    }
+    for (const std::vector<std::string>& row : sets.front().rows) {
+        // sysaltfiles.filename is nchar(260): the path is padded with blanks.
+        std::string_view path = row[1];
+        if (!later) path = path.substr(0, path.find_last_not_of(' ') + 1);
+        // A 2000-generation server numbers the primary data file 1 and the log 2; from 2005 on a
+        // data file is type 0 and a log type 1 (the file's own header says whether it is primary).
+        const RegisteredFile::Kind kind = later ? (row[2] == "1" ? RegisteredFile::Kind::Log
+                                                  : row[2] == "0" ? RegisteredFile::Kind::Data
+                                                                  : RegisteredFile::Kind::Other)
+                                                : (row[2] == "2" ? RegisteredFile::Kind::Log
+                                                   : row[2] == "1" ? RegisteredFile::Kind::Data
+                                                                   : RegisteredFile::Kind::Other);
+        setup.registered.push_back({row[0], std::string(path), kind});
+    }
+    return true;
+}
+
+// The database of the chosen name is repaired where it is when its primary file is the chosen data
+// file, its log is missing at the registered path, and it is out of service: from 2005 on by its
+// state; on a 2000-generation server by its stored status (emergency or suspect) while the server
+// does not call it ONLINE.
+std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
+    const std::string& name = request_.databaseName;
+    const std::optional<std::string> logPath =
+        MissingRegisteredLog(setup.registered, name, request_.dataFilePath, files_);
+    if (!logPath) return std::nullopt;
+
+    if (setup.procedure == Procedure::LaterServer) {
+        const ReadValue live = steps_.Read(BuildStateRead(name), "");
+        if (!live.value || !OutOfServiceLater(*live.value)) return std::nullopt;
+        return InPlaceFacts{*live.value, *logPath};
+    }
+    const ReadValue status = steps_.Read(BuildStatusRead(name), "");
+    const ReadValue live = steps_.Read(BuildLiveStateRead(name), "");
+    const std::optional<long> bits = NumberIn(status);
+    if (!bits || !live.value || *live.value == kOnline) return std::nullopt;
+    if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE") return InPlaceFacts{"EMERGENCY", *logPath};
+    if ((*bits & (kEmergencyStatusBit | kSuspectStatusBit)) != 0 || *live.value == "SUSPECT")
+        return InPlaceFacts{*live.value, *logPath};
+    return std::nullopt;
+}
+
+// A database registered under another name on the data file's or the log's path still has the
+// file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
+// server's platform compares them, here in the tool, whatever the server's collation. The
+// database repaired in place is the one that may use them.
+bool Preflight::NoDatabaseUsesTheFiles(const RunSetup& setup) {
+    const std::pair<const std::string*, std::string (*)(std::string_view)> paths[] = {
+        {&setup.paths.dataFile, &DataFileInUse}, {&setup.paths.log, &LogFileInUse}};
+    for (const auto& [path, inUse] : paths) {
+        for (const RegisteredFile& file : setup.registered) {
+            if (setup.inPlace && EqualIgnoringLetterCase(file.database, request_.databaseName)) continue;
+            if (SameServerPath(file.path, *path)) {
+                notice_.Tell(inUse(file.database));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The file is read again here, whatever the front said at the choice: a log file, a secondary
+// file, a backup, or a file this server cannot open stops the run; a file the server would
+// upgrade, or one without a readable header, is moved only on the user's yes.
+bool Preflight::DataFileFitsTheServer(RunSetup& setup) {
+    const std::optional<DataFileHeader> header = ReadHeaderOfFile(files_, request_.dataFilePath);
+    if (!header) {
+        notice_.Tell(Join(FileCheckText::kUnreadable, request_.dataFilePath));
+        return false;
+    }
+    setup.header = *header;
+    report_.dataFileFacts = DataFileFacts(*header);
+    const FileVerdict verdict = JudgeDataFile(*header, setup.serverVersion);
+    switch (verdict.action) {
+    case FileVerdict::Action::GoOn: return true;
+    case FileVerdict::Action::Stop: notice_.Tell(verdict.text); return false;
+    case FileVerdict::Action::AskUnrecognised: return Answer(Question::UnrecognisedHeader, verdict.text);
+    case FileVerdict::Action::AskUpgrade:
+        if (!Answer(Question::UpgradeFile, verdict.text)) return false;
+        setup.copyRequired = copyRequired_ = true;
+        front_.RequireSafetyCopy(true);
+        return true;
+    }
+    return false;
+}
+
+// A question the request answered in advance is not asked again: the front says which answer was taken.
+bool Preflight::Answer(Question about, const std::string& text) {
+    const std::vector<Question>& given = request_.answeredYes;
+    if (std::find(given.begin(), given.end(), about) != given.end()) {
+        front_.TakeAnswer(about, text);
+        return true;
+    }
+    return front_.Ask(about, text);
+}
+
+}  // namespace quenlor

@@ -1,0 +1,103 @@
+#pragma once
+
+// The checks before anything is touched: the login, the server's version and databases, the files
+// it has registered, whether the database is one to repair where the server keeps it, and what the
+// data file's first pages make of it. They give a RunSetup, or stop the run with nothing touched.
+
+#include "platform/file_system.h"
+#include "repair/data_file_header.h"
+#include "repair/repair_report.h"
+#include "repair/run_front.h"
+#include "repair/run_paths.h"
+#include "repair/step_runner.h"
+#include "repair/stop_notice.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor {
+
+// The one state in which a database is in service, as both generations name it.
+inline constexpr std::string_view kOnline = "ONLINE";
+
+// Bits of a 2000-generation database's catalogue status: opened in bypass (emergency) mode when the
+// server starts it, and not recovered (suspect).
+inline constexpr long kEmergencyStatusBit = 32768;
+inline constexpr long kSuspectStatusBit = 256;
+// Bits of a database's catalogue status that mean it is not in service.
+inline constexpr long kStatusNotInService = 32 | 64 | 128 | 256 | 512 | 32768;
+
+// A file the server has registered for a database.
+struct RegisteredFile {
+    enum class Kind { Data, Log, Other };
+    std::string database;
+    std::string path;  // as the server gives it, without padding
+    Kind kind = Kind::Other;
+};
+
+enum class Procedure { Server2000, LaterServer };
+
+// The procedure a product version such as "8.00.2039" takes; none for a version that cannot be
+// read or a server newer than the tool knows.
+struct ServerGeneration {
+    std::optional<Procedure> procedure;
+    bool tooNew = false;
+};
+ServerGeneration GenerationOf(std::string_view version);
+
+// A database the server keeps registered on the data file, out of service without its log.
+struct InPlaceFacts {
+    std::string state;              // as the question names it
+    std::string registeredLogPath;  // the log's path as the server registered it
+};
+
+// The registered files of the chosen database: its data file is the chosen one and its log is
+// registered (returned) but missing; none otherwise.
+std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile>& registered,
+                                                std::string_view databaseName, std::string_view dataFilePath,
+                                                const FileSystem& files);
+
+// What every later step of a run reads, worked out once before anything is touched.
+struct RunSetup {
+    Procedure procedure = Procedure::Server2000;
+    std::string serverVersion;
+    std::vector<RegisteredFile> registered;
+    std::optional<InPlaceFacts> inPlace;  // the database is repaired where the server keeps it
+    DataFileHeader header;                // the data file's first pages, as read at the run's start
+    bool copyRequired = false;            // the server would upgrade the file: the safety copy is compulsory
+    bool safetyCopy = true;               // the copy is made: wished for or required
+    RunPaths paths;
+};
+
+class Preflight {
+public:
+    Preflight(const RunRequest& request, RunFront& front, StepRunner& steps, const FileSystem& files,
+              StopNotice& notice, RepairReport& report)
+        : request_(request), front_(front), steps_(steps), files_(files), notice_(notice), report_(report) {}
+
+    // The checks in order; none when the run stops (the notice says why).
+    std::optional<RunSetup> Run();
+    // The server would upgrade the file and the user said yes: the front was told the safety copy
+    // is compulsory, and the run releases that when it ends.
+    bool CopyRequired() const { return copyRequired_; }
+
+private:
+    bool ReadServer(RunSetup& setup, bool& nameTaken);
+    bool ReadRegisteredFiles(RunSetup& setup);
+    std::optional<InPlaceFacts> InPlace(const RunSetup& setup);
+    bool NoDatabaseUsesTheFiles(const RunSetup& setup);
+    bool DataFileFitsTheServer(RunSetup& setup);
+    bool Answer(Question about, const std::string& text);
+
+    const RunRequest& request_;
+    RunFront& front_;
+    StepRunner& steps_;
+    const FileSystem& files_;
+    StopNotice& notice_;
+    RepairReport& report_;
+    bool copyRequired_ = false;
+};
+
+}  // namespace quenlor

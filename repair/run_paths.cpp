@@ -1,0 +1,61 @@
+// Every path of a repair run, worked out once.
+
+#include "repair/run_paths.h"
+
+#include "repair/name_derivation.h"
+#include "repair/repair_journal.h"
+#include "repair/repair_report.h"
+#include "repair/text_parts.h"
+
+namespace quenlor {
+
+std::string_view FolderOf(std::string_view path) {
+    const int lastSeparator = FindLast(std::string_view(&kPathSeparator, 1), path);
+    return path.substr(0, static_cast<std::size_t>(lastSeparator));
+}
+
+std::string FolderToFlush(std::string_view path) {
+    const std::string_view folder = FolderOf(path);
+    return folder.empty() ? std::string(".") : std::string(folder);
+}
+
+std::string ParkedPathFor(std::string_view dataFilePath) {
+    const std::string_view folder = FolderOf(dataFilePath);
+    const std::string_view fileName = dataFilePath.substr(folder.size());
+    std::string parkedName = ReplaceAllIgnoringCase(fileName, ".mdf", ".mdf1");
+    if (parkedName == fileName) parkedName += ".mdf1";
+    return Join(folder, parkedName);
+}
+
+std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName) {
+    return Join(Join(sourceDir, databaseName), "_log.ldf");
+}
+
+std::string NumberedPath(std::string_view base, int number, std::string_view suffix) {
+    std::string path(base);
+    if (number > 1) path += "-" + std::to_string(number);
+    path.append(suffix);
+    return path;
+}
+
+std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files) {
+    for (int number = 1; number <= kLastPathNumber; ++number) {
+        std::string path = NumberedPath(base, number, suffix);
+        if (!files.Exists(path)) return path;
+    }
+    return {};
+}
+
+RunPaths PathsOfRun(std::string_view dataFilePath, std::string_view databaseName, const LocalTime& started,
+                    const std::optional<std::string>& registeredLog) {
+    RunPaths paths;
+    paths.dataFile = std::string(dataFilePath);
+    paths.log = registeredLog ? *registeredLog : LogPathFor(DeriveSourceNames(dataFilePath).SourceDir, databaseName);
+    paths.logBackup = paths.log + "_bak";
+    paths.parked = ParkedPathFor(dataFilePath);
+    paths.journal = JournalPathFor(dataFilePath);
+    paths.reportBase = Join(FolderOf(dataFilePath), ReportFileStem(databaseName, started));
+    return paths;
+}
+
+}  // namespace quenlor

@@ -1,0 +1,111 @@
+// The statements of a run and the report's steps.
+
+#include "repair/step_runner.h"
+
+#include "platform/errors.h"
+#include "repair/text_parts.h"
+
+#include <algorithm>
+
+namespace quenlor {
+
+std::optional<long> NumberIn(const ReadValue& read) {
+    return read.value ? Number(*read.value) : std::nullopt;
+}
+
+std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index) {
+    if (index >= sets.size() || sets[index].rows.empty() || sets[index].rows.front().empty()) return std::nullopt;
+    return sets[index].rows.front().front();
+}
+
+StepRunner::StepRunner(Query& query, RepairReport& report, const RunClock& clock)
+    : query_(query), report_(report), clock_(clock) {}
+
+StepRunner::Step::Step(StepRunner& runner, std::string_view name)
+    : runner_(&runner), name_(name), start_(runner.clock_.Now()) {}
+
+StepRunner::Step::Step(Step&& other) noexcept
+    : runner_(std::exchange(other.runner_, nullptr)), name_(std::move(other.name_)), start_(other.start_) {}
+
+StepRunner::Step::~Step() {
+    if (runner_ != nullptr) Close(ReportStep::Outcome::Failed, {});
+}
+
+void StepRunner::Step::Close(ReportStep::Outcome outcome, std::string problem) {
+    if (runner_ == nullptr) return;
+    runner_->report_.steps.push_back(
+        {name_, outcome, std::move(problem),
+         std::chrono::duration_cast<std::chrono::milliseconds>(runner_->clock_.Now() - start_)});
+    runner_ = nullptr;
+}
+
+StepRunner::Step StepRunner::Start(std::string_view name) {
+    lastStarted_ = name;
+    return Step(*this, name);
+}
+
+void StepRunner::Load(const std::vector<std::string>& statements) {
+    query_.ClearLines();
+    for (const auto& statement : statements) query_.AddLine(statement);
+}
+
+void StepRunner::Execute(const std::vector<std::string>& statements) {
+    Load(statements);
+    query_.Execute();
+}
+
+void StepRunner::ExecuteWithoutTimeout(const std::vector<std::string>& statements) {
+    Load(statements);
+    query_.ExecuteWithTimeout(std::nullopt);
+}
+
+bool StepRunner::RunReported(std::string_view stepName, const std::vector<std::string>& statements) {
+    Step step = Start(stepName);
+    try {
+        Execute(statements);
+        KeepMessages();
+        step.Done();
+        return true;
+    } catch (const Exception& error) {
+        KeepMessages();
+        step.Failed(error.what());
+        return false;
+    }
+}
+
+ReadValue StepRunner::Read(const std::string& statement, std::string_view noValue) {
+    ReadValue read;
+    try {
+        Execute({statement});
+        KeepMessages();
+        read.value = FirstText(query_.ResultSets(), 0);
+        if (!read.value) read.problem = std::string(noValue);
+    } catch (const Exception& error) {
+        KeepMessages();
+        read.problem = error.what();
+    }
+    return read;
+}
+
+std::vector<std::string> StepRunner::ReadColumn(const std::string& statement) {
+    Execute({statement});
+    KeepMessages();
+    std::vector<std::string> values;
+    if (!query_.ResultSets().empty()) {
+        for (const auto& row : query_.ResultSets().front().rows) {
+            if (!row.empty()) values.push_back(row.front());
+        }
+    }
+    return values;
+}
+
+void StepRunner::KeepMessages() {
+    report_.messages.push_back({lastStarted_, query_.Messages()});
+}
+
+bool StepRunner::ServerSaid(int number) const {
+    const std::vector<ServerMessage>& messages = query_.Messages();
+    return std::any_of(messages.begin(), messages.end(), [number](const ServerMessage& m) { return m.number == number; });
+}
+
+}  // namespace quenlor

@@ -1,0 +1,89 @@
+#pragma once
+
+// The statements of a run and the report's steps: each step is a scoped object that an error, a
+// stop or an early return closes with its outcome, and the server's messages are kept under the
+// step that brought them.
+
+#include "platform/query.h"
+#include "repair/repair_report.h"
+#include "repair/run_clock.h"
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor {
+
+// What one read of one value gave: its text (a NULL reads as the empty text), or why there is none.
+struct ReadValue {
+    std::optional<std::string> value;
+    std::string problem;
+};
+
+// The value read as a whole decimal number, or none.
+std::optional<long> NumberIn(const ReadValue& read);
+
+class StepRunner {
+public:
+    StepRunner(Query& query, RepairReport& report, const RunClock& clock);
+
+    // One step of the report, recorded when it closes. A step not closed by Done, Failed, Stopped
+    // or Skipped closes as failed when it goes.
+    class Step {
+    public:
+        Step(Step&& other) noexcept;
+        Step& operator=(Step&&) = delete;
+        ~Step();
+
+        void Done() { Close(ReportStep::Outcome::Done, {}); }
+        void Failed(std::string problem) { Close(ReportStep::Outcome::Failed, std::move(problem)); }
+        void Stopped(std::string problem) { Close(ReportStep::Outcome::Stopped, std::move(problem)); }
+        void Skipped() { Close(ReportStep::Outcome::Skipped, {}); }
+        bool Open() const { return runner_ != nullptr; }
+
+    private:
+        friend class StepRunner;
+        Step(StepRunner& runner, std::string_view name);
+        void Close(ReportStep::Outcome outcome, std::string problem);
+
+        StepRunner* runner_;
+        std::string name_;
+        std::chrono::steady_clock::time_point start_;
+    };
+
+    [[nodiscard]] Step Start(std::string_view name);
+
+    // The statements as one batch; throws what the server or the client says.
+    void Execute(const std::vector<std::string>& statements);
+    // The same without a command time-out: the repair checks run for many minutes on a real database.
+    void ExecuteWithoutTimeout(const std::vector<std::string>& statements);
+    // A step whose errors are expected on the way: its outcome goes to the report. True when done.
+    bool RunReported(std::string_view stepName, const std::vector<std::string>& statements);
+    // Runs one statement that reads one value; the messages go under the step started last.
+    ReadValue Read(const std::string& statement, std::string_view noValue);
+    // Runs one statement whose rows are read as one column each; throws what the server says.
+    std::vector<std::string> ReadColumn(const std::string& statement);
+    // The server's messages to the last execution, kept under the step started last.
+    void KeepMessages();
+    // Whether the server's messages to the last execution include this number.
+    bool ServerSaid(int number) const;
+    const std::vector<ResultSet>& ResultSets() const { return query_.ResultSets(); }
+    const std::vector<ServerMessage>& Messages() const { return query_.Messages(); }
+
+    Query& query() { return query_; }
+
+private:
+    void Load(const std::vector<std::string>& statements);
+
+    Query& query_;
+    RepairReport& report_;
+    const RunClock& clock_;
+    std::string lastStarted_;
+};
+
+// The first value of the first row of a result set, if there is one.
+std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::size_t index);
+
+}  // namespace quenlor

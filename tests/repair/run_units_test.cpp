@@ -1,0 +1,188 @@
+// The units a repair run is made of, each alone: the paths of a run, the step runner's scoped
+// steps, the file moves with their flushes, and the checks before anything is touched.
+
+#include "platform/errors.h"
+#include "repair/file_moves.h"
+#include "repair/preflight.h"
+#include "repair/run_paths.h"
+#include "repair/step_runner.h"
+#include "tests/repair/repair_fakes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quenlor {
+namespace {
+
+const LocalTime kStart{2026, 12, 15, 10, 30, 5};
+
+TEST(RunPaths, EveryPathOfARunComesFromTheDataFileTheNameAndTheStart) {
+    struct Case {
+        std::string dataFile, name;
+        std::optional<std::string> registeredLog;
+        RunPaths paths;
+    };
+    const Case cases[] = {
+        {"/srv/data/sales_Data.MDF", "sales", std::nullopt,
+         {"/srv/data/sales_Data.MDF", "/srv/data/sales_log.ldf", "/srv/data/sales_log.ldf_bak",
+          "/srv/data/sales_Data.mdf1", "/srv/data/sales_Data.MDF.repair-journal",
+          "/srv/data/sales_repair_20261215-103005"}},
+        {"/srv/data/stock", "shop", std::nullopt,
+         {"/srv/data/stock", "/srv/data/shop_log.ldf", "/srv/data/shop_log.ldf_bak", "/srv/data/stock.mdf1",
+          "/srv/data/stock.repair-journal", "/srv/data/shop_repair_20261215-103005"}},
+        // In place the log is where the server registered it.
+        {"/srv/data/sales_Data.MDF", "sales", "/logs/sales.ldf",
+         {"/srv/data/sales_Data.MDF", "/logs/sales.ldf", "/logs/sales.ldf_bak", "/srv/data/sales_Data.mdf1",
+          "/srv/data/sales_Data.MDF.repair-journal", "/srv/data/sales_repair_20261215-103005"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dataFile);
+        const RunPaths paths = PathsOfRun(c.dataFile, c.name, kStart, c.registeredLog);
+        EXPECT_EQ(paths.dataFile, c.paths.dataFile);
+        EXPECT_EQ(paths.log, c.paths.log);
+        EXPECT_EQ(paths.logBackup, c.paths.logBackup);
+        EXPECT_EQ(paths.parked, c.paths.parked);
+        EXPECT_EQ(paths.journal, c.paths.journal);
+        EXPECT_EQ(paths.reportBase, c.paths.reportBase);
+    }
+}
+
+// A query that answers every execution with the same messages, or fails.
+class ScriptedQuery : public Query {
+public:
+    std::vector<ServerMessage> messages;
+    bool fails = false;
+    void SetConnectionString(const std::string&) override {}
+    void Open() override {}
+    void ClearLines() override {}
+    void AddLine(const std::string&) override {}
+    std::string Text() const override { return {}; }
+    void Execute() override {
+        if (fails) throw DatabaseError("refused");
+    }
+    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
+    void Cancel() override {}
+    const std::vector<ServerMessage>& Messages() const override { return messages; }
+    const std::vector<ResultSet>& ResultSets() const override { return results_; }
+
+private:
+    std::vector<ResultSet> results_;
+};
+
+TEST(StepRunner, AStepLeftOpenClosesAsFailedAndMessagesGoUnderTheStepStartedLast) {
+    ScriptedQuery query;
+    RepairReport report;
+    FakeClock clock;
+    StepRunner steps(query, report, clock);
+    {
+        StepRunner::Step done = steps.Start("done");
+        done.Done();
+        StepRunner::Step left = steps.Start("left by an early return");
+    }
+    query.messages = {{5029, 1, 10, 1, "The log has been rebuilt."}};
+    EXPECT_TRUE(steps.RunReported("reported", {"x"}));
+    steps.Read("read", "");
+    query.fails = true;
+    EXPECT_FALSE(steps.RunReported("refused", {"x"}));
+    EXPECT_TRUE(steps.ServerSaid(5029));
+    EXPECT_THROW(steps.ReadColumn("column"), DatabaseError);
+
+    ASSERT_EQ(report.steps.size(), 4u);
+    const std::pair<std::string, ReportStep::Outcome> expected[] = {
+        {"done", ReportStep::Outcome::Done},
+        {"left by an early return", ReportStep::Outcome::Failed},
+        {"reported", ReportStep::Outcome::Done},
+        {"refused", ReportStep::Outcome::Failed},
+    };
+    for (std::size_t i = 0; i < report.steps.size(); ++i) {
+        EXPECT_EQ(report.steps[i].name, expected[i].first);
+        EXPECT_EQ(report.steps[i].outcome, expected[i].second);
+    }
+    EXPECT_EQ(report.steps[3].problem, "refused");
+    std::vector<std::string> under;
+    for (const ReportMessages& kept : report.messages) under.push_back(kept.step);
+    EXPECT_EQ(under, (std::vector<std::string>{"reported", "reported", "refused"}));
+}
+
+class FileMovesTest : public ::testing::Test {
+protected:
+    const RunPaths paths = PathsOfRun("/data/sales_Data.MDF", "sales", kStart);
+    FakeFiles files;
+    StopNotice notice;
+    RepairReport report;
+    FileMoves moves{files, paths, notice, report};
+
+    void SetUp() override { files.files = {{paths.dataFile, "data"}, {paths.log, "old log"}}; }
+};
+
+TEST_F(FileMovesTest, EachMoveIsFlushedBeforeTheNextAndTheStubGivesWayToTheDataFile) {
+    ASSERT_TRUE(moves.MoveOldLogAside());
+    ASSERT_TRUE(moves.ParkDataFile());
+    files.files[paths.dataFile] = "stub";
+    files.files[paths.log] = "stub log";
+    ASSERT_TRUE(moves.SwapStubForDataFile());
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{paths.dataFile, "data"}, {paths.logBackup, "old log"}}));
+    EXPECT_EQ(files.operations,
+              (std::vector<std::string>{"rename /data/sales_log.ldf > /data/sales_log.ldf_bak", "flush /data/",
+                                        "rename /data/sales_Data.MDF > /data/sales_Data.mdf1", "flush /data/",
+                                        "delete /data/sales_Data.MDF", "delete /data/sales_log.ldf",
+                                        "rename /data/sales_Data.mdf1 > /data/sales_Data.MDF", "flush /data/"}));
+    EXPECT_EQ(report.oldLogPath, paths.logBackup);
+    EXPECT_TRUE(notice.texts.empty());
+}
+
+TEST_F(FileMovesTest, AMoveThatCannotBeFlushedIsUndoneAndSaysWhereTheFilesAre) {
+    files.flushFailsAfter = {"rename /data/sales_Data.MDF > /data/sales_Data.mdf1"};
+    ASSERT_TRUE(moves.MoveOldLogAside());
+    EXPECT_FALSE(moves.ParkDataFile());
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{paths.dataFile, "data"}, {paths.log, "old log"}}));
+    EXPECT_TRUE(moves.DataFileBack());
+    EXPECT_FALSE(moves.LogMoved());
+    EXPECT_TRUE(moves.LogWasMoved());
+    EXPECT_EQ(notice.texts, std::vector<std::string>{"无法确认文件的移动已写入磁盘，修复已停止。文件夹：/data/"});
+}
+
+TEST_F(FileMovesTest, TheJournalIsWrittenOnceAndGoesAtTheEnd) {
+    const RepairJournal journal{paths.dataFile, paths.parked, paths.log, paths.logBackup, "sales", "db1", "2026-12-15"};
+    ASSERT_TRUE(moves.StartJournal(journal));
+    EXPECT_FALSE(moves.StartJournal(journal));
+    EXPECT_EQ(notice.texts, std::vector<std::string>{"无法写入修复记录，修复已停止，未做任何修改：" + paths.journal});
+    moves.EndJournal();
+    EXPECT_FALSE(files.Exists(paths.journal));
+}
+
+TEST(Preflight, TheServersGenerationChoosesTheProcedure) {
+    struct Case {
+        std::string version;
+        std::optional<Procedure> procedure;
+        bool tooNew;
+    };
+    const Case cases[] = {
+        {"8.00.2039", Procedure::Server2000, false}, {"7.00.623", Procedure::Server2000, false},
+        {"9.00.5000.00", Procedure::LaterServer, false}, {"16.0.1000.6", Procedure::LaterServer, false},
+        {"17.0.100.1", std::nullopt, true}, {"8.00.x", std::nullopt, false}, {"", std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        const ServerGeneration generation = GenerationOf(c.version);
+        EXPECT_EQ(generation.procedure, c.procedure);
+        EXPECT_EQ(generation.tooNew, c.tooNew);
+    }
+}
+
+TEST(Preflight, OnlyTheChosenDatabasesOwnDataFileWithItsLogMissingIsRepairedInPlace) {
+    FakeFiles files;
+    const std::string data = "/data/sales_Data.MDF", log = "/logs/sales_log.ldf";
+    using Kind = RegisteredFile::Kind;
+    const std::vector<RegisteredFile> own = {{"Sales", data, Kind::Data}, {"Sales", log, Kind::Log}};
+    EXPECT_EQ(MissingRegisteredLog(own, "sales", data, files), log);
+    EXPECT_EQ(MissingRegisteredLog(own, "shop", data, files), std::nullopt);
+    EXPECT_EQ(MissingRegisteredLog(own, "sales", "/data/other.mdf", files), std::nullopt);
+    files.files[log] = "log";
+    EXPECT_EQ(MissingRegisteredLog(own, "sales", data, files), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quenlor
