@@ -2,6 +2,7 @@
 
 #include "app/window_core.h"
 
+#include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
 
 #include <utility>
@@ -119,6 +120,31 @@ void WindowFront::Tick() {
     SetStatusLine(text);
     // A notice that outlived its status leaves nothing to refresh.
     if (text.empty()) SetStatusTimer(false);
+}
+
+RunRequest WindowFront::Request(const std::string& dataFile) const {
+    FieldTexts fields = Fields();
+    RunRequest request;
+    request.dataFilePath = dataFile;
+    request.databaseName = std::move(fields.database);
+    request.serverName = std::move(fields.server);
+    request.login = std::move(fields.login);
+    request.password = std::move(fields.password);
+    request.safetyCopy = SafetyCopyWanted();
+    request.plan = PlanReview::NotShown;
+    return request;
+}
+
+RunOutcome WindowFront::Run(const std::string& dataFile, Query& query, FileSystem& files) {
+    RunOutcome outcome = RunOutcome::Untouched;
+    try {
+        outcome = RunRepair(Request(dataFile), *this, query, files);
+    } catch (...) {
+        RunReturned();
+        throw;
+    }
+    RunReturned();
+    return outcome;
 }
 
 void WindowFront::RunReturned() {

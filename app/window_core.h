@@ -5,6 +5,8 @@
 // requirement on CheckBox1, the end of a run; and the window's choice of a data file.
 
 #include "app/front_clock.h"
+#include "platform/file_system.h"
+#include "platform/query.h"
 #include "repair/run_front.h"
 
 #include <chrono>
@@ -72,10 +74,24 @@ public:
     void RunReturned();
     // The user's wish for the safety copy, as CheckBox1 shows it.
     bool SafetyCopyWanted() const { return CheckBox1Checked(); }
+    // The run the fields and CheckBox1 ask for now, for the data file chosen last. The click on
+    // Button2 is the user's yes: the window shows no plan.
+    RunRequest Request(const std::string& dataFile) const;
+    // The repair run of a click on Button2; the window is idle again however the run returns.
+    RunOutcome Run(const std::string& dataFile, Query& query, FileSystem& files);
     bool StopOffered() const { return static_cast<bool>(stop_); }
 
 protected:
+    // The four parameter fields, as they hold their texts now.
+    struct FieldTexts {
+        std::string database;  // db_name
+        std::string server;    // sv_name
+        std::string login;     // db_user
+        SecretText password;   // db_pwd
+    };
+
     // The window's controls.
+    virtual FieldTexts Fields() const = 0;
     virtual void ShowChoice(const DataFileChoice& choice) = 0;  // Edit1, db_name, the file line
     virtual void SetStatusLine(const std::string& text) = 0;    // empty: none
     virtual void SetStatusTimer(bool running) = 0;              // calls Tick every kStatusRefresh

@@ -12,7 +12,6 @@
 #include "platform/responsive_query.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
-#include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
 
 #include <QCheckBox>
@@ -164,15 +163,7 @@ void TForm1::Button2Click(QObject*) {
         return;
     }
     repairRunning_ = true;
-    handle([this] {
-        try {
-            RunRepair(front_->Request(OpenDialogFile->FileName()), *front_, *ADOQuery1, *fileSystem_);
-        } catch (...) {
-            front_->RunReturned();
-            throw;
-        }
-        front_->RunReturned();
-    });
+    handle([this] { front_->Run(OpenDialogFile->FileName(), *ADOQuery1, *fileSystem_); });
     repairRunning_ = false;
 
     // Disabling the button moved the focus on to db_name, selecting its text: the next key

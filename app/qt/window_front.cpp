@@ -29,19 +29,12 @@ QtWindowFront::~QtWindowFront() {
     if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;
 }
 
-RunRequest QtWindowFront::Request(const std::string& dataFile) const {
-    RunRequest request;
-    request.dataFilePath = dataFile;
-    request.databaseName = controls_.db_name->text().toStdString();
-    request.serverName = controls_.sv_name->text().toStdString();
-    request.login = controls_.db_user->text().toStdString();
+WindowFront::FieldTexts QtWindowFront::Fields() const {
     std::string typed = controls_.db_pwd->text().toStdString();
-    request.password = SecretText(typed);
+    FieldTexts fields{controls_.db_name->text().toStdString(), controls_.sv_name->text().toStdString(),
+                      controls_.db_user->text().toStdString(), SecretText(typed)};
     WipeSecret(typed);
-    request.safetyCopy = SafetyCopyWanted();
-    // The click on Button2 is the user's yes: the window shows no plan.
-    request.plan = PlanReview::NotShown;
-    return request;
+    return fields;
 }
 
 // Edit1 shows a path: it crosses in the file system's encoding.

@@ -42,10 +42,8 @@ public:
     QtWindowFront(const WindowControls& controls, const FrontClock& clock);
     ~QtWindowFront() override;
 
-    // The run the fields and CheckBox1 ask for now, for the data file chosen last.
-    RunRequest Request(const std::string& dataFile) const;
-
 private:
+    FieldTexts Fields() const override;
     void ShowChoice(const DataFileChoice& choice) override;
     void SetStatusLine(const std::string& text) override;
     void SetStatusTimer(bool running) override;

@@ -15,7 +15,6 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/window_placement.h"
 #include "repair/data_file_choice.h"
-#include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
 
 #include <commctrl.h>
@@ -193,15 +192,7 @@ void TForm1::Button2Click(HWND) {
         return;
     }
     repairRunning_ = true;
-    HandleClick([this] {
-        try {
-            RunRepair(front_->Request(OpenDialogFile->FileName()), *front_, *ADOQuery1, *fileSystem_);
-        } catch (...) {
-            front_->RunReturned();
-            throw;
-        }
-        front_->RunReturned();
-    });
+    HandleClick([this] { front_->Run(OpenDialogFile->FileName(), *ADOQuery1, *fileSystem_); });
     repairRunning_ = false;
     // Disabling the button took the keyboard from it: the focus goes back to it.
     SetFocus(Button2);

@@ -16,19 +16,12 @@ Win32WindowFront::~Win32WindowFront() {
     if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;
 }
 
-RunRequest Win32WindowFront::Request(const std::string& dataFile) const {
-    RunRequest request;
-    request.dataFilePath = dataFile;
-    request.databaseName = ControlText(controls_.db_name);
-    request.serverName = ControlText(controls_.sv_name);
-    request.login = ControlText(controls_.db_user);
+WindowFront::FieldTexts Win32WindowFront::Fields() const {
     std::string typed = ControlText(controls_.db_pwd);
-    request.password = SecretText(typed);
+    FieldTexts fields{ControlText(controls_.db_name), ControlText(controls_.sv_name), ControlText(controls_.db_user),
+                      SecretText(typed)};
     WipeSecret(typed);
-    request.safetyCopy = SafetyCopyWanted();
-    // The click on Button2 is the user's yes: the window shows no plan.
-    request.plan = PlanReview::NotShown;
-    return request;
+    return fields;
 }
 
 void Win32WindowFront::ShowChoice(const DataFileChoice& choice) {

@@ -42,10 +42,8 @@ public:
         : WindowFront(clock), controls_(controls) {}
     ~Win32WindowFront() override;
 
-    // The run the fields and CheckBox1 ask for now, for the data file chosen last.
-    RunRequest Request(const std::string& dataFile) const;
-
 private:
+    FieldTexts Fields() const override;
     void ShowChoice(const DataFileChoice& choice) override;
     void SetStatusLine(const std::string& text) override;
     void SetStatusTimer(bool running) override;

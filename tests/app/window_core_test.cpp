@@ -34,6 +34,7 @@ public:
     bool answer = false;
 
 private:
+    FieldTexts Fields() const override { return {"sales", "db1", "sa", SecretText("pw")}; }
     void ShowChoice(const DataFileChoice& choice) override { done.push_back("choice " + choice.path); }
     void SetStatusLine(const std::string& text) override { statusLine = text; }
     void SetStatusTimer(bool running) override { timer = running; }
