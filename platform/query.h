@@ -2,6 +2,7 @@
 
 // The database client: one connection, one statement list, the server's messages and rows.
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -46,6 +47,17 @@ public:
     // The same with another time-out for this execution only; no value: wait as long as
     // the server works.
     virtual void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) = 0;
+
+    // An execution without a time-out that a stop asked for on another thread always reaches:
+    // when `stopped` is already set as the execution would begin, nothing is sent and it returns
+    // false (the messages and rows are then not this execution's); a Cancel() made after `stopped`
+    // was set stops an execution that has begun. The default suits a query that has no other
+    // thread.
+    virtual bool ExecuteUnlessStopped(const std::atomic<bool>& stopped) {
+        if (stopped) return false;
+        ExecuteWithTimeout(std::nullopt);
+        return true;
+    }
 
     // Asks the server to stop the execution that runs on another thread now; that execution
     // then ends, with an error when the server stopped it. Safe to call from any thread;

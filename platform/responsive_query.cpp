@@ -37,6 +37,12 @@ void ResponsiveQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds
     RunWhileWindowWaits([this, timeout] { inner_->ExecuteWithTimeout(timeout); });
 }
 
+bool ResponsiveQuery::ExecuteUnlessStopped(const std::atomic<bool>& stopped) {
+    bool ran = false;
+    RunWhileWindowWaits([this, &stopped, &ran] { ran = inner_->ExecuteUnlessStopped(stopped); });
+    return ran;
+}
+
 void ResponsiveQuery::Cancel() {
     if (waiting_) cancelWanted_ = true;
     inner_->Cancel();

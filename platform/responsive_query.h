@@ -36,6 +36,7 @@ public:
     std::string Text() const override;
     void Execute() override;
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
+    bool ExecuteUnlessStopped(const std::atomic<bool>& stopped) override;
     void Cancel() override;
     const std::vector<ServerMessage>& Messages() const override;
     const std::vector<ResultSet>& ResultSets() const override;

@@ -237,14 +237,17 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
             continue;
         }
         front_.ShowStatus(check.status);
-        report_.repairCheckRan = true;
         std::optional<std::string> problem;
+        bool sent = true;
         try {
-            steps_.ExecuteWithoutTimeout(check.statements);
+            sent = steps_.ExecuteUnlessStopped(check.statements, stopRequested_);
         } catch (const Exception& error) {
             problem = error.what();
         }
-        steps_.KeepMessages();
+        if (sent) {
+            report_.repairCheckRan = true;
+            steps_.KeepMessages();
+        }
         report_.checksStopped = stopRequested_;
         if (report_.checksStopped) {
             step.Stopped(problem.value_or(""));

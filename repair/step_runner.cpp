@@ -54,9 +54,10 @@ void StepRunner::Execute(const std::vector<std::string>& statements) {
     query_.Execute();
 }
 
-void StepRunner::ExecuteWithoutTimeout(const std::vector<std::string>& statements) {
+bool StepRunner::ExecuteUnlessStopped(const std::vector<std::string>& statements,
+                                      const std::atomic<bool>& stopped) {
     Load(statements);
-    query_.ExecuteWithTimeout(std::nullopt);
+    return query_.ExecuteUnlessStopped(stopped);
 }
 
 bool StepRunner::RunReported(std::string_view stepName, const std::vector<std::string>& statements) {

@@ -8,6 +8,7 @@
 #include "repair/repair_report.h"
 #include "repair/run_clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -57,8 +58,10 @@ public:
 
     // The statements as one batch; throws what the server or the client says.
     void Execute(const std::vector<std::string>& statements);
-    // The same without a command time-out: the repair checks run for many minutes on a real database.
-    void ExecuteWithoutTimeout(const std::vector<std::string>& statements);
+    // The same without a command time-out (the repair checks run for many minutes on a real
+    // database), sent only when `stopped` is not set by then; a stop set later cancels it. True
+    // when sent.
+    bool ExecuteUnlessStopped(const std::vector<std::string>& statements, const std::atomic<bool>& stopped);
     // A step whose errors are expected on the way: its outcome goes to the report. True when done.
     bool RunReported(std::string_view stepName, const std::vector<std::string>& statements);
     // Runs one statement that reads one value; the messages go under the step started last.

@@ -17,11 +17,13 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <mutex>
 #include <random>
+#include <thread>
 
 namespace quenlor {
 
@@ -46,7 +48,7 @@ constexpr const char* kNotConnected = "无法连接到服务器。";
 constexpr char16_t kProbe[] = u"SELECT 1";
 
 // How long a cancelled statement may go on running before it is cancelled again.
-constexpr auto kCancelRepeat = std::chrono::seconds(1);
+constexpr auto kCancelRepeat = std::chrono::milliseconds(200);
 
 // Diagnostic fields of the SQL Server drivers (odbcss.h), which FreeTDS fills for
 // messages that come from the server.
@@ -211,8 +213,9 @@ struct OdbcQuery::Handles {
     std::mutex runningMutex;
     SQLHSTMT running = SQL_NULL_HSTMT;
     SQLHSTMT cancelled = SQL_NULL_HSTMT;  // the running statement once it has been cancelled
-    std::chrono::steady_clock::time_point cancelledAt;
     SQLRETURN(SQL_API* cancel)(SQLHSTMT) = nullptr;
+    std::condition_variable runningEnded;
+    std::thread cancelRepeater;
 
     ~Handles() {
         if (env != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env);
@@ -308,15 +311,23 @@ void OdbcQuery::ExecuteWithTimeout(std::optional<std::chrono::milliseconds> time
 
 void OdbcQuery::Cancel() {
     const std::lock_guard lock(handles_->runningMutex);
-    if (handles_->running == SQL_NULL_HSTMT) return;
-    // A statement is cancelled once, however often the caller asks; but a cancel that comes before
-    // the driver has sent the request does nothing, so a statement that still runs a while after its
-    // cancel is cancelled again.
-    const auto now = std::chrono::steady_clock::now();
-    if (handles_->running == handles_->cancelled && now - handles_->cancelledAt < kCancelRepeat) return;
-    handles_->cancel(handles_->running);
-    handles_->cancelled = handles_->running;
-    handles_->cancelledAt = now;
+    const SQLHSTMT target = handles_->running;
+    if (target == SQL_NULL_HSTMT || target == handles_->cancelled) return;
+    handles_->cancelled = target;
+    handles_->cancel(target);
+    // A cancel that comes before the driver has sent the request does nothing, so the statement
+    // is cancelled again while it runs.
+    Handles* handles = handles_.get();
+    handles->cancelRepeater = std::thread([handles, target] {
+        std::unique_lock repeaterLock(handles->runningMutex);
+        while (!handles->runningEnded.wait_for(repeaterLock, kCancelRepeat,
+                                               [&] { return handles->running != target; }))
+            handles->cancel(target);
+    });
+}
+
+bool OdbcQuery::ExecuteUnlessStopped(const std::atomic<bool>& stopped) {
+    return RunBatch(std::chrono::seconds(0), &stopped);
 }
 
 const std::vector<ServerMessage>& OdbcQuery::Messages() const {
@@ -401,7 +412,7 @@ Sha256::Digest OdbcQuery::DigestOf(const std::string& connectionString) const {
     return hash.Finish();
 }
 
-void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
+bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* stopped) {
     messages_.clear();
     resultSets_.clear();
     if (dead_) throw DatabaseError(kConnectionLost);
@@ -418,20 +429,29 @@ void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
         SQLSetStmtAttr(allocated.get(), SQL_ATTR_QUERY_TIMEOUT,
                        reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(timeout.count())), 0);
         const BoundStatement stmt = BindToDriver(handles_->dbc, allocated.get());
-        // Published for Cancel until the statement's results are read; freed only after.
+        // Published for Cancel until the statement's results are read; freed only after. A stop
+        // set before is seen under the same lock as a Cancel that follows it.
         struct Running {
             Handles& handles;
-            Running(Handles& h, const BoundStatement& s) : handles(h) {
+            bool published = false;
+            Running(Handles& h, const BoundStatement& s, const std::atomic<bool>* stopped) : handles(h) {
                 const std::lock_guard lock(handles.runningMutex);
+                if (stopped != nullptr && *stopped) return;
                 handles.running = s.handle;
                 handles.cancelled = SQL_NULL_HSTMT;
                 handles.cancel = s.functions.cancel;
+                published = true;
             }
             ~Running() {
-                const std::lock_guard lock(handles.runningMutex);
-                handles.running = SQL_NULL_HSTMT;
+                {
+                    const std::lock_guard lock(handles.runningMutex);
+                    handles.running = SQL_NULL_HSTMT;
+                }
+                handles.runningEnded.notify_all();
+                if (handles.cancelRepeater.joinable()) handles.cancelRepeater.join();
             }
-        } running(*handles_, stmt);
+        } running(*handles_, stmt, stopped);
+        if (!running.published) return false;
         const std::function<void()> collect = [&] {
             for (Diagnostic& d : ReadDiagnostics(stmt.functions, SQL_HANDLE_STMT, stmt.handle)) {
                 if (d.isError && !firstError) firstError = d.message;
@@ -468,6 +488,7 @@ void OdbcQuery::RunBatch(std::chrono::seconds timeout) {
     // failure"); a server error that came before it is still the one to report.
     if (firstError && (!dead_ || firstError->number != 0)) throw DatabaseError(firstError->text);
     if (dead_) throw DatabaseError(kConnectionLost);
+    return true;
 }
 
 }  // namespace quenlor

@@ -56,8 +56,11 @@ public:
     void Execute() override;
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override;
 
+    bool ExecuteUnlessStopped(const std::atomic<bool>& stopped) override;
+
     // The driver's cancel on the running statement, which the driver sends to the server as an
-    // attention from this other thread.
+    // attention from this other thread; repeated until the statement ends, since the driver
+    // ignores a cancel that comes before it has sent the request.
     void Cancel() override;
 
     const std::vector<ServerMessage>& Messages() const override;
@@ -71,7 +74,8 @@ private:
     bool Answers();
     void ForgetConnectionString();
     Sha256::Digest DigestOf(const std::string& connectionString) const;
-    void RunBatch(std::chrono::seconds timeout);
+    // False when `stopped` was set before the statement began: nothing was sent.
+    bool RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* stopped = nullptr);
 
     std::unique_ptr<Handles> handles_;
     std::string salt_;

@@ -229,9 +229,11 @@ TEST(OdbcQuery, ADelayedStatementHitsAShortTimeout) {
     EXPECT_NE(server.BatchLog().find("cancel"), std::string::npos);
 }
 
-// A cancel from another thread ends an execution that has no time-out; with none running it does
-// nothing.
-TEST(OdbcQuery, CancelFromAnotherThreadEndsAnUnlimitedExecution) {
+// A stop set on another thread, followed by one cancel, always reaches an execution without a
+// time-out: before it begins nothing is sent; once it has begun (even before the driver has sent
+// the request, which the driver alone would ignore) the server is asked to cancel it. With none
+// running a cancel does nothing.
+TEST(OdbcQuery, AStopFromAnotherThreadAlwaysReachesAnUnlimitedExecution) {
     TestServerOptions options;
     options.extraArgs = {"--delay-statement", "30000:SLOWLY"};
     TestServer server(options);
@@ -240,23 +242,38 @@ TEST(OdbcQuery, CancelFromAnotherThreadEndsAnUnlimitedExecution) {
     query.Open();
     query.Cancel();
 
-    SetBatch(query, {"SELECT 'SLOWLY'", "SELECT 'never'"});
-    std::atomic<bool> finished = false;
-    std::thread canceller([&] {
-        // Cancels until the execution ends: the first cancels may come before it has begun.
-        const auto deadline = std::chrono::steady_clock::now() + 20s;
-        while (!finished && std::chrono::steady_clock::now() < deadline) {
+    std::atomic<bool> stopped = true;
+    SetBatch(query, {"SELECT 'SLOWLY'"});
+    EXPECT_FALSE(query.ExecuteUnlessStopped(stopped));
+    EXPECT_EQ(server.BatchLog().find("SLOWLY"), std::string::npos);
+
+    // The stop comes at a different moment each time, from before the execution to well into it.
+    int cancelled = 0;
+    for (int round = 0; round < 12; ++round) {
+        stopped = false;
+        SetBatch(query, {"SELECT 'SLOWLY'", "SELECT 'never'"});
+        std::thread stopper([&] {
+            for (int i = 0; i < round * round * 2000; ++i) std::this_thread::yield();
+            stopped = true;
             query.Cancel();
-            std::this_thread::sleep_for(50ms);
+        });
+        const auto start = std::chrono::steady_clock::now();
+        bool sent = true;
+        try {
+            sent = query.ExecuteUnlessStopped(stopped);
+            if (sent) {
+                ADD_FAILURE() << "round " << round << ": the execution ran to its end";
+            }
+        } catch (const DatabaseError&) {
+            ++cancelled;
         }
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const std::string error = ErrorOf([&] { query.ExecuteWithTimeout(std::nullopt); });
-    finished = true;
-    canceller.join();
-    EXPECT_FALSE(error.empty());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
-    EXPECT_TRUE(FirstColumn(query).empty());
+        stopper.join();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "round " << round;
+        if (sent) {
+            EXPECT_TRUE(FirstColumn(query).empty()) << "round " << round;
+        }
+    }
+    EXPECT_GT(cancelled, 0);
     EXPECT_NE(server.BatchLog().find("cancelled by the client"), std::string::npos);
 
     SetBatch(query, {"SELECT 'next'"});
