@@ -33,7 +33,10 @@ std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName
 
 std::string NumberedPath(std::string_view base, int number, std::string_view suffix) {
     std::string path(base);
-    if (number > 1) path += "-" + std::to_string(number);
+    if (number > 1) {
+        path += '-';
+        path += std::to_string(number);
+    }
     path.append(suffix);
     return path;
 }

@@ -7,31 +7,41 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace quenlor {
 
 namespace {
 
-// The groups of a user: its primary group from the user database and its supplementary groups;
-// the file's group when the system does not know the user.
-std::vector<gid_t> GroupsOf(uid_t user, gid_t fileGroup, std::string& name) {
+// The user database's entry of a user: its name and primary group; nothing when the system does
+// not know the user.
+struct UserEntry {
+    std::string name;
+    gid_t group = 0;
+};
+
+std::optional<UserEntry> EntryOf(uid_t user) {
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-        name = std::to_string(user);
-        return {fileGroup};
-    }
-    name = entry.pw_name;
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) return std::nullopt;
+    return UserEntry{entry.pw_name, entry.pw_gid};
+}
+
+// The groups of a user: its primary group and its supplementary groups; the file's group when the
+// system does not know the user.
+std::vector<gid_t> GroupsOf(const std::optional<UserEntry>& user, gid_t fileGroup) {
+    if (!user) return {fileGroup};
     int count = 64;
     std::vector<gid_t> groups(static_cast<std::size_t>(count));
-    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+    if (::getgrouplist(user->name.c_str(), user->group, groups.data(), &count) < 0) {
         groups.resize(static_cast<std::size_t>(count));
-        ::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count);
+        ::getgrouplist(user->name.c_str(), user->group, groups.data(), &count);
     }
     groups.resize(static_cast<std::size_t>(std::max(count, 0)));
-    if (groups.empty()) groups.push_back(entry.pw_gid);
+    if (groups.empty()) groups.push_back(user->group);
     return groups;
 }
 
@@ -45,17 +55,25 @@ FolderAccess CheckFolderAccess(const std::string& folder, const std::string& dat
     access.readable = true;
     access.userMayRename = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
 
+    // The user database is asked only when the owner's groups or name matter: it may be slow
+    // (a directory service) and mostly is not needed.
     const uid_t owner = fileStat.st_uid;
-    const std::vector<gid_t> groups = GroupsOf(owner, fileStat.st_gid, access.ownerName);
+    std::optional<std::optional<UserEntry>> entry;
+    const auto ownerEntry = [&]() -> const std::optional<UserEntry>& {
+        if (!entry) entry = EntryOf(owner);
+        return *entry;
+    };
     mode_t needed = S_IROTH | S_IXOTH;
     if (owner == 0) {
         needed = 0;
     } else if (owner == folderStat.st_uid) {
         needed = S_IRUSR | S_IXUSR;
-    } else if (std::find(groups.begin(), groups.end(), folderStat.st_gid) != groups.end()) {
+    } else if (const std::vector<gid_t> groups = GroupsOf(ownerEntry(), fileStat.st_gid);
+               std::find(groups.begin(), groups.end(), folderStat.st_gid) != groups.end()) {
         needed = S_IRGRP | S_IXGRP;
     }
     access.ownerMayRead = (folderStat.st_mode & needed) == needed;
+    if (!access.ownerMayRead) access.ownerName = ownerEntry() ? ownerEntry()->name : std::to_string(owner);
     return access;
 }
 

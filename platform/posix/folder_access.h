@@ -11,7 +11,7 @@ struct FolderAccess {
     bool readable = false;        // the folder and the data file could be examined at all
     bool userMayRename = false;
     bool ownerMayRead = false;
-    std::string ownerName;        // the data file's owner, by name where the system knows it
+    std::string ownerName;        // when the owner may not read: the data file's owner, by name where the system knows it
 };
 
 FolderAccess CheckFolderAccess(const std::string& folder, const std::string& dataFile);
