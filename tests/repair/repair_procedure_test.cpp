@@ -9,8 +9,8 @@
 #include "repair/safety_copy.h"
 #include "repair/status_texts.h"
 #include "tests/repair/composed_text.h"
+#include "tests/repair/fake_server.h"
 #include "tests/repair/repair_fakes.h"
-#include "tests/repair/statement_shapes.h"
 #include "tests/support/data_file_pages.h"
 
 #include <gmock/gmock.h>
@@ -32,169 +32,6 @@ using namespace RepairText;
 using ::testing::EndsWith;
 using ::testing::StartsWith;
 
-// Plays the server: batch 1 creates the stub's files like a server on this machine, batch 2
-// the new log; each read is answered from a table.
-class FakeQuery : public Query {
-public:
-    explicit FakeQuery(FakeFiles& files) : files_(files) {}
-
-    std::string connectionString;
-    std::function<void()> onOpen = [] {};
-    std::map<int, std::function<void()>> onBatch;  // replaces the default behaviour of a batch
-    // A statement of batch 2 or 7 sent alone ("updates on", "emergency status", "online",
-    // "rebuild log", "updates off"), and what replaces its default behaviour.
-    std::map<std::string, std::function<void()>> onPiece;
-    std::map<std::string, std::vector<ServerMessage>> pieceMessages;  // what the server says to each
-    std::vector<std::string> texts;  // every execution's statements
-    std::vector<std::string> executed;  // a repair batch's number, or the reads of the batch ("version+row")
-    std::vector<bool> unlimited;        // whether each execution had no time-out
-    std::map<int, std::vector<ServerMessage>> batchMessages;  // what the server says to each batch
-    int cancels = 0;
-    std::string stubData = "/data/sales_Data.MDF", stubLog = "/data/sales_log.ldf";
-    std::map<std::string, Answer> reads = UsualReads();
-
-    // A 2000-generation server after a successful repair.
-    static std::map<std::string, Answer> UsualReads() {
-        return {{"version", {"8.00.2039"}}, {"row", {}},         {"status", {"28"}},    {"state", {"ONLINE"}},
-                {"files", {"2"}},           {"running", {"0"}}, {"configured", {"0"}}, {"users", FileRows({})}, {"recovery", {"SIMPLE"}}};
-    }
-
-    void SetConnectionString(const std::string& text) override { connectionString = text; }
-    void Open() override { onOpen(); }
-    void ClearLines() override { lines_.clear(); }
-    void AddLine(const std::string& line) override { lines_.push_back(line); }
-    std::string Text() const override {
-        std::string text;
-        for (const auto& line : lines_) text += line + "\r\n";
-        return text;
-    }
-    void Execute() override { Run(false); }
-    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds> timeout) override { Run(!timeout); }
-    void Cancel() override { ++cancels; }
-    const std::vector<ServerMessage>& Messages() const override { return messages_; }
-    const std::vector<ResultSet>& ResultSets() const override { return results_; }
-
-    std::size_t Count(const std::string& execution) const {
-        return static_cast<std::size_t>(std::count(executed.begin(), executed.end(), execution));
-    }
-
-private:
-    void Run(bool withoutTimeout) {
-        results_.clear();
-        messages_.clear();
-        unlimited.push_back(withoutTimeout);
-        texts.push_back(Text());
-        if (const std::string piece = PieceName(); !piece.empty()) {
-            executed.push_back(piece);
-            files_.operations.push_back("execute " + piece);
-            if (pieceMessages.count(piece)) messages_ = pieceMessages[piece];
-            if (onPiece.count(piece)) {
-                onPiece[piece]();
-            } else if (piece == "rebuild log") {
-                files_.files[stubLog] = "new log";
-            }
-            return;
-        }
-        const int batch = BatchNumber();
-        if (batch < 0) return AnswerReads();
-        executed.push_back(std::to_string(batch));
-        files_.operations.push_back("execute " + std::to_string(batch));
-        if (batchMessages.count(batch)) messages_ = batchMessages[batch];
-        if (onBatch.count(batch)) {
-            onBatch[batch]();
-        } else if (batch == 1) {
-            files_.files[stubData] = "stub";
-            files_.files[stubLog] = "stub log";
-        } else if (batch == 2) {
-            files_.files[stubLog] = "new log";
-        }
-    }
-
-    // Like the server, every statement of a batch runs; the first error is raised at the end.
-    void AnswerReads() {
-        std::string labels;
-        std::optional<std::string> firstError;
-        for (const std::string& line : lines_) {
-            const std::string label = ReadLabel(line);
-            labels += (labels.empty() ? "" : "+") + label;
-            const Answer& answer = reads.at(label);
-            if (answer.error) {
-                if (!firstError) firstError = answer.error;
-                continue;
-            }
-            results_.push_back(AnswerSet(answer));
-        }
-        executed.push_back(labels);
-        files_.operations.push_back("execute " + labels);
-        if (firstError) throw DatabaseError(*firstError);
-    }
-
-    // The reads, the statements of batches 2 and 7 sent alone, and the batches, each recognised by
-    // the builder that makes it.
-    static const testing::StatementShapes& Reads() {
-        using namespace testing;
-        static const StatementShapes shapes({
-            {"version", {BuildVersionRead()}},
-            {"row", {BuildDatabaseRowRead(kAnyName)}},
-            {"users", {BuildRegisteredFilesRead2000()}},
-            {"users", {BuildRegisteredFilesReadLater()}},
-            {"recovery", {BuildRecoveryModelRead(kAnyName)}},
-            {"status", {BuildStatusRead(kAnyName)}},
-            {"state", {BuildLiveStateRead(kAnyName)}},
-            {"files", {BuildFileListRead(kAnyName)}},
-            {"running", {BuildRunningUpdatesRead()}},
-            {"configured", {BuildConfiguredUpdatesRead()}},
-        });
-        return shapes;
-    }
-    static const testing::StatementShapes& Pieces() {
-        using namespace testing;
-        static const StatementShapes shapes({
-            {"updates on", {BuildLogRebuildStep(LogRebuildStep::UpdatesOn, kAnyName, kAnyLogPath)}},
-            {"emergency status", {BuildLogRebuildStep(LogRebuildStep::EmergencyStatus, kAnyName, kAnyLogPath)}},
-            {"online", {BuildLogRebuildStep(LogRebuildStep::Online, kAnyName, kAnyLogPath)}},
-            {"rebuild log", {BuildLogRebuildStep(LogRebuildStep::RebuildLog, kAnyName, kAnyLogPath)}},
-            {"offline", {BuildSetOffline(kAnyName)}},
-            {"updates off", {BuildUpdatesOff()}},
-        });
-        return shapes;
-    }
-    static const testing::StatementShapes& Batches() {
-        using namespace testing;
-        static const StatementShapes shapes = [] {
-            std::vector<std::pair<std::string, std::vector<std::string>>> batches;
-            for (int batch = kFirstBatch; batch <= kLastBatch; ++batch)
-                batches.emplace_back(std::to_string(batch), BuildBatch(batch, kAnyName, kAnyDataPath, kAnyLogPath));
-            batches.emplace_back("1", BuildStubWithoutSize(kAnyName, kAnyDataPath));
-            return StatementShapes(std::move(batches));
-        }();
-        return shapes;
-    }
-
-    static std::string ReadLabel(const std::string& statement) {
-        const std::string label = Reads().LabelOf({statement});
-        return label.empty() ? "unknown: " + statement : label;
-    }
-
-    std::string PieceName() const { return Batches().LabelOf(lines_).empty() ? Pieces().LabelOf(lines_) : std::string(); }
-
-    int BatchNumber() const {
-        const std::string label = Batches().LabelOf(lines_);
-        if (label.empty()) return -1;
-        const int number = std::stoi(label);
-        if (number == 1) checks_ = 0;  // a new run
-        // Batches 5 and 6 are the same check, sent twice.
-        if (number == 5 || number == 6) return checks_++ % 2 == 0 ? 5 : 6;
-        return number;
-    }
-
-    FakeFiles& files_;
-    std::vector<std::string> lines_;
-    std::vector<ServerMessage> messages_;
-    std::vector<ResultSet> results_;
-    mutable int checks_ = 0;
-};
-
 class RepairProcedure : public ::testing::Test {
 protected:
     const std::string data = "/data/sales_Data.MDF";
@@ -208,12 +45,20 @@ protected:
 
     FakeWindow window;
     FakeFiles files;
-    FakeQuery query{files};
+    FakeServer query{files};
     FakeClock clock;
 
     void SetUp() override {
         window.fileName = data;
         files.files = {{data, realData}, {log, "old log"}};
+    }
+    // The front, the files, the server and the clock as a test starts with them, for a table's next case.
+    void Reset() {
+        window = FakeWindow();
+        files = FakeFiles();
+        query = FakeServer(files);
+        clock = FakeClock();
+        SetUp();
     }
     void Run() { RunRepair(window.Request(), window, query, files, clock); }
     static std::function<void()> Fails(const std::string& message) {
@@ -243,26 +88,47 @@ TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(RepairProcedure, NothingChosenOrFileGoneTouchesNothing) {
-    for (const std::string chosen : {"", "/data/missing.mdf", "/data/"}) {
-        window.fileName = chosen;
-        window.databaseName = "";
+// A run that cannot reach the point of asking the server anything says why and touches nothing:
+// nothing chosen, the file gone, a name with a separator (all before the run starts), a field the
+// client cannot take, a refused login.
+TEST_F(RepairProcedure, RefusedBeforeAnyStatementTouchesNothing) {
+    struct Case {
+        std::string what;
+        std::function<void(FakeWindow&, FakeServer&)> arrange;
+        std::string shown;
+        bool connects;
+        std::string buttonBehind;  // Button2 as the message is shown
+    };
+    const std::string idle = "点击修复 enabled", running = "正在修复中... disabled";
+    const auto chosen = [](const std::string& file) {
+        return [file](FakeWindow& w, FakeServer&) {
+            w.fileName = file;
+            w.databaseName = "";
+        };
+    };
+    const Case cases[] = {
+        {"nothing chosen", chosen(""), "info: 请先选择文件", false, idle},
+        {"the file gone", chosen("/data/missing.mdf"), "info: 请先选择文件", false, idle},
+        {"a folder", chosen("/data/"), "info: 请先选择文件", false, idle},
+        {"a name with a separator", [](FakeWindow& w, FakeServer&) { w.databaseName = "../etc/x"; },
+         "info: 数据库名称不能包含路径分隔符", false, idle},
+        {"a password with a NUL", [](FakeWindow& w, FakeServer&) { w.password = std::string("p\0w", 3); },
+         "error: 密码中含有空字符，无法连接服务器。", false, running},
+        {"a refused login", [](FakeWindow&, FakeServer& q) { q.onOpen = Fails("Login failed for user 'sa'."); },
+         "error: Login failed for user 'sa'.", true, running},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        c.arrange(window, query);
         Run();
-        EXPECT_EQ(window.shown, std::vector<std::string>{"info: 请先选择文件"});
-        EXPECT_TRUE(query.connectionString.empty());
-        EXPECT_TRUE(window.buttonStates.empty() || window.buttonStates.back() == "点击修复 enabled");
-        window.shown.clear();
+        EXPECT_EQ(window.shown, std::vector<std::string>{c.shown});
+        EXPECT_EQ(window.buttonStates, std::vector<std::string>{c.buttonBehind});
+        EXPECT_EQ(query.connectionString.empty(), !c.connects);
+        EXPECT_TRUE(query.executed.empty());
+        EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
+        EXPECT_TRUE(window.Idle());
     }
-    EXPECT_TRUE(query.executed.empty());
-}
-
-TEST_F(RepairProcedure, NameWithSeparatorIsRefusedBeforeAnythingHappens) {
-    window.databaseName = "../etc/x";
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 数据库名称不能包含路径分隔符"});
-    EXPECT_TRUE(query.connectionString.empty());
-    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
-    EXPECT_TRUE(window.Idle());
 }
 
 // The chosen file, read again at the run's start, against the server's version: a stop or a no
@@ -306,14 +172,11 @@ TEST_F(RepairProcedure, TheDataFileDecidesWhetherTheRunStopsAsksOrGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeFiles files;
-        FakeQuery query{files};
-        FakeWindow window;
-        window.fileName = data;
+        Reset();
         files.files = {{data, c.bytes}, {log, "old log"}};
         query.reads["version"] = {c.serverVersion};
         window.answers = c.answers;
-        RunRepair(window.Request(), window, query, files, clock);
+        Run();
         EXPECT_EQ(window.shown, c.shown);
         EXPECT_EQ(files.startsRead, std::vector<std::string>{data});
         const bool repaired = c.shown.back() == done;
@@ -339,25 +202,6 @@ TEST_F(RepairProcedure, ReportHoldsTheFilesFactsAsReadBeforeTheRun) {
          {"数据文件（修复前读取）：", "文件类型：主数据文件", "文件中的数据库名：sales", "数据库版本：539（SQL Server 2000）",
           "创建时的版本：539（SQL Server 2000）", "已正常关闭：否", "第 0 页：校验和相符", "第 9 页：校验和相符"})
         EXPECT_NE(details.find(fact), std::string::npos) << fact;
-}
-
-TEST_F(RepairProcedure, LoginFailureTouchesNoFile) {
-    query.onOpen = Fails("Login failed for user 'sa'.");
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"error: Login failed for user 'sa'."});
-    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
-    EXPECT_TRUE(query.executed.empty());
-    EXPECT_TRUE(window.Idle());
-}
-
-TEST_F(RepairProcedure, FieldTheClientCannotTakeIsRefusedBeforeConnecting) {
-    window.password = std::string("p\0w", 3);
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"error: 密码中含有空字符，无法连接服务器。"});
-    EXPECT_TRUE(query.connectionString.empty());
-    EXPECT_TRUE(query.executed.empty());
-    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
-    EXPECT_TRUE(window.Idle());
 }
 
 // What the server says before any file is touched decides whether the run goes on.
@@ -386,9 +230,7 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
              Case{"sales", {{"8.00.2039"}}, Refused("Connection lost."),
                   "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：Connection lost."},
          }) {
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
+        Reset();
         window.databaseName = c.name;
         query.reads["version"] = c.version;
         query.reads["row"] = c.row;
@@ -430,9 +272,7 @@ TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileM
         {"2012: no result", "11.0.2100.60", {}, failed + "sys.master_files 没有给出结果"},
     };
     for (const Case& c : cases) {
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
+        Reset();
         query.reads["version"] = {{c.version}};
         query.reads["users"] = c.users;
         Run();
@@ -467,8 +307,7 @@ TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
              Case{"/data2/sales_Data.MDF", false},
              Case{"", false},
          }) {
-        SetUp();
-        window.shown.clear();
+        Reset();
         query.reads["users"] = FileRows({{"other", c.registered}});
         Run();
         ASSERT_FALSE(window.shown.empty());
@@ -495,12 +334,10 @@ TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
         {"a refused stub", Fails("CREATE DATABASE failed."), StopDialog({"CREATE DATABASE failed.", std::string(kFilesPutBack)})},
     };
     for (const Case& c : cases) {
-        SetUp();
-        window = FakeWindow();
-        window.fileName = data;
+        Reset();
         window.password = "secret pw";
         std::optional<std::string> duringStub;
-        query.onBatch[1] = [&] {
+        query.on["1"] = [&] {
             duringStub = files.ReadText(journal);
             c.stub();
         };
@@ -519,10 +356,7 @@ TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
 TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves) {
     const std::string journal = data + ".repair-journal";
     for (const bool leftover : {false, true}) {
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
-        files.unwritable.clear();
+        Reset();
         if (leftover) {
             files.files[journal] = "an earlier run's";
         } else {
@@ -541,54 +375,65 @@ TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves)
 
 TEST_F(RepairProcedure, OlderVersionsRunAsUsual) {
     for (const std::string version : {"8.00.2039", "8.00.194", "7.00.1063", "8"}) {
-        SetUp();
-        window.shown.clear();
+        Reset();
         query.reads["version"] = {{version}};
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"}) << version;
     }
 }
 
-// After a refused stub, the files go back, and the server is asked whether it now holds a
-// database of that name: only then is "nothing changed" said.
+// After a refused stub, the files this run moved go back, and the server is asked whether it now
+// holds a database of that name: only then is "nothing changed" said. A log backup left by an
+// earlier run stays where it is, and so does an old log that never moved because of it.
 TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
     struct Case {
-        bool oldLog;
+        std::string what;
+        std::map<std::string, std::string> files;  // before the run and after it
+        std::string error;
         Answer rowAfter;
         std::vector<std::string> shown;
     };
-    const std::string error = "CREATE DATABASE failed.";
-    for (const Case& c : {
-             Case{true, {}, {error, std::string(kFilesPutBack)}},
-             Case{false, {}, {error, std::string(kDataFilePutBack)}},
-             // The stub was created on another machine's disk, then the batch failed.
-             Case{true, {{"sales"}}, {error, std::string(kFilesBack), DatabaseLeftOnServer("sales")}},
-             Case{false, {{"sales"}}, {error, std::string(kDataFileBack), DatabaseLeftOnServer("sales")}},
-             Case{true, Refused("Connection lost."),
-                  {error, std::string(kFilesBack), ServerChangeUnknown("sales") + "Connection lost."}},
-         }) {
-        SetUp();
-        if (!c.oldLog) files.files.erase(log);
-        window.shown.clear();
-        query.executed.clear();
-        query.onBatch[1] = [&] {
+    const std::string refused = "CREATE DATABASE failed.";
+    const std::string logTaken = "Cannot create file '" + log + "' because it already exists.";
+    const auto oldLog = Files({{data, realData}, {log, "old log"}});
+    const auto noOldLog = Files({{data, realData}});
+    const auto earlierBackup = Files({{data, realData}, {logBackup, "older log"}});
+    const auto oldLogAndEarlierBackup = Files({{data, realData}, {log, "old log"}, {logBackup, "older log"}});
+    const Case cases[] = {
+        {"old log", oldLog, refused, {}, {refused, std::string(kFilesPutBack)}},
+        {"no old log", noOldLog, refused, {}, {refused, std::string(kDataFilePutBack)}},
+        // The stub was created on another machine's disk, then the batch failed.
+        {"old log, database left", oldLog, refused, {{"sales"}},
+         {refused, std::string(kFilesBack), DatabaseLeftOnServer("sales")}},
+        {"no old log, database left", noOldLog, refused, {{"sales"}},
+         {refused, std::string(kDataFileBack), DatabaseLeftOnServer("sales")}},
+        {"old log, server not readable", oldLog, refused, Refused("Connection lost."),
+         {refused, std::string(kFilesBack), ServerChangeUnknown("sales") + "Connection lost."}},
+        // Nothing appears at the log's path.
+        {"no old log, an earlier backup", earlierBackup, refused, {}, {refused, std::string(kDataFilePutBack)}},
+        {"old log and an earlier backup", oldLogAndEarlierBackup, refused, {}, {refused, std::string(kDataFilePutBack)}},
+        {"old log and an earlier backup, the log's path taken", oldLogAndEarlierBackup, logTaken, {},
+         {logTaken, std::string(kDataFilePutBack)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        files.files = c.files;
+        query.on["1"] = [&] {
             query.reads["row"] = c.rowAfter;
-            throw DatabaseError("CREATE DATABASE failed.");
+            throw DatabaseError(c.error);
         };
-        query.reads["row"] = {};
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(window.statusesBehind.back(), "");
-        EXPECT_EQ(files.files.at(data), realData);
-        EXPECT_EQ(files.files.count(log), c.oldLog ? 1u : 0u);
-        EXPECT_EQ(files.files.size(), c.oldLog ? 2u : 1u);
+        EXPECT_EQ(files.files, c.files);
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1", "row"}));
         EXPECT_TRUE(window.Idle());
     }
 }
 
 TEST_F(RepairProcedure, StubLeftOnTheDataFilesPathIsNotOverwritten) {
-    query.onBatch[1] = [&] {
+    query.on["1"] = [&] {
         files.files[data] = "stub";
         files.files[log] = "stub log";
         query.reads["row"] = {{"sales"}};
@@ -603,22 +448,6 @@ TEST_F(RepairProcedure, StubLeftOnTheDataFilesPathIsNotOverwritten) {
     EXPECT_TRUE(window.Idle());
 }
 
-TEST_F(RepairProcedure, OnlyThisRunsMovesAreUndone) {
-    // No old log: a backup left by an earlier run stays where it is, and nothing appears at the log's path.
-    files.files = {{data, realData}, {logBackup, "older log"}};
-    query.onBatch[1] = Fails("CREATE DATABASE failed.");
-    Run();
-    EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
-
-    // An old log and a leftover backup: the old log never moved, so it stays.
-    files.files = {{data, realData}, {log, "old log"}, {logBackup, "older log"}};
-    window.shown.clear();
-    Run();
-    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({"CREATE DATABASE failed.", std::string(kDataFilePutBack)})});
-}
-
 TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     files.files[parked] = "leftover";
     Run();
@@ -629,7 +458,7 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
 }
 
 TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
-    query.onBatch[1] = [] {};
+    query.on["1"] = [] {};
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kStubNotHere)});
     EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});
@@ -656,12 +485,9 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
              Case{{log}, {parked}, {stopped + log, nowAt}, parked},
              Case{{}, {parked}, {"数据文件未能放回原位，修复已停止。数据文件现在位于：" + parked}, parked},
          }) {
-        SetUp();
+        Reset();
         files.undeletable = c.undeletable;
-        files.unmovable.clear();
-        query.executed.clear();
-        window.shown.clear();
-        query.onBatch[1] = [&] {
+        query.on["1"] = [&] {
             files.files[data] = "stub";
             files.files[log] = "stub log";
             files.unmovable = c.unmovable;
@@ -675,19 +501,11 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
     }
 }
 
-TEST_F(RepairProcedure, NoOldLogAndLeftoverLogBackup) {
+TEST_F(RepairProcedure, NoOldLogEndsWithTheNewLogOnly) {
     files.files.erase(log);
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "new log"}}));
-
-    // A backup left over from an earlier run keeps the old log where it is.
-    files.files = {{data, realData}, {log, "old log"}, {logBackup, "older log"}};
-    query.onBatch[1] = Fails("Cannot create file '" + log + "' because it already exists.");
-    window.shown.clear();
-    Run();
-    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {logBackup, "older log"}}));
-    EXPECT_EQ(window.shown.size(), 1u);
 }
 
 TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
@@ -700,40 +518,59 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
+// Errors of the batches after the stub do not stop the run; only a failed second check is told.
 TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
-    for (int batch : {3, 4, 5, 7, 8}) query.onBatch[batch] = Fails("dropped");
-    // Setting the database online fails while it has no log; the log rebuild after it works.
-    query.onBatch[2] = [&] {
-        files.files[log] = "new log";
-        throw DatabaseError("Device activation error.");
+    struct Case {
+        std::string what;
+        std::function<void()> arrange;
+        std::vector<std::string> shown;
     };
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
-
-    query.onBatch = {{6, Fails("Repair failed.")}};
-    files.files = {{data, realData}};
-    window.shown.clear();
-    Run();
-    EXPECT_EQ(window.shown, (std::vector<std::string>{"info: 数据库还有其他错误，详情用DBCC checkdb检查", "info: 修复完成"}));
-    EXPECT_TRUE(window.Idle());
+    const Case cases[] = {
+        {"dropped",
+         [this] {
+             for (const char* batch : {"3", "4", "5", "7", "8"}) query.failures[batch] = "dropped";
+             // Setting the database online fails while it has no log; the log rebuild after it works.
+             query.on["2"] = [this] {
+                 files.files[log] = "new log";
+                 throw DatabaseError("Device activation error.");
+             };
+         },
+         {"info: 修复完成"}},
+        {"the second check fails",
+         [this] {
+             query.failures["6"] = "Repair failed.";
+             files.files = {{data, realData}};
+         },
+         {"info: 数据库还有其他错误，详情用DBCC checkdb检查", "info: 修复完成"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        c.arrange();
+        Run();
+        EXPECT_EQ(window.shown, c.shown);
+        EXPECT_TRUE(window.Idle());
+    }
 }
 
 TEST_F(RepairProcedure, EachStatusBitThatMeansNotInServiceBlocksCompletion) {
-    for (const long bit : {32L, 64L, 128L, 256L, 512L, 32768L}) {
-        ASSERT_NE(bit & kStatusNotInService, 0) << bit;
-        SetUp();
-        window.shown.clear();
-        query.reads["status"] = {{std::to_string(bit | 28)}};
+    struct Case {
+        long status;
+        bool inService;
+    };
+    for (const Case& c : {
+             Case{32L | 28L, false}, Case{64L | 28L, false}, Case{128L | 28L, false}, Case{256L | 28L, false},
+             Case{512L | 28L, false}, Case{32768L | 28L, false},
+             // Options that leave the database in service.
+             Case{0L, true}, Case{28L, true}, Case{4124L, true}, Case{1024L | 28L, true},
+         }) {
+        SCOPED_TRACE(c.status);
+        EXPECT_EQ((c.status & kStatusNotInService) == 0, c.inService);
+        Reset();
+        query.reads["status"] = {{std::to_string(c.status)}};
         Run();
-        EXPECT_EQ(window.shown, std::vector<std::string>{Info(kRepairIncomplete) + std::to_string(bit | 28)}) << bit;
-    }
-    // Options that leave the database in service.
-    for (const long status : {0L, 28L, 4124L, 1024L | 28L}) {
-        SetUp();
-        window.shown.clear();
-        query.reads["status"] = {{std::to_string(status)}};
-        Run();
-        EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"}) << status;
+        EXPECT_EQ(window.shown, std::vector<std::string>{c.inService ? "info: 修复完成"
+                                                                     : Info(kRepairIncomplete) + std::to_string(c.status)});
     }
 }
 
@@ -775,9 +612,7 @@ TEST_F(RepairProcedure, FinalChecksDecideTheLastMessages) {
              {"neither updates value", {{"running", Refused("denied")}, {"configured", {}}}, {done, Info(kUpdatesUnreadable)}},
              {"one updates value", {{"running", {{"0"}}}, {"configured", Refused("denied")}}, {done, Info(kUpdatesUnreadable)}},
          }) {
-        SetUp();
-        window.shown.clear();
-        query.reads = FakeQuery::UsualReads();
+        Reset();
         for (const auto& [label, answer] : c.reads) query.reads[label] = answer;
         Run();
         EXPECT_EQ(window.shown, c.shown) << c.what;
@@ -785,24 +620,31 @@ TEST_F(RepairProcedure, FinalChecksDecideTheLastMessages) {
     }
 }
 
+// A log that the rebuild did not make is never reported as done, whatever else the final checks say,
+// though the status reset wrote over the catalogue.
 TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset) {
-    query.onBatch[2] = Fails("Cannot create file.");
-    query.onPiece["rebuild log"] = Fails("Cannot create file.");
-    Run();
-    EXPECT_EQ(window.shown, std::vector<std::string>{Info(kLogNotRebuilt) + log});
-
-    // Neither is a log that the rebuild left and the status reset wrote over.
-    SetUp();
-    window.shown.clear();
-    query.onBatch[2] = Fails("Cannot create file.");
-    query.onPiece["rebuild log"] = Fails("Cannot create file.");
-    query.reads["state"] = {{"SUSPECT"}};
-    query.reads["files"] = Refused("Database 'sales' is suspect.");
-    query.reads["running"] = {{"1"}};
-    Run();
-    EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kLogNotRebuilt) + log, Info(kRepairIncomplete) + "SUSPECT",
-                                                      Info(kDatabaseUnreadable) + "Database 'sales' is suspect.",
-                                                      Info(kUpdatesStillAllowed)}));
+    struct Case {
+        std::string what;
+        std::map<std::string, Answer> reads;
+        std::vector<std::string> shown;
+    };
+    const std::string notRebuilt = Info(kLogNotRebuilt) + log;
+    const Case cases[] = {
+        {"in service", {}, {notRebuilt}},
+        {"suspect",
+         {{"state", {{"SUSPECT"}}}, {"files", Refused("Database 'sales' is suspect.")}, {"running", {{"1"}}}},
+         {notRebuilt, Info(kRepairIncomplete) + "SUSPECT", Info(kDatabaseUnreadable) + "Database 'sales' is suspect.",
+          Info(kUpdatesStillAllowed)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        query.failures["2"] = "Cannot create file.";
+        query.failures["rebuild log"] = "Cannot create file.";
+        for (const auto& [label, answer] : c.reads) query.reads[label] = answer;
+        Run();
+        EXPECT_EQ(window.shown, c.shown);
+    }
 }
 
 // The plan is asked for once the server and the file are checked, before the journal; a no ends
@@ -826,32 +668,27 @@ TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
 TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
     struct Case {
         std::string name;
-        std::function<void(FakeWindow&, FakeQuery&)> arrange;
+        std::function<void(FakeWindow&, FakeServer&)> arrange;
         RunOutcome outcome;
     };
     const Case cases[] = {
-        {"repaired", [](FakeWindow&, FakeQuery&) {}, RunOutcome::Proven},
-        {"repaired, updates still allowed", [](FakeWindow&, FakeQuery& q) { q.reads["running"] = {{"1"}}; },
+        {"repaired", [](FakeWindow&, FakeServer&) {}, RunOutcome::Proven},
+        {"repaired, updates still allowed", [](FakeWindow&, FakeServer& q) { q.reads["running"] = {{"1"}}; },
          RunOutcome::Proven},
-        {"login failed", [](FakeWindow&, FakeQuery& q) { q.onOpen = Fails("Login failed for user 'sa'."); },
+        {"login failed", [](FakeWindow&, FakeServer& q) { q.onOpen = Fails("Login failed for user 'sa'."); },
          RunOutcome::Untouched},
-        {"plan refused", [](FakeWindow& w, FakeQuery&) { w.planConfirmed = false; }, RunOutcome::Untouched},
-        {"database already there", [](FakeWindow&, FakeQuery& q) { q.reads["row"] = {{"sales"}}; },
+        {"plan refused", [](FakeWindow& w, FakeServer&) { w.planConfirmed = false; }, RunOutcome::Untouched},
+        {"database already there", [](FakeWindow&, FakeServer& q) { q.reads["row"] = {{"sales"}}; },
          RunOutcome::Untouched},
-        {"database unreadable", [](FakeWindow&, FakeQuery& q) { q.reads["files"] = Refused("Database 'sales' is suspect."); },
+        {"database unreadable", [](FakeWindow&, FakeServer& q) { q.reads["files"] = Refused("Database 'sales' is suspect."); },
          RunOutcome::Unproven},
-        {"not in service", [](FakeWindow&, FakeQuery& q) { q.reads["state"] = {{"SUSPECT"}}; }, RunOutcome::Unproven},
-        {"stub refused, files back", [](FakeWindow&, FakeQuery& q) { q.onBatch[1] = Fails("Refused."); },
+        {"not in service", [](FakeWindow&, FakeServer& q) { q.reads["state"] = {{"SUSPECT"}}; }, RunOutcome::Unproven},
+        {"stub refused, files back", [](FakeWindow&, FakeServer& q) { q.failures["1"] = "Refused."; },
          RunOutcome::Unproven},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        files = FakeFiles();
-        window = FakeWindow();
-        SetUp();
-        query.onOpen = [] {};
-        query.onBatch.clear();
-        query.reads = FakeQuery::UsualReads();
+        Reset();
         c.arrange(window, query);
         EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock), c.outcome);
     }
@@ -875,13 +712,11 @@ TEST_F(RepairProcedure, WhatBatchTwoLeftUndoneGoesAgainAlone) {
         {"status write refused, updates installed", "16", "1", "OFFLINE", false, {"emergency status", "online", "rebuild log"}},
     };
     for (const Case& c : cases) {
-        SetUp();
-        query.executed.clear();
-        window.shown.clear();
+        Reset();
         query.reads["status"] = {c.status};
         query.reads["running"] = {c.running};
         query.reads["state"] = {c.state};
-        query.onBatch[2] = [this, c] {
+        query.on["2"] = [this, c] {
             if (c.batchRebuildsLog) files.files[query.stubLog] = "new log";
         };
         Run();
@@ -902,12 +737,17 @@ TEST_F(RepairProcedure, WhatBatchTwoLeftUndoneGoesAgainAlone) {
 // The emergency status is stored, but only a restart of the server opens the database in bypass
 // mode: the run ends before batch 3, with the data file in place and the report saying what to do.
 TEST_F(RepairProcedure, RebuildThatNeedsARestartEndsTheRunWithWhatToDo) {
-    query.reads["status"] = {"32768"};
-    query.reads["state"] = {"OFFLINE"};
-    query.reads["running"] = {"1"};
-    query.onBatch[2] = [] {};
-    query.onPiece["rebuild log"] = Fails("Database must be put in bypass recovery mode to rebuild the log.");
-    query.pieceMessages["rebuild log"] = {{5023, 1, 16, 1, "Database must be put in bypass recovery mode to rebuild the log."}};
+    const auto refusedWithStatus = [this](const std::string& status) {
+        Reset();
+        query.reads["status"] = {status};
+        query.reads["state"] = {"OFFLINE"};
+        query.reads["running"] = {"1"};
+        query.on["2"] = [] {};
+        query.failures["rebuild log"] = "Database must be put in bypass recovery mode to rebuild the log.";
+        query.messagesFor["rebuild log"] = {
+            {5023, 1, 16, 1, "Database must be put in bypass recovery mode to rebuild the log."}};
+    };
+    refusedWithStatus("32768");
     Run();
     EXPECT_EQ(std::count(query.executed.begin(), query.executed.end(), "3"), 0);
     EXPECT_EQ(query.Count("updates off"), 1u);  // catalogue updates end while the server waits
@@ -918,10 +758,7 @@ TEST_F(RepairProcedure, RebuildThatNeedsARestartEndsTheRunWithWhatToDo) {
     EXPECT_FALSE(files.Exists(JournalPathFor(data)));
 
     // The same refusal while the status is not stored is not a matter of a restart.
-    SetUp();
-    window.results.clear();
-    query.executed.clear();
-    query.reads["status"] = {"16"};
+    refusedWithStatus("16");
     Run();
     EXPECT_NE(window.results.back().text, kRestartNeeded);
     EXPECT_EQ(query.Count("3"), 1u);
@@ -930,12 +767,18 @@ TEST_F(RepairProcedure, RebuildThatNeedsARestartEndsTheRunWithWhatToDo) {
 // A model database larger than the stub's size: the stub once more with the server's default size.
 TEST_F(RepairProcedure, StubTooSmallForModelIsMadeAgainWithoutItsSize) {
     int attempts = 0;
-    query.batchMessages[1] = {{1803, 1, 17, 2, "The CREATE DATABASE statement failed. The primary file must be at least 3 MB to accommodate a copy of the model database."}};
-    query.onBatch[1] = [&] {
-        if (++attempts == 1) throw DatabaseError("The CREATE DATABASE statement failed.");
-        files.files[query.stubData] = "stub";
-        files.files[query.stubLog] = "stub log";
+    // The first stub refused with this message, the next one made.
+    const auto firstRefusedWith = [&](const ServerMessage& message) {
+        Reset();
+        attempts = 0;
+        query.messagesFor["1"] = {message};
+        query.on["1"] = [&] {
+            if (++attempts == 1) throw DatabaseError("The CREATE DATABASE statement failed.");
+            files.files[query.stubData] = "stub";
+            files.files[query.stubLog] = "stub log";
+        };
     };
+    firstRefusedWith({1803, 1, 17, 2, "The CREATE DATABASE statement failed. The primary file must be at least 3 MB to accommodate a copy of the model database."});
     Run();
     ASSERT_EQ(attempts, 2);
     const auto stubs = std::count_if(query.texts.begin(), query.texts.end(),
@@ -947,9 +790,7 @@ TEST_F(RepairProcedure, StubTooSmallForModelIsMadeAgainWithoutItsSize) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 
     // Any other refusal of the stub stops the run as before, without a second attempt.
-    SetUp();
-    attempts = 0;
-    query.batchMessages[1] = {{1802, 1, 16, 2, "CREATE DATABASE failed."}};
+    firstRefusedWith({1802, 1, 16, 2, "CREATE DATABASE failed."});
     Run();
     EXPECT_EQ(attempts, 1);
 }
@@ -985,9 +826,8 @@ TEST_F(RepairProcedure, RegisteredDatabaseOutOfServiceIsRepairedInPlaceOnYes) {
         {"answered no", data, "32768", "SUSPECT", false, {false}, {question}},
     };
     for (const Case& c : stops) {
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
+        SCOPED_TRACE(c.what);
+        Reset();
         files.files = {{data, realData}};
         if (c.logThere) files.files[log] = "log";
         query.reads["row"] = {"sales"};
@@ -1003,16 +843,14 @@ TEST_F(RepairProcedure, RegisteredDatabaseOutOfServiceIsRepairedInPlaceOnYes) {
 
     // Yes: the copy while the server lets go of the file, then the log rebuilt at the registered
     // path (the status is stored; the database is started from offline), and batches 3 to 8.
-    SetUp();
-    window.shown.clear();
-    query.executed.clear();
+    Reset();
     files.files = {{data, realData}};
     window.safetyCopy = true;
     query.reads["row"] = {"sales"};
     query.reads["users"] = registered(data);
     query.reads["status"] = {"32768"};
     query.reads["state"] = {"SUSPECT"};
-    query.onPiece["rebuild log"] = [this] {
+    query.on["rebuild log"] = [this] {
         files.files[log] = "new log";
         query.reads["status"] = {"28"};
         query.reads["state"] = {"ONLINE"};
@@ -1073,19 +911,15 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
     }
     // The details that the end of a run composes.
     for (const std::string label : {"status", "state"}) {
-        SetUp();
-        window.shown.clear();
-        query.reads = FakeQuery::UsualReads();
+        Reset();
         query.reads[label] = {};
         Run();
         std::vector<std::string> words = sql;
         words.push_back("sales");
         for (const std::string& shown : window.shown) cases.push_back({shown.substr(6), words});
     }
-    query.reads = FakeQuery::UsualReads();
-    query.reads["row"] = {};
+    Reset();
     query.reads["version"] = {"?"};
-    SetUp();
     Run();
     cases.push_back({window.shown.back().substr(6), {}});
     for (const Case& c : cases) {
@@ -1128,7 +962,7 @@ protected:
 
 TEST_F(SafetyCopy, IsMadeWhileTheDataFileIsParkedAndKept) {
     std::map<std::string, std::string> atStub;
-    query.onBatch[1] = [&] {
+    query.on["1"] = [&] {
         atStub = files.files;
         files.files[data] = "stub";
         files.files[log] = "stub log";
@@ -1177,10 +1011,7 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
          std::string(kCopyFailed) + copy},
     };
     for (const Case& c : cases) {
-        files = FakeFiles();
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
+        Reset();
         c.fault(files);
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + c.shown}) << c.what;
@@ -1197,18 +1028,15 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
 TEST_F(SafetyCopy, AStopAfterTheCopyNamesIt) {
     struct Case {
         std::string what;
-        std::function<void(FakeQuery&, FakeFiles&)> fault;
+        std::function<void(FakeServer&, FakeFiles&)> fault;
     };
     const std::vector<Case> cases = {
-        {"the stub is refused", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = Fails("CREATE DATABASE failed"); }},
-        {"the stub is made elsewhere", [](FakeQuery& q, FakeFiles&) { q.onBatch[1] = [] {}; }},
-        {"a stub file stays", [this](FakeQuery&, FakeFiles& f) { f.undeletable = {log}; }},
+        {"the stub is refused", [](FakeServer& q, FakeFiles&) { q.failures["1"] = "CREATE DATABASE failed"; }},
+        {"the stub is made elsewhere", [](FakeServer& q, FakeFiles&) { q.on["1"] = [] {}; }},
+        {"a stub file stays", [this](FakeServer&, FakeFiles& f) { f.undeletable = {log}; }},
     };
     for (const Case& c : cases) {
-        files = FakeFiles();
-        SetUp();
-        window.shown.clear();
-        query.onBatch.clear();
+        Reset();
         c.fault(query, files);
         Run();
         // One dialog, the copy named last.
@@ -1270,10 +1098,7 @@ TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
          {{data, realData}, {logBackup, "old log"}, {copy, realData}}},
     };
     for (const Case& c : cases) {
-        files = FakeFiles();
-        SetUp();
-        window.shown.clear();
-        query.executed.clear();
+        Reset();
         files.flushFailsAfter = {c.afterMove};
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)}) << c.afterMove;
@@ -1298,9 +1123,7 @@ TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
         {"one stays", {copy + ".partial"}, copy + "-3", {copy + "-3.partial"}},
     };
     for (const Case& c : cases) {
-        files = FakeFiles();
-        SetUp();
-        window.results.clear();
+        Reset();
         files.files[copy + ".partial"] = "half";
         files.files[copy + "-2"] = "second";
         files.files[copy + "-3.partial"] = "half";
@@ -1353,12 +1176,12 @@ TEST_F(SafetyCopy, StatusLineFollowsTheSteps) {
 
 TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePassword) {
     window.password = "Pa55-w0rd;secret";
-    query.batchMessages[2] = {{5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."}};
-    query.batchMessages[5] = {
+    query.messagesFor["2"] = {{5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."}};
+    query.messagesFor["5"] = {
         {8928, 1, 16, 1, "Object ID 1: page (1:9) could not be processed."},
         {8989, 1, 10, 1, "CHECKDB found 0 allocation errors and 3 consistency errors in database 'sales'."},
         {8912, 1, 10, 1, "CHECKDB fixed 0 allocation errors and 3 consistency errors in database 'sales'."}};
-    query.batchMessages[6] = {
+    query.messagesFor["6"] = {
         {8989, 1, 10, 1, "CHECKDB found 0 allocation errors and 0 consistency errors in database 'sales'."}};
     Run();
 
@@ -1410,12 +1233,8 @@ TEST_F(SafetyCopy, AReportThatCannotBeWrittenIsSaidSo) {
 TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
     for (const int stoppedIn : {5, 6}) {
         SCOPED_TRACE(stoppedIn);
-        SetUp();
-        window = FakeWindow();
-        window.fileName = data;
-        query.executed.clear();
-        query.cancels = 0;
-        query.onBatch[stoppedIn] = [&] {
+        Reset();
+        query.on[std::to_string(stoppedIn)] = [&] {
             ASSERT_TRUE(window.stop);
             EXPECT_EQ(window.stopQuestion, kConfirmStop);
             EXPECT_EQ(window.button2Caption, kStopCaption);
@@ -1425,7 +1244,6 @@ TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
             throw DatabaseError("Operation canceled");
         };
         Run();
-        query.onBatch.erase(stoppedIn);
         const std::vector<std::string> batches =
             stoppedIn == 5 ? std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "7", "8"}
                            : std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"};
