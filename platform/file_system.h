@@ -39,6 +39,9 @@ public:
     // Writes the text into a new file and flushes it to the disk; fails without effect when the
     // path exists.
     virtual bool WriteNew(const std::string& path, const std::string& content) = 0;
+    // Adds the text at the end of an existing regular file and flushes it to the disk; fails when
+    // the file is missing. A write cut short may leave part of the text.
+    virtual bool AppendDurably(const std::string& path, const std::string& text) = 0;
     // The whole content of a regular file; nullopt when it cannot be read.
     virtual std::optional<std::string> ReadText(const std::string& path) const = 0;
     // The first bytes of a regular file, at most maxBytes of them (fewer when the file is

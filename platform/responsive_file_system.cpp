@@ -69,4 +69,8 @@ bool ResponsiveFileSystem::WriteNew(const std::string& path, const std::string& 
     return inner_->WriteNew(path, content);
 }
 
+bool ResponsiveFileSystem::AppendDurably(const std::string& path, const std::string& text) {
+    return inner_->AppendDurably(path, text);
+}
+
 }  // namespace quenlor

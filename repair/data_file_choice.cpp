@@ -9,12 +9,13 @@
 
 namespace quenlor {
 
-DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack) {
+DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack,
+                              bool putBackAnsweredYes) {
     SourceNames names = DeriveSourceNames(path);
     DataFileChoice choice{path, std::move(names.SourceDir), std::move(names.SourceBaseName), {}};
     choice.fileLine = FileLineFor(files, path, choice.proposedName);
     front.FileChosen(choice);
-    if (offerPutBack) OfferPutBackOfCutShortRuns(front, files, path);
+    if (offerPutBack) OfferPutBackOfCutShortRuns(front, files, path, putBackAnsweredYes);
     return choice;
 }
 

@@ -19,6 +19,16 @@ void FileMoves::EndJournal() {
     if (!files_.Delete(paths_.journal)) notice_.Tell(Join(kJournalKept, paths_.journal));
 }
 
+void FileMoves::TakeOverCutShortRun() {
+    parkTried_ = true;
+    logMoved_ = logWasMoved_ = files_.Exists(paths_.logBackup);
+    if (logMoved_) report_.oldLogPath = paths_.logBackup;
+}
+
+bool FileMoves::RecordStep(const JournalStep& step) {
+    return AppendJournalStep(files_, paths_.journal, step);
+}
+
 bool FileMoves::MoveOldLogAside() {
     logMoved_ = files_.Rename(paths_.log, paths_.logBackup);
     logWasMoved_ = logMoved_;

@@ -25,6 +25,10 @@ public:
     bool StartJournal(const RepairJournal& journal);
     // The run has ended, whatever its outcome, and said where the files are.
     void EndJournal();
+    // A run that finishes one cut short takes over its journal and the moves it made.
+    void TakeOverCutShortRun();
+    // Each step goes into the journal before it begins; false when the journal could not take it.
+    bool RecordStep(const JournalStep& step);
 
     // An old log that cannot be moved stays, and the run goes on; a move that cannot be made
     // durable is undone where it can be and stops the run. True when the run goes on.

@@ -79,8 +79,11 @@ std::optional<RunSetup> Preflight::Run() {
     RunSetup setup;
     bool nameTaken = false;
     if (!ReadServer(setup, nameTaken) || !ReadRegisteredFiles(setup)) return std::nullopt;
-    // A database of that name is a stop unless it is the one to repair where the server keeps it.
-    if (nameTaken) {
+    if (const std::optional<RepairJournal> journal = JournalToFinish()) {
+        setup.cutShort = CutShort(*journal, setup, nameTaken);
+        if (!setup.cutShort) return std::nullopt;
+    } else if (nameTaken) {
+        // A database of that name is a stop unless it is the one to repair where the server keeps it.
         setup.inPlace = InPlace(setup);
         if (!setup.inPlace) {
             notice_.Tell(DatabaseAlreadyExists(request_.databaseName));
@@ -89,9 +92,22 @@ std::optional<RunSetup> Preflight::Run() {
     }
     setup.paths = PathsOfRun(request_.dataFilePath, request_.databaseName, report_.started,
                              setup.inPlace ? std::optional(setup.inPlace->registeredLogPath) : std::nullopt);
+    if (setup.cutShort) {
+        // The run cut short chose its paths; the moves it made are found where it put them.
+        const RepairJournal& journal = setup.cutShort->journal;
+        setup.paths.parked = journal.parkedPath;
+        setup.paths.log = journal.logPath;
+        setup.paths.logBackup = journal.logBackupPath;
+    }
     if (!NoDatabaseUsesTheFiles(setup) || !DataFileFitsTheServer(setup)) return std::nullopt;
     if (setup.inPlace &&
         !Answer(Question::ContinueInPlace, ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state))) {
+        return std::nullopt;
+    }
+    if (setup.cutShort &&
+        !Answer(Question::FinishCutShortRun,
+                FinishCutShortQuestion(JournalPathFor(request_.dataFilePath), setup.cutShort->journal,
+                                       setup.cutShort->dataFileBack))) {
         return std::nullopt;
     }
     setup.safetyCopy = request_.safetyCopy || setup.copyRequired;
@@ -187,6 +203,50 @@ std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
     return std::nullopt;
 }
 
+// The journal of a run cut short once the server had created its stub, which putting the files back
+// cannot undo: the stub's file holds the data file's path, or the data file is back under the
+// stub's registration. A run cut short before that is for the put-back at the choice of the file.
+std::optional<RepairJournal> Preflight::JournalToFinish() const {
+    const std::optional<std::string> text = files_.ReadText(JournalPathFor(request_.dataFilePath));
+    std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
+    if (!journal || !journal->Reached(kStepStub) || !SameServerPath(journal->dataFilePath, request_.dataFilePath))
+        return std::nullopt;
+    if (files_.Exists(journal->parkedPath) && !files_.Exists(journal->dataFilePath)) return std::nullopt;
+    return journal;
+}
+
+// The run cut short is finished only on the database it created: registered under its name on
+// exactly the journal's data file and log, and nothing else. Anything else is left alone.
+std::optional<CutShortRun> Preflight::CutShort(const RepairJournal& journal, const RunSetup& setup, bool nameTaken) {
+    if (!EqualIgnoringLetterCase(journal.databaseName, request_.databaseName)) {
+        notice_.Tell(CutShortRunOfAnotherName(journal.databaseName));
+        return std::nullopt;
+    }
+    bool dataFile = false;
+    bool log = false;
+    bool other = false;
+    for (const RegisteredFile& file : setup.registered) {
+        if (!EqualIgnoringLetterCase(file.database, journal.databaseName)) continue;
+        if (file.kind == RegisteredFile::Kind::Data && SameServerPath(file.path, journal.dataFilePath) && !dataFile) {
+            dataFile = true;
+        } else if (file.kind == RegisteredFile::Kind::Log && SameServerPath(file.path, journal.logPath) && !log) {
+            log = true;
+        } else {
+            other = true;
+        }
+    }
+    if (!nameTaken || !dataFile || !log || other) {
+        notice_.Tell(CutShortDatabaseNotItsOwn(journal.databaseName, nameTaken));
+        return std::nullopt;
+    }
+    const bool parked = files_.Exists(journal.parkedPath);
+    if (!parked && !files_.Exists(journal.dataFilePath)) {
+        notice_.Tell(Join(kCutShortDataFileMissing, journal.parkedPath));
+        return std::nullopt;
+    }
+    return CutShortRun{journal, !parked};
+}
+
 // A database registered under another name on the data file's or the log's path still has the
 // file open: on Linux a rename would not stop the server writing to it. Paths are compared as the
 // server's platform compares them, here in the tool, whatever the server's collation. The
@@ -196,7 +256,8 @@ bool Preflight::NoDatabaseUsesTheFiles(const RunSetup& setup) {
         {&setup.paths.dataFile, &DataFileInUse}, {&setup.paths.log, &LogFileInUse}};
     for (const auto& [path, inUse] : paths) {
         for (const RegisteredFile& file : setup.registered) {
-            if (setup.inPlace && EqualIgnoringLetterCase(file.database, request_.databaseName)) continue;
+            if ((setup.inPlace || setup.cutShort) && EqualIgnoringLetterCase(file.database, request_.databaseName))
+                continue;
             if (SameServerPath(file.path, *path)) {
                 notice_.Tell(inUse(file.database));
                 return false;
@@ -210,9 +271,12 @@ bool Preflight::NoDatabaseUsesTheFiles(const RunSetup& setup) {
 // file, a backup, or a file this server cannot open stops the run; a file the server would
 // upgrade, or one without a readable header, is moved only on the user's yes.
 bool Preflight::DataFileFitsTheServer(RunSetup& setup) {
-    const std::optional<DataFileHeader> header = ReadHeaderOfFile(files_, request_.dataFilePath);
+    // The stub of a run cut short holds the data file's path while the data file is parked.
+    const std::string& path =
+        setup.cutShort && !setup.cutShort->dataFileBack ? setup.paths.parked : request_.dataFilePath;
+    const std::optional<DataFileHeader> header = ReadHeaderOfFile(files_, path);
     if (!header) {
-        notice_.Tell(Join(FileCheckText::kUnreadable, request_.dataFilePath));
+        notice_.Tell(Join(FileCheckText::kUnreadable, path));
         return false;
     }
     setup.header = *header;

@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "repair/data_file_header.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/run_front.h"
 #include "repair/run_paths.h"
@@ -59,12 +60,21 @@ std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile
                                                 std::string_view databaseName, std::string_view dataFilePath,
                                                 const FileSystem& files);
 
+// A run cut short after the server created its stub, found by its journal beside the chosen data
+// file: the stub still holds the data file's path while the real data file is parked, or the real
+// data file is back under the stub's registration.
+struct CutShortRun {
+    RepairJournal journal;
+    bool dataFileBack = false;
+};
+
 // What every later step of a run reads, worked out once before anything is touched.
 struct RunSetup {
     Procedure procedure = Procedure::Server2000;
     std::string serverVersion;
     std::vector<RegisteredFile> registered;
     std::optional<InPlaceFacts> inPlace;  // the database is repaired where the server keeps it
+    std::optional<CutShortRun> cutShort;  // the run finishes one cut short
     DataFileHeader header;                // the data file's first pages, as read at the run's start
     bool copyRequired = false;            // the server would upgrade the file: the safety copy is compulsory
     bool safetyCopy = true;               // the copy is made: wished for or required
@@ -87,6 +97,8 @@ private:
     bool ReadServer(RunSetup& setup, bool& nameTaken);
     bool ReadRegisteredFiles(RunSetup& setup);
     std::optional<InPlaceFacts> InPlace(const RunSetup& setup);
+    std::optional<RepairJournal> JournalToFinish() const;
+    std::optional<CutShortRun> CutShort(const RepairJournal& journal, const RunSetup& setup, bool nameTaken);
     bool NoDatabaseUsesTheFiles(const RunSetup& setup);
     bool DataFileFitsTheServer(RunSetup& setup);
     bool Answer(Question about, const std::string& text);

@@ -26,6 +26,9 @@ constexpr std::string_view kDatabaseKey = "database";
 constexpr std::string_view kServerKey = "server";
 constexpr std::string_view kStartedKey = "started";
 constexpr std::string_view kDeclinedKey = "put-back declined once";
+constexpr std::string_view kStepKey = "step";
+
+std::string StepLine(const JournalStep& step);
 
 std::string Escape(std::string_view value) {
     std::string escaped;
@@ -57,6 +60,10 @@ std::string Unescape(std::string_view value) {
     return text;
 }
 
+std::string StepLine(const JournalStep& step) {
+    return std::string(kStepKey) + ": " + Escape(step.time) + " " + Escape(step.name) + "\n";
+}
+
 std::string Where(const FileSystem& files, std::string_view label, const std::string& path) {
     return std::string(label) + path + std::string(files.Exists(path) ? kFileThere : kNoFileThere);
 }
@@ -68,28 +75,39 @@ bool PutBack(FileSystem& files, const std::string& from, const std::string& to, 
     return false;
 }
 
-void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journalPath) {
+void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journalPath, bool answeredYes) {
     const std::optional<std::string> text = files.ReadText(journalPath);
     std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
     if (!journal) {
         front.Tell(std::string(kJournalUnreadable) + journalPath);
         return;
     }
-    const std::vector<std::string> lines = {
+    // Once the server has made its stub, the stub's file may hold the data file's path, or the data
+    // file is back under the stub's registration: putting files back cannot finish that run, the
+    // next repair of the data file does.
+    const bool putBackPossible = files.Exists(journal->parkedPath) && !files.Exists(journal->dataFilePath);
+    const bool serverActed = journal->Reached(kStepStub) && !putBackPossible;
+    std::vector<std::string> lines = {
         std::string(kJournalFound) + journalPath,
         std::string(kJournalDatabase) + journal->databaseName,
         std::string(kJournalServer) + journal->serverName,
         std::string(kJournalStarted) + journal->started,
-        Where(files, kJournalDataFile, journal->dataFilePath),
-        Where(files, kJournalParked, journal->parkedPath),
-        Where(files, kJournalLog, journal->logPath),
-        Where(files, kJournalLogBackup, journal->logBackupPath),
-        std::string(kAskPutBack),
     };
+    if (!journal->steps.empty()) lines.push_back(JournalStepsText(*journal));
+    for (const std::string& line :
+         {Where(files, kJournalDataFile, journal->dataFilePath), Where(files, kJournalParked, journal->parkedPath),
+          Where(files, kJournalLog, journal->logPath), Where(files, kJournalLogBackup, journal->logBackupPath)})
+        lines.push_back(line);
+    lines.emplace_back(serverActed ? kCutShortAfterStub : kAskPutBack);
     std::string question;
     for (const std::string& line : lines) question += (question.empty() ? "" : "\n") + line;
+    if (serverActed) {
+        front.Tell(question);
+        return;
+    }
 
-    if (front.Ask(Question::PutFilesBack, question)) {
+    if (answeredYes) front.TakeAnswer(Question::PutFilesBack, question);
+    if (answeredYes || front.Ask(Question::PutFilesBack, question)) {
         std::vector<std::string> notBack;
         const bool dataBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
         const bool logBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack);
@@ -134,13 +152,35 @@ std::string FormatJournal(const RepairJournal& journal) {
     text += "\n";
     for (const auto& [key, value] : values) text += std::string(key) + ": " + Escape(*value) + "\n";
     if (journal.declinedOnce) text += std::string(kDeclinedKey) + ": yes\n";
+    for (const JournalStep& step : journal.steps) text += StepLine(step);
     return text;
+}
+
+std::string JournalStepsText(const RepairJournal& journal) {
+    std::string text(kJournalStepsDone);
+    for (const JournalStep& step : journal.steps) text += "\n  " + step.time + " " + step.name;
+    return text;
+}
+
+std::string FinishCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack) {
+    return std::string(kJournalFound) + journalPath + "\n" + std::string(kJournalDatabase) + journal.databaseName +
+           "\n" + std::string(kJournalStarted) + journal.started + "\n" + JournalStepsText(journal) + "\n" +
+           std::string(dataFileBack ? kFinishDataFileBack : kFinishStubThere) + "\n" + std::string(kAskFinishCutShort);
+}
+
+bool RepairJournal::Reached(std::string_view stepName) const {
+    return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& step) { return step.name == stepName; });
+}
+
+bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step) {
+    return files.AppendDurably(path, StepLine(step));
 }
 
 std::optional<RepairJournal> ParseJournal(std::string_view text) {
     std::vector<std::string_view> lines;
     for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) break;
         lines.push_back(text.substr(start, end - start));
         start = end + 1;
     }
@@ -158,6 +198,11 @@ std::optional<RepairJournal> ParseJournal(std::string_view text) {
         const std::string_view key = lines[i].substr(0, colon);
         const std::string_view value = lines[i].substr(colon + 2);
         if (key == kDeclinedKey) journal.declinedOnce = value == "yes";
+        if (key == kStepKey) {
+            const std::size_t space = value.find(' ');
+            if (space != std::string_view::npos)
+                journal.steps.push_back({Unescape(value.substr(0, space)), Unescape(value.substr(space + 1))});
+        }
         for (const auto& [name, field] : fields) {
             if (key == name) *field = Unescape(value);
         }
@@ -182,12 +227,12 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
     return false;
 }
 
-void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath) {
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath, bool answeredYes) {
     const std::string folder(FolderOf(chosenPath));
     std::vector<std::string> names = files.FileNames(folder);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (name.ends_with(kJournalSuffix)) OfferPutBack(front, files, folder + name);
+        if (name.ends_with(kJournalSuffix)) OfferPutBack(front, files, folder + name, answeredYes);
     }
 }
 

@@ -10,8 +10,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor {
+
+// A step of the run, written before the step begins: its local time ("09:05:07") and its name as
+// the report names it.
+struct JournalStep {
+    std::string time;
+    std::string name;
+};
 
 struct RepairJournal {
     std::string dataFilePath;   // where the data file was before the run
@@ -22,6 +30,10 @@ struct RepairJournal {
     std::string serverName;
     std::string started;        // local time, "2026-12-15 09:05:07"
     bool declinedOnce = false;  // the user has said no to the put-back once
+    std::vector<JournalStep> steps = {};  // in the order begun
+
+    // Whether the run began the step of that name.
+    bool Reached(std::string_view stepName) const;
 };
 
 // The name every journal ends with, so that a folder's journals can be found.
@@ -30,11 +42,22 @@ inline constexpr std::string_view kJournalSuffix = ".repair-journal";
 // "<data file path>.repair-journal".
 std::string JournalPathFor(std::string_view dataFilePath);
 
-// UTF-8 text of "key: value" lines; a value's "%", carriage return and line feed are written as
-// %25, %0D and %0A, so that any path fits on one line. Never holds a password.
+// UTF-8 text of "key: value" lines, then a "step: time name" line per step; a value's "%",
+// carriage return and line feed are written as %25, %0D and %0A, so that any path fits on one
+// line. Never holds a password.
 std::string FormatJournal(const RepairJournal& journal);
-// The journal a text holds; nullopt when it is not one (an unknown first line, a path missing).
+// The journal a text holds; nullopt when it is not one (an unknown first line, a path missing). A
+// last line without its line feed was cut short while it was written, and does not count.
 std::optional<RepairJournal> ParseJournal(std::string_view text);
+// The steps a journal lists, one line each with its time, for the user.
+std::string JournalStepsText(const RepairJournal& journal);
+// The question before a run cut short after its stub is finished: what it had done, what will
+// be done now.
+std::string FinishCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack);
+
+// Adds a step at the end of the journal at the path, on the disk before it returns. False when
+// it could not.
+bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step);
 
 // Writes the journal through a temporary name and a rename, so that it is complete or absent.
 // With replace, an existing journal at the path gives way to the new text; without, the write
@@ -45,6 +68,8 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
 // where its files now are, and the user is asked whether to put them back as they were before that
 // run (renames that never overwrite: the parked data file to its path, the old log's backup to the
 // log path). The journal goes when the files are back or when the user says no a second time.
-void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath);
+// With answeredYes the put-back is not asked: the front is told the answer taken.
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath,
+                                bool answeredYes = false);
 
 }  // namespace quenlor

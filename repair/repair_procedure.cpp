@@ -70,6 +70,15 @@ RunOutcome RepairRun::Run() {
             setup_ = std::move(*setup);
             if (!ConfirmPlan()) {
                 // Stopped before anything was touched.
+            } else if (setup_.cutShort) {
+                // The files are where the run cut short left them, and its journal stays theirs.
+                moves_.emplace(files_, Paths(), notice_, report_);
+                moves_->TakeOverCutShortRun();
+                notice_.errorDisplay = true;
+                outcome_ = RunOutcome::Unproven;
+                JournalEachStep();
+                FinishCutShortRun();
+                moves_->EndJournal();
             } else if (setup_.inPlace) {
                 // Nothing moves: the server keeps the database where it is. A stop may leave it
                 // offline: it shows the error display.
@@ -81,6 +90,7 @@ RunOutcome RepairRun::Run() {
                 // From here on a stop may leave files moved: it shows the error display.
                 notice_.errorDisplay = true;
                 outcome_ = RunOutcome::Unproven;
+                JournalEachStep();
                 if (setup_.procedure == Procedure::LaterServer) {
                     RunOnLaterServer();
                 } else {
@@ -104,6 +114,12 @@ RunOutcome RepairRun::Run() {
 // What the run is about to do, for the user's yes; a no ends the run with nothing touched.
 bool RepairRun::ConfirmPlan() {
     if (request_.plan == PlanReview::NotShown) return true;
+    // The question about the run cut short said what will be done, and was answered.
+    if (setup_.cutShort) {
+        if (request_.plan != PlanReview::ShownOnly) return true;
+        planShownOnly_ = true;
+        return false;
+    }
     const RepairPlanFacts facts{setup_.procedure == Procedure::Server2000,
                                 AttachFirst(setup_.header),
                                 setup_.inPlace.has_value(),
@@ -126,6 +142,15 @@ bool RepairRun::ConfirmPlan() {
         return false;
     }
     return false;
+}
+
+void RepairRun::JournalEachStep() {
+    steps_.BeforeEachStep([this](std::string_view name) {
+        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), std::string(name)}) && !journalBehind_) {
+            journalBehind_ = true;
+            notice_.Tell(Join(kJournalStepsBehind, Paths().journal));
+        }
+    });
 }
 
 RepairJournal RepairRun::Journal() const {

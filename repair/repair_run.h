@@ -41,6 +41,8 @@ public:
 private:
     bool ConfirmPlan();
     RepairJournal Journal() const;
+    // From now on each step is written into the journal before it begins.
+    void JournalEachStep();
 
     // The stub of the database; when the server finds the size too small for a copy of its model
     // database, the statements without the size, if given.
@@ -62,6 +64,9 @@ private:
     void ReportOutcome2000();
     void ReportUpdatesSetting();
     void ReportOptionsReset(const ReadValue& status);
+
+    // A run cut short after the server made its stub, finished from where it stopped.
+    void FinishCutShortRun();
 
     // A database the server keeps registered on the data file, out of service without its log.
     void RunInPlace();
@@ -97,6 +102,7 @@ private:
     std::string details_;
     std::string reportNote_;
     bool reportSaved_ = false;
+    bool journalBehind_ = false;  // a step could not be written into the journal
     bool newLog_ = false;
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::optional<std::string> emergencyCheckError_;

@@ -76,6 +76,30 @@ inline constexpr std::string_view kJournalKept = "修复记录保留在：";
 inline constexpr std::string_view kJournalRemovedAfterNo = "修复记录已删除，以后不再提示：";
 inline constexpr std::string_view kJournalUnreadable = "无法读取修复记录：";
 inline constexpr std::string_view kJournalNotUpdated = "无法在修复记录中记下这次的选择：";
+inline constexpr std::string_view kJournalStepsDone = "这次修复已开始的步骤：";
+inline constexpr std::string_view kJournalStepsBehind = "无法在修复记录中记下修复的步骤，记录可能不完整：";
+inline constexpr std::string_view kCutShortAfterStub =
+    "这次修复中断时，服务器上已有它创建的数据库，放回文件无法完成。请再次修复这个数据文件：Quenlor 会先检查服务器，"
+    "再继续完成这次修复。";
+inline constexpr std::string_view kFinishStubThere =
+    "服务器上的数据库是这次修复创建的占位数据库，数据文件暂存在另一个名字下。继续修复将使占位数据库脱机、删除服务器创建的"
+    "文件、放回数据文件，再从重建日志起完成修复。";
+inline constexpr std::string_view kFinishDataFileBack =
+    "数据文件已放回，服务器把它登记为这个数据库。继续修复将从中断处起完成修复：重建日志（如尚未重建）、修复检查、恢复"
+    "状态和选项、禁止目录更新。";
+inline constexpr std::string_view kAskFinishCutShort = "要继续完成这次修复吗？";
+inline constexpr std::string_view kCutShortDataFileMissing =
+    "被中断的修复的数据文件既不在原位置，也不在暂存位置，修复已停止，未做任何修改：";
+inline std::string CutShortRunOfAnotherName(std::string_view journalName) {
+    return "这个数据文件上有一次被中断的修复，修复的是数据库 " + std::string(journalName) +
+           "。请用这个数据库名称再次修复，以完成那次修复；修复已停止，未做任何修改。";
+}
+inline std::string CutShortDatabaseNotItsOwn(std::string_view name, bool registered) {
+    return (registered ? "服务器上的数据库 " + std::string(name) + " 的文件与被中断的修复所记录的不同"
+                       : "服务器上没有名为 " + std::string(name) + " 的数据库") +
+           "，它不是那次修复创建的，Quenlor 不会改动它。修复已停止，未做任何修改；请在服务器上检查这个数据库和修复记录中的"
+           "文件位置。";
+}
 
 // After the stub batch failed or the stub was not made here.
 inline constexpr std::string_view kFilesPutBack = "数据文件和日志文件已放回原处，数据库未作任何修改。";
@@ -162,6 +186,7 @@ inline std::string NoLogRegistered(std::string_view name) {
 }
 inline constexpr std::string_view kOptionsUnreadable = "（无法读取）";
 inline constexpr std::string_view kNoOptions = "（无）";
+inline constexpr std::string_view kCutShortWay = "继续完成被中断的修复";
 inline std::string InPlaceWay(std::string_view state) {
     return "就地修复服务器上已登记的数据库（状态：" + std::string(state) + "）";
 }
@@ -169,6 +194,7 @@ inline std::string InPlaceWay(std::string_view state) {
 // The steps of a run, as the report names them.
 inline constexpr std::string_view kStepServerCheck = "检查服务器";
 inline constexpr std::string_view kStepCopy = "复制数据文件";
+inline constexpr std::string_view kStepStubOffline = "使占位数据库脱机";
 inline constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
 inline constexpr std::string_view kStepStubWithoutSize = "按服务器的默认大小创建占位数据库";
 inline constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
@@ -201,6 +227,7 @@ inline constexpr std::string_view kStatusStopping = "正在停止修复检查…
 inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和选项…";
 inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库并重建日志…";
 inline constexpr std::string_view kStatusOffline = "正在使数据库脱机，以便复制数据文件…";
+inline constexpr std::string_view kStatusStubOffline = "正在使占位数据库脱机…";
 inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
 inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
 inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";

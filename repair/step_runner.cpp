@@ -40,6 +40,7 @@ void StepRunner::Step::Close(ReportStep::Outcome outcome, std::string problem) {
 }
 
 StepRunner::Step StepRunner::Start(std::string_view name) {
+    if (beforeEachStep_) beforeEachStep_(name);
     lastStarted_ = name;
     return Step(*this, name);
 }

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,8 @@ public:
     };
 
     [[nodiscard]] Step Start(std::string_view name);
+    // Called with each step's name before the step begins, from now on (the journal's record).
+    void BeforeEachStep(std::function<void(std::string_view)> record) { beforeEachStep_ = std::move(record); }
 
     // The statements as one batch; throws what the server or the client says.
     void Execute(const std::vector<std::string>& statements);
@@ -84,6 +87,7 @@ private:
     RepairReport& report_;
     const RunClock& clock_;
     std::string lastStarted_;
+    std::function<void(std::string_view)> beforeEachStep_;
 };
 
 // The first value of the first row of a result set, if there is one.

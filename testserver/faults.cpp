@@ -8,7 +8,8 @@ bool MatchesPattern(const std::string& text, const std::string& pattern) {
     return UpperAscii(text).find(UpperAscii(pattern)) != std::string::npos;
 }
 
-Faults::Faults(FaultOptions options) : options_(std::move(options)), matchesSeen_(options_.failures.size(), 0) {}
+Faults::Faults(FaultOptions options)
+    : options_(std::move(options)), matchesSeen_(options_.failures.size(), 0), held_(options_.holds.size(), false) {}
 
 std::optional<int> Faults::FailureFor(const std::string& statementText) {
     const std::lock_guard lock(mutex_);
@@ -22,10 +23,16 @@ std::optional<int> Faults::FailureFor(const std::string& statementText) {
     return error;
 }
 
-std::chrono::milliseconds Faults::DelayFor(const std::string& statementText) const {
+std::chrono::milliseconds Faults::DelayFor(const std::string& statementText) {
     std::chrono::milliseconds total{0};
     for (const FaultOptions::DelayStatement& delay : options_.delays) {
         if (MatchesPattern(statementText, delay.pattern)) total += delay.delay;
+    }
+    const std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < options_.holds.size(); ++i) {
+        if (held_[i] || !MatchesPattern(statementText, options_.holds[i])) continue;
+        held_[i] = true;
+        total += kHold;
     }
     return total;
 }

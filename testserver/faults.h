@@ -25,6 +25,7 @@ struct FaultOptions {
     bool refuseLogins = false;
     std::vector<FailStatement> failures;
     std::vector<DelayStatement> delays;
+    std::vector<std::string> holds;  // the first statement holding each pattern waits for its client to go
     int closeAfterBatches = 0;  // 0: never
     // Database names, upper case.
     std::set<std::string> unrepairable;
@@ -44,12 +45,16 @@ public:
     std::optional<int> FailureFor(const std::string& statementText);
 
     // How long to hold the statement before running it.
-    std::chrono::milliseconds DelayFor(const std::string& statementText) const;
+    std::chrono::milliseconds DelayFor(const std::string& statementText);
+
+    // How long a held statement waits for its client to go away or cancel it.
+    static constexpr std::chrono::minutes kHold{10};
 
 private:
     FaultOptions options_;
     std::mutex mutex_;
     std::vector<int> matchesSeen_;
+    std::vector<bool> held_;
 };
 
 // Whether the pattern occurs in the text, ignoring ASCII case.

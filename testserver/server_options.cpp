@@ -65,6 +65,7 @@ enum Option : int {
     kRefuseLogins,
     kFailStatement,
     kDelayStatement,
+    kHoldStatement,
     kCloseAfterBatches,
     kUnrepairable,
     kInUseElsewhere,
@@ -95,6 +96,7 @@ constexpr option kOptions[] = {
     {"refuse-logins", no_argument, nullptr, kRefuseLogins},
     {"fail-statement", required_argument, nullptr, kFailStatement},
     {"delay-statement", required_argument, nullptr, kDelayStatement},
+    {"hold-statement", required_argument, nullptr, kHoldStatement},
     {"close-after-batches", required_argument, nullptr, kCloseAfterBatches},
     {"unrepairable", required_argument, nullptr, kUnrepairable},
     {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
@@ -199,6 +201,10 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.faults.delays.push_back({std::chrono::milliseconds(ParseCount(option, milliseconds, 0)), pattern});
             break;
         }
+        case kHoldStatement:
+            if (value.empty()) throw UsageError(option + ": the pattern is empty");
+            options.faults.holds.push_back(value);
+            break;
         case kCloseAfterBatches:
             options.faults.closeAfterBatches = ParseCount(option, value, 1);
             break;
@@ -298,6 +304,8 @@ Faults:
   --delay-statement MS:PATTERN
                               hold every statement whose text holds PATTERN for MS milliseconds
                               before running it; an ATTENTION from the client cancels the batch
+  --hold-statement PATTERN    hold the first statement whose text holds PATTERN (counted over the
+                              whole server) until its client goes away or cancels it; later ones run
   --close-after-batches N     close each connection after answering its Nth batch
   --unrepairable NAME         DBCC CHECKDB of database NAME always fails (error 8921)
   --in-use-elsewhere NAME     another connection uses database NAME: its log cannot be rebuilt

@@ -93,6 +93,7 @@ std::vector<Question> AnsweredYes(const RepairOptions& options) {
     if (options.allowUpgrade) answered.push_back(Question::UpgradeFile);
     if (options.allowUnrecognisedHeader) answered.push_back(Question::UnrecognisedHeader);
     if (options.inPlace) answered.push_back(Question::ContinueInPlace);
+    if (options.finishCutShort) answered.push_back(Question::FinishCutShortRun);  // the put-back too, at the choice
     return answered;
 }
 
@@ -173,7 +174,8 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     try {
         std::unique_ptr<FileSystem> files = std::make_unique<PosixFileSystem>();
         // A dry run touches nothing, not even the journal of an earlier run.
-        const DataFileChoice choice = ChooseDataFile(front, *files, dataFile, !options.dryRun);
+        const DataFileChoice choice =
+            ChooseDataFile(front, *files, dataFile, !options.dryRun, options.finishCutShort.has_value());
         request.databaseName = options.database ? *options.database : choice.proposedName;
 
         if (!files->Exists(dataFile)) {

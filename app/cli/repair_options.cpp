@@ -25,6 +25,7 @@ constexpr const char* kHelpText =
     "      --allow-upgrade            服务器将升级数据文件时仍然修复（升级不可逆，并强制复制数据文件）\n"
     "      --allow-unrecognised-header  无法识别数据文件的文件头时仍然修复\n"
     "      --in-place                 询问是否就地继续时回答“是”\n"
+    "      --finish-cut-short continue  询问是否继续完成被中断的修复时回答“是”\n"
     "  -h, --help                     显示此帮助并退出\n"
     "\n"
     "密码依次取自：-P -（标准输入的一行）、环境变量 SQLCMDPASSWORD、终端上的提示（不回显）。\n"
@@ -64,10 +65,11 @@ struct ValueOption {
     std::string RepairOptions::*text;
 };
 
-const std::array<ValueOption, 3> kValueOptions = {{
+const std::array<ValueOption, 4> kValueOptions = {{
     {'S', "--server", nullptr, &RepairOptions::server},
     {'U', "--login", nullptr, &RepairOptions::login},
     {'d', "--database", &RepairOptions::database, nullptr},
+    {'\0', "--finish-cut-short", &RepairOptions::finishCutShort, nullptr},
 }};
 
 struct FlagOption {
@@ -135,13 +137,14 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
         for (const ValueOption& option : kValueOptions) {
             const std::string shortName = std::string("-") + option.shortName;
             std::optional<std::string> value;
-            if (argument == shortName || argument == option.longName) {
+            const bool hasShortName = option.shortName != '\0';
+            if ((hasShortName && argument == shortName) || argument == option.longName) {
                 if (i + 1 >= arguments.size()) {
                     line.refusal = Refusal(argument + " 缺少参数。");
                     return line;
                 }
                 value = arguments[++i];
-            } else if (argument.starts_with(shortName) && !argument.starts_with("--")) {
+            } else if (hasShortName && argument.starts_with(shortName) && !argument.starts_with("--")) {
                 value = argument.substr(2);
             } else if (argument.starts_with(std::string(option.longName) + "=")) {
                 value = argument.substr(option.longName.size() + 1);
@@ -166,6 +169,10 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             line.refusal = Refusal("未知选项 " + NameOf(argument) + "。");
             return line;
         }
+    }
+    if (options.finishCutShort && *options.finishCutShort != "continue") {
+        line.refusal = Refusal("--finish-cut-short 的参数只能是 continue。");
+        return line;
     }
     if (files.empty()) {
         line.refusal = Refusal("请指定数据文件。");

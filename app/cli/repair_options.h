@@ -27,6 +27,7 @@ struct RepairOptions {
     bool allowUpgrade = false;
     bool allowUnrecognisedHeader = false;
     bool inPlace = false;
+    std::optional<std::string> finishCutShort;  // "continue": finish a run cut short after its stub
 };
 
 // What the command line says: the help, options to run with, or why it is refused. A refusal

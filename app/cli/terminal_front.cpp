@@ -30,7 +30,8 @@ const char* OptionFor(Question about) {
     case Question::UpgradeFile: return "--allow-upgrade";
     case Question::UnrecognisedHeader: return "--allow-unrecognised-header";
     case Question::ContinueInPlace: return "--in-place";
-    case Question::PutFilesBack: return nullptr;
+    case Question::FinishCutShortRun: return "--finish-cut-short continue";
+    case Question::PutFilesBack: return "--finish-cut-short continue";
     }
     return nullptr;
 }

@@ -23,6 +23,10 @@ bool OwnerMatchingFileSystem::WriteNew(const std::string& path, const std::strin
     return inner_->WriteNew(path, content) && Match(path);
 }
 
+bool OwnerMatchingFileSystem::AppendDurably(const std::string& path, const std::string& text) {
+    return inner_->AppendDurably(path, text);
+}
+
 // The owner first: a change of owner clears the set-user and set-group bits, which the mode
 // then gives back.
 bool OwnerMatchingFileSystem::Match(const std::string& path) {

@@ -37,6 +37,7 @@ public:
                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) override;
     bool Flush(const std::string& path) override { return inner_->Flush(path); }
     bool WriteNew(const std::string& path, const std::string& content) override;
+    bool AppendDurably(const std::string& path, const std::string& text) override;
     std::optional<std::string> ReadText(const std::string& path) const override { return inner_->ReadText(path); }
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {
         return inner_->ReadStart(path, maxBytes);

@@ -183,6 +183,13 @@ bool PosixFileSystem::WriteNew(const std::string& path, const std::string& conte
     return written;
 }
 
+bool PosixFileSystem::AppendDurably(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    Descriptor out(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    return out.get() >= 0 && WriteAll(out.get(), text.data(), text.size()) && ::fdatasync(out.get()) == 0 &&
+           out.Close();
+}
+
 std::optional<std::string> PosixFileSystem::ReadText(const std::string& path) const {
     return ReadStart(path, std::numeric_limits<std::size_t>::max());
 }

@@ -108,6 +108,19 @@ bool Win32FileSystem::WriteNew(const std::string& path, const std::string& conte
     return whole;
 }
 
+bool Win32FileSystem::AppendDurably(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    const HANDLE file = CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    const bool whole = text.size() <= MAXDWORD &&
+                       WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                       written == text.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    return whole;
+}
+
 std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) const {
     return ReadStart(path, std::numeric_limits<std::size_t>::max());
 }

@@ -227,6 +227,16 @@ public:
         written[path] = content;
         return true;
     }
+    bool AppendDurably(const std::string& path, const std::string& text) override {
+        if (unwritable.count(path)) return false;
+        for (auto* place : {&files, &written}) {
+            if (place->count(path)) {
+                (*place)[path] += text;
+                return true;
+            }
+        }
+        return false;
+    }
     std::optional<std::string> ReadText(const std::string& path) const override {
         if (files.count(path)) return files.at(path);
         if (written.count(path)) return written.at(path);

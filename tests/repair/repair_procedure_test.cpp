@@ -323,7 +323,10 @@ TEST_F(RepairProcedure, RegisteredPathsCompareAsTheServersPlatformDoes) {
 // the password), and removes it when it ends, whatever the outcome.
 TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
     const std::string journal = data + ".repair-journal";
-    const RepairJournal expected{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:05:07"};
+    // Each step is in the journal before it begins: the server is asked for the stub once the
+    // journal says so.
+    RepairJournal expected{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:05:07"};
+    expected.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:07", std::string(kStepStub)}};
     struct Case {
         std::string what;
         std::function<void()> stub;  // batch 1
