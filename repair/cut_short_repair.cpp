@@ -12,8 +12,12 @@ namespace quenlor::repair_run {
 using namespace RepairText;
 
 void RepairRun::FinishCutShortRun() {
-    report_.way = std::string(kCutShortWay);
     const CutShortRun& cutShort = *setup_.cutShort;
+    if (cutShort.undo) {
+        UndoCutShortRun();
+        return;
+    }
+    report_.way = std::string(kCutShortWay);
     if (!cutShort.dataFileBack) {
         if (setup_.safetyCopy && !MakeSafetyCopy(Paths().parked, kCopyFailed)) return;
         // Offline the stub holds no file open; a stub already offline stays so.
@@ -36,6 +40,46 @@ void RepairRun::FinishCutShortRun() {
     front_.ShowStatus(Fixed(kStatusLogRebuild));
     if (!files_.Exists(Paths().log)) steps_.RunReported(BatchStepName(2), Batch(2));
     FinishOnServer2000(logPathFree);
+}
+
+// The database goes off the server (never dropped: its files may be the user's), then the files the
+// server made give way to the ones the run moved. A database the server will not let go of stays,
+// and so do the files.
+void RepairRun::UndoCutShortRun() {
+    report_.way = std::string(kUndoWay);
+    const CutShortRun& cutShort = *setup_.cutShort;
+    const std::string& name = Name();
+    front_.ShowStatus(Fixed(kStatusUndo));
+    // Catalogue updates that the run cut short allowed are forbidden again, whatever comes of the undo.
+    const bool updatesAllowed = setup_.procedure == Procedure::Server2000 && cutShort.journal.Reached(BatchStepName(2));
+    if (updatesAllowed) steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
+    steps_.RunReported(kStepOfflineForDetach, {BuildSetOffline(name)});
+    bool detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+    // From 2005 on a database the server could not recover is let go of in emergency mode.
+    if (!detached && setup_.procedure == Procedure::LaterServer &&
+        steps_.RunReported(kStepEmergencyForDetach, {BuildSetEmergency(name)})) {
+        detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+    }
+    if (!detached) {
+        notice_.Tell(NotDetached(name));
+        moves_->TellFilesNotBack();
+        return;
+    }
+
+    // Registered on exactly these paths by the run cut short, the files there are the server's.
+    StepRunner::Step step = steps_.Start(kStepRemoveServerFiles);
+    if (!cutShort.dataFileBack) files_.Delete(Paths().dataFile);
+    files_.Delete(Paths().log);
+    moves_->PutFilesBack();
+    if (!moves_->DataFileBack() || moves_->LogMoved() || !moves_->FlushFolderOf(Paths().dataFile)) {
+        step.Failed({});
+        moves_->TellFilesNotBack();
+        return;
+    }
+    step.Done();
+    if (updatesAllowed) ReportUpdatesSetting();
+    report_.outcome.emplace_back(cutShort.dataFileBack ? kCutShortUndoneAfterServerOpened : kCutShortUndone);
+    WriteReport();
 }
 
 }  // namespace quenlor::repair_run

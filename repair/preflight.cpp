@@ -99,15 +99,17 @@ std::optional<RunSetup> Preflight::Run() {
         setup.paths.log = journal.logPath;
         setup.paths.logBackup = journal.logBackupPath;
     }
-    if (!NoDatabaseUsesTheFiles(setup) || !DataFileFitsTheServer(setup)) return std::nullopt;
-    if (setup.inPlace &&
-        !Answer(Question::ContinueInPlace, ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state))) {
+    // An undo asked for in advance never turns into a repair.
+    if (!setup.cutShort && AnsweredInAdvance(Question::UndoCutShortRun)) {
+        notice_.Tell(std::string(kNothingToUndo));
         return std::nullopt;
     }
-    if (setup.cutShort &&
-        !Answer(Question::FinishCutShortRun,
-                FinishCutShortQuestion(JournalPathFor(request_.dataFilePath), setup.cutShort->journal,
-                                       setup.cutShort->dataFileBack))) {
+    if (!NoDatabaseUsesTheFiles(setup)) return std::nullopt;
+    if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
+    // An undo repairs nothing: the file's verdict does not matter to it.
+    if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
+    if (setup.inPlace &&
+        !Answer(Question::ContinueInPlace, ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state))) {
         return std::nullopt;
     }
     setup.safetyCopy = request_.safetyCopy || setup.copyRequired;
@@ -295,10 +297,24 @@ bool Preflight::DataFileFitsTheServer(RunSetup& setup) {
     return false;
 }
 
+bool Preflight::ChooseHowToFinish(CutShortRun& cutShort) {
+    const std::string journalPath = JournalPathFor(request_.dataFilePath);
+    if (!AnsweredInAdvance(Question::UndoCutShortRun) &&
+        Answer(Question::FinishCutShortRun, FinishCutShortQuestion(journalPath, cutShort.journal, cutShort.dataFileBack)))
+        return true;
+    cutShort.undo =
+        Answer(Question::UndoCutShortRun, UndoCutShortQuestion(journalPath, cutShort.journal, cutShort.dataFileBack));
+    return cutShort.undo;
+}
+
+bool Preflight::AnsweredInAdvance(Question about) const {
+    const std::vector<Question>& given = request_.answeredYes;
+    return std::find(given.begin(), given.end(), about) != given.end();
+}
+
 // A question the request answered in advance is not asked again: the front says which answer was taken.
 bool Preflight::Answer(Question about, const std::string& text) {
-    const std::vector<Question>& given = request_.answeredYes;
-    if (std::find(given.begin(), given.end(), about) != given.end()) {
+    if (AnsweredInAdvance(about)) {
         front_.TakeAnswer(about, text);
         return true;
     }

@@ -66,6 +66,7 @@ std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile
 struct CutShortRun {
     RepairJournal journal;
     bool dataFileBack = false;
+    bool undo = false;  // the user chose to take the database off the server and put the files back
 };
 
 // What every later step of a run reads, worked out once before anything is touched.
@@ -102,6 +103,9 @@ private:
     bool NoDatabaseUsesTheFiles(const RunSetup& setup);
     bool DataFileFitsTheServer(RunSetup& setup);
     bool Answer(Question about, const std::string& text);
+    bool AnsweredInAdvance(Question about) const;
+    // Continue or undo the run cut short: the user's choice, false when neither.
+    bool ChooseHowToFinish(CutShortRun& cutShort);
 
     const RunRequest& request_;
     RunFront& front_;

@@ -162,10 +162,23 @@ std::string JournalStepsText(const RepairJournal& journal) {
     return text;
 }
 
-std::string FinishCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack) {
+namespace {
+
+std::string CutShortRunText(const std::string& journalPath, const RepairJournal& journal) {
     return std::string(kJournalFound) + journalPath + "\n" + std::string(kJournalDatabase) + journal.databaseName +
-           "\n" + std::string(kJournalStarted) + journal.started + "\n" + JournalStepsText(journal) + "\n" +
-           std::string(dataFileBack ? kFinishDataFileBack : kFinishStubThere) + "\n" + std::string(kAskFinishCutShort);
+           "\n" + std::string(kJournalStarted) + journal.started + "\n" + JournalStepsText(journal) + "\n";
+}
+
+}  // namespace
+
+std::string FinishCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack) {
+    return CutShortRunText(journalPath, journal) + std::string(dataFileBack ? kFinishDataFileBack : kFinishStubThere) +
+           "\n" + std::string(kAskFinishCutShort);
+}
+
+std::string UndoCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack) {
+    return CutShortRunText(journalPath, journal) + std::string(dataFileBack ? kUndoDataFileBack : kUndoStubThere) +
+           "\n" + std::string(kAskUndoCutShort);
 }
 
 bool RepairJournal::Reached(std::string_view stepName) const {

@@ -54,6 +54,9 @@ std::string JournalStepsText(const RepairJournal& journal);
 // The question before a run cut short after its stub is finished: what it had done, what will
 // be done now.
 std::string FinishCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack);
+// The question whether to undo it instead: what will be done, and the warning once the server has
+// opened the data file.
+std::string UndoCutShortQuestion(const std::string& journalPath, const RepairJournal& journal, bool dataFileBack);
 
 // Adds a step at the end of the journal at the path, on the disk before it returns. False when
 // it could not.

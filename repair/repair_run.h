@@ -67,6 +67,7 @@ private:
 
     // A run cut short after the server made its stub, finished from where it stopped.
     void FinishCutShortRun();
+    void UndoCutShortRun();
 
     // A database the server keeps registered on the data file, out of service without its log.
     void RunInPlace();

@@ -127,6 +127,10 @@ std::string BuildSetOffline(std::string_view databaseName) {
     return "ALTER DATABASE " + DelimitName(databaseName) + " SET OFFLINE";
 }
 
+std::string BuildDetachDatabase(std::string_view databaseName) {
+    return "EXEC sp_detach_db " + QuoteText(databaseName, true) + ", 'true'";
+}
+
 std::string BuildRecoveryModelRead(std::string_view databaseName) {
     return "SELECT CAST(DATABASEPROPERTYEX(" + QuoteText(databaseName, true) + ", 'Recovery') AS nvarchar(128))";
 }

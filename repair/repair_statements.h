@@ -43,6 +43,9 @@ std::string BuildLogRebuildStep(LogRebuildStep step, std::string_view databaseNa
 std::string BuildUpdatesOff();
 // Takes a database offline, so that the server lets go of its files.
 std::string BuildSetOffline(std::string_view databaseName);
+// Takes the database off the server, leaving its files; without the statistics update, which an
+// offline database cannot take.
+std::string BuildDetachDatabase(std::string_view databaseName);
 
 // The reads that a repair asks of the server, one statement each. Each gives one result
 // set of one column.

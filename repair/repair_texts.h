@@ -88,6 +88,22 @@ inline constexpr std::string_view kFinishDataFileBack =
     "数据文件已放回，服务器把它登记为这个数据库。继续修复将从中断处起完成修复：重建日志（如尚未重建）、修复检查、恢复"
     "状态和选项、禁止目录更新。";
 inline constexpr std::string_view kAskFinishCutShort = "要继续完成这次修复吗？";
+inline constexpr std::string_view kUndoStubThere =
+    "撤销这次修复将使占位数据库脱机并从服务器上分离（不删除数据库），删除服务器创建的文件，把数据文件和原日志文件放回修复开始"
+    "前的位置。";
+inline constexpr std::string_view kUndoDataFileBack =
+    "警告：数据文件已放回并由服务器打开过，可能已被服务器修改（日志重建、修复检查），撤销不能恢复修改前的内容；修复前的副本"
+    "（如有）才是原样。撤销将使数据库脱机并从服务器上分离（不删除数据库），删除服务器创建的日志文件，把原日志文件放回。";
+inline constexpr std::string_view kAskUndoCutShort = "要撤销这次修复吗？";
+inline constexpr std::string_view kNothingToUndo =
+    "这个数据文件上没有需要撤销的、服务器已创建了数据库的修复，修复已停止，没有修复任何数据库。";
+inline constexpr std::string_view kCutShortUndone =
+    "被中断的修复已撤销：数据库已从服务器上分离，文件已放回修复开始前的位置。";
+inline constexpr std::string_view kCutShortUndoneAfterServerOpened =
+    "被中断的修复已撤销：数据库已从服务器上分离，原日志文件已放回。数据文件可能已被服务器修改。";
+inline std::string NotDetached(std::string_view name) {
+    return "无法从服务器上分离数据库 " + std::string(name) + "，撤销已停止，文件保持原样。";
+}
 inline constexpr std::string_view kCutShortDataFileMissing =
     "被中断的修复的数据文件既不在原位置，也不在暂存位置，修复已停止，未做任何修改：";
 inline std::string CutShortRunOfAnotherName(std::string_view journalName) {
@@ -187,6 +203,7 @@ inline std::string NoLogRegistered(std::string_view name) {
 inline constexpr std::string_view kOptionsUnreadable = "（无法读取）";
 inline constexpr std::string_view kNoOptions = "（无）";
 inline constexpr std::string_view kCutShortWay = "继续完成被中断的修复";
+inline constexpr std::string_view kUndoWay = "撤销被中断的修复";
 inline std::string InPlaceWay(std::string_view state) {
     return "就地修复服务器上已登记的数据库（状态：" + std::string(state) + "）";
 }
@@ -195,6 +212,10 @@ inline std::string InPlaceWay(std::string_view state) {
 inline constexpr std::string_view kStepServerCheck = "检查服务器";
 inline constexpr std::string_view kStepCopy = "复制数据文件";
 inline constexpr std::string_view kStepStubOffline = "使占位数据库脱机";
+inline constexpr std::string_view kStepOfflineForDetach = "使数据库脱机以便分离";
+inline constexpr std::string_view kStepDetach = "从服务器上分离数据库";
+inline constexpr std::string_view kStepEmergencyForDetach = "进入紧急模式以便分离";
+inline constexpr std::string_view kStepRemoveServerFiles = "删除服务器创建的文件并放回文件";
 inline constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
 inline constexpr std::string_view kStepStubWithoutSize = "按服务器的默认大小创建占位数据库";
 inline constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
@@ -228,6 +249,7 @@ inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和
 inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库并重建日志…";
 inline constexpr std::string_view kStatusOffline = "正在使数据库脱机，以便复制数据文件…";
 inline constexpr std::string_view kStatusStubOffline = "正在使占位数据库脱机…";
+inline constexpr std::string_view kStatusUndo = "正在撤销被中断的修复…";
 inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
 inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
 inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";

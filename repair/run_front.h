@@ -19,7 +19,14 @@ namespace quenlor {
 enum class RunOutcome { Proven, Unproven, Untouched };
 
 // The questions a run may ask; each is a yes or no, no by default.
-enum class Question { PutFilesBack, UpgradeFile, UnrecognisedHeader, ContinueInPlace, FinishCutShortRun };
+enum class Question {
+    PutFilesBack,
+    UpgradeFile,
+    UnrecognisedHeader,
+    ContinueInPlace,
+    FinishCutShortRun,
+    UndoCutShortRun,
+};
 
 // What the run does with its plan (what it will move, copy and send) before anything is touched.
 enum class PlanReview {

@@ -661,6 +661,7 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
 
 StatementOutcome Catalogue::Run(const ProcedureCall& statement, Session&) {
     if (EqualIgnoringCase(statement.procedure, "sp_configure")) return Configure(statement.arguments);
+    if (EqualIgnoringCase(statement.procedure, "sp_detach_db")) return DetachDatabase(statement.arguments);
     // sp_dboption was dropped after SQL Server 2008 R2 (major version 10).
     if (EqualIgnoringCase(statement.procedure, "sp_dboption") && MajorVersion(options_.productVersion) <= 10) {
         return DatabaseOption(statement.arguments);
@@ -681,6 +682,21 @@ StatementOutcome Catalogue::Configure(const std::vector<Literal>& arguments) {
         msg::kConfigChanged, {"allow updates", std::to_string(allowUpdatesConfigured_), std::to_string(*value)}));
     allowUpdatesConfigured_ = *value;
     return outcome;
+}
+
+// sp_detach_db NAME [, SKIPCHECKS]: the database leaves the catalogue and its files stay as they are.
+// Refused while another connection uses it (3703) and while it is suspect or recovery pending (3707);
+// an offline or emergency database may go.
+StatementOutcome Catalogue::DetachDatabase(const std::vector<Literal>& arguments) {
+    if (arguments.empty() || arguments.size() > 2) return Failure(msg::kWrongArguments, {"sp_detach_db"});
+    const std::string name = LiteralText(arguments[0]);
+    Database* database = Find(name);
+    if (database == nullptr) return Failure(msg::kDbOptionUnknownDatabase, {name});
+    if (InUse(*database)) return Failure(msg::kDetachInUse, {database->name});
+    if (database->live == LiveState::Suspect || database->live == LiveState::RecoveryPending)
+        return Failure(msg::kDetachSuspect);
+    databases_.erase(databases_.begin() + (database - databases_.data()));
+    return {};
 }
 
 StatementOutcome Catalogue::DatabaseOption(const std::vector<Literal>& arguments) {

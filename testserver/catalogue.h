@@ -192,6 +192,7 @@ private:
 
     StatementOutcome Configure(const std::vector<Literal>& arguments);
     StatementOutcome DatabaseOption(const std::vector<Literal>& arguments);
+    StatementOutcome DetachDatabase(const std::vector<Literal>& arguments);
 
     mutable std::mutex mutex_;
     CatalogueOptions options_;

@@ -131,6 +131,10 @@ constexpr std::array kMessages{
     // Randal's published transcript of an emergency-mode repair (SQL Server 2005) shows it.
     MessageTemplate{msg::kNotSingleUser, 16, 3,
                     "Repair statement not processed. Database needs to be in single user mode."},
+    // Source: "Database Engine events and errors (3000 to 3999)" (severity 16); the state is the stand-in's.
+    MessageTemplate{msg::kDetachInUse, 16, 2, "Cannot detach the database '%1' because it is currently in use."},
+    MessageTemplate{msg::kDetachSuspect, 16, 1,
+                    "Cannot detach a suspect or recovery pending database. It must be repaired or dropped."},
     MessageTemplate{msg::kDbOptionUnknownDatabase, 16, 1,
                     "The database '%1' does not exist. Use sp_helpdb to show available databases."},
     MessageTemplate{msg::kDbOptionUnknownOption, 16, 1,

@@ -13,6 +13,7 @@
 #include "platform/terminal/termination_watch.h"
 #include "platform/text/secret_wipe.h"
 #include "repair/data_file_choice.h"
+#include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
 
 #include <signal.h>
@@ -93,7 +94,9 @@ std::vector<Question> AnsweredYes(const RepairOptions& options) {
     if (options.allowUpgrade) answered.push_back(Question::UpgradeFile);
     if (options.allowUnrecognisedHeader) answered.push_back(Question::UnrecognisedHeader);
     if (options.inPlace) answered.push_back(Question::ContinueInPlace);
-    if (options.finishCutShort) answered.push_back(Question::FinishCutShortRun);  // the put-back too, at the choice
+    // Either answer puts back, at the choice of the file, the files of a run cut short before the server acted.
+    if (options.finishCutShort == "continue") answered.push_back(Question::FinishCutShortRun);
+    if (options.finishCutShort == "undo") answered.push_back(Question::UndoCutShortRun);
     return answered;
 }
 
@@ -174,9 +177,17 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     try {
         std::unique_ptr<FileSystem> files = std::make_unique<PosixFileSystem>();
         // A dry run touches nothing, not even the journal of an earlier run.
+        const bool journalBefore = files->Exists(JournalPathFor(dataFile));
         const DataFileChoice choice =
             ChooseDataFile(front, *files, dataFile, !options.dryRun, options.finishCutShort.has_value());
         request.databaseName = options.database ? *options.database : choice.proposedName;
+        // A run cut short before the server acted is undone by putting its files back, which the
+        // choice did: nothing is left for the server.
+        if (options.finishCutShort == "undo" && journalBefore && !files->Exists(JournalPathFor(dataFile))) {
+            front.RunEnded({RunOutcome::Unproven, {}, false});
+            watch.SetHandler(nullptr);
+            return EndWith(watch, kExitUnproven);
+        }
 
         if (!files->Exists(dataFile)) {
             front.RunEnded(EndWithError(kNoDataFile + dataFile));

@@ -25,7 +25,9 @@ constexpr const char* kHelpText =
     "      --allow-upgrade            服务器将升级数据文件时仍然修复（升级不可逆，并强制复制数据文件）\n"
     "      --allow-unrecognised-header  无法识别数据文件的文件头时仍然修复\n"
     "      --in-place                 询问是否就地继续时回答“是”\n"
-    "      --finish-cut-short continue  询问是否继续完成被中断的修复时回答“是”\n"
+    "      --finish-cut-short continue|undo\n"
+    "                                 被中断的修复：continue 放回未被服务器改动的文件或继续完成修复；\n"
+    "                                 undo 从服务器上分离它创建的数据库并放回文件，不修复\n"
     "  -h, --help                     显示此帮助并退出\n"
     "\n"
     "密码依次取自：-P -（标准输入的一行）、环境变量 SQLCMDPASSWORD、终端上的提示（不回显）。\n"
@@ -170,8 +172,8 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             return line;
         }
     }
-    if (options.finishCutShort && *options.finishCutShort != "continue") {
-        line.refusal = Refusal("--finish-cut-short 的参数只能是 continue。");
+    if (options.finishCutShort && *options.finishCutShort != "continue" && *options.finishCutShort != "undo") {
+        line.refusal = Refusal("--finish-cut-short 的参数只能是 continue 或 undo。");
         return line;
     }
     if (files.empty()) {

@@ -27,7 +27,7 @@ struct RepairOptions {
     bool allowUpgrade = false;
     bool allowUnrecognisedHeader = false;
     bool inPlace = false;
-    std::optional<std::string> finishCutShort;  // "continue": finish a run cut short after its stub
+    std::optional<std::string> finishCutShort;  // a run cut short: "continue" it or "undo" it
 };
 
 // What the command line says: the help, options to run with, or why it is refused. A refusal

@@ -31,6 +31,7 @@ const char* OptionFor(Question about) {
     case Question::UnrecognisedHeader: return "--allow-unrecognised-header";
     case Question::ContinueInPlace: return "--in-place";
     case Question::FinishCutShortRun: return "--finish-cut-short continue";
+    case Question::UndoCutShortRun: return "--finish-cut-short undo";
     case Question::PutFilesBack: return "--finish-cut-short continue";
     }
     return nullptr;

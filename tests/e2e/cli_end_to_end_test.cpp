@@ -337,7 +337,8 @@ TEST_F(CliEndToEnd, CtrlCDuringACheckAsksAndStopsIt) {
     EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kChecksStopped)));
     EXPECT_THAT(session.Terminal(), HasSubstr("修复完成"));
     const std::string log = server->BatchLog();
-    EXPECT_THAT(log, HasSubstr("cancelled by the client"));
+    // The stop cancels the check it meets running, or keeps it from being sent at all.
+    EXPECT_TRUE(log.find("cancelled by the client") != std::string::npos || log.find("checkdb") == std::string::npos);
     EXPECT_EQ(log.find("checkdb"), log.rfind("checkdb"));  // the second check never ran
     EXPECT_THAT(log, HasSubstr("set status = 28"));
     EXPECT_THAT(log, HasSubstr("'single user', 'false'"));

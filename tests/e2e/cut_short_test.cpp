@@ -49,6 +49,7 @@ struct KillPoint {
     bool later = false;    // a server from 2005 on (SQL Server 2019), else the 2000 generation
     std::string held;      // the statement the run is killed at, before the server runs it
     bool dataFileUntouched = false;  // the server has not opened the real data file by then
+    std::string answer = "continue";  // what the administrator tells the next run
 };
 
 void PrintTo(const KillPoint& point, std::ostream* out) {
@@ -119,20 +120,44 @@ TEST_P(CutShort, TheNextRunFinishesTheRepair) {
         EXPECT_TRUE(atItsPath || parked);
     }
     EXPECT_TRUE(fs::exists(data / "sales_Data.mdf.repair-journal"));
+    // Before the stub the data file's path is free; the stub's file takes it, then the data file.
+    const bool dataFileParked = fs::exists(data / "sales_Data.mdf1");
+    const bool stubMade = fs::exists(data / "sales_Data.mdf");
 
     std::string out;
     std::string err;
-    const ProgramEnd end = testing::RunProgram(Repair({"--finish-cut-short", "continue"}), &out, &err);
-    EXPECT_EQ(end.exitCode, 0) << out << err;
-    EXPECT_THAT(out, HasSubstr(std::string(RepairText::kRepairDone))) << err;
+    const ProgramEnd end = testing::RunProgram(Repair({"--finish-cut-short", point.answer}), &out, &err);
     const testing::ServerState state = server->State();
     EXPECT_EQ(state.allowUpdates, 0);
     EXPECT_EQ(state.allowUpdatesConfigured, 0);
-    ASSERT_NE(state.Find("sales"), nullptr);
-    EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
-    EXPECT_EQ(state.databases.size(), databasesBefore + 1) << "nothing registered that the user did not have";
     EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
     EXPECT_FALSE(fs::exists(data / "sales_Data.mdf1"));
+    if (point.answer == "continue") {
+        EXPECT_EQ(end.exitCode, 0) << out << err;
+        EXPECT_THAT(out, HasSubstr(std::string(RepairText::kRepairDone))) << err;
+        ASSERT_NE(state.Find("sales"), nullptr);
+        EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
+        EXPECT_EQ(state.databases.size(), databasesBefore + 1) << "nothing registered that the user did not have";
+        return;
+    }
+    // Undone: no database of the run on the server, every file back where it was before the first run.
+    EXPECT_EQ(end.exitCode, 1) << out << err;
+    if (!stubMade) {
+        EXPECT_THAT(err, HasSubstr(std::string(RepairText::kCutShortFilesBack)));
+    } else {
+        EXPECT_THAT(out, HasSubstr(std::string(dataFileParked ? RepairText::kCutShortUndone
+                                                      : RepairText::kCutShortUndoneAfterServerOpened)))
+            << err;
+    }
+    EXPECT_EQ(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.databases.size(), databasesBefore);
+    EXPECT_EQ(Read(data / "sales_log.ldf"), "damaged log");
+    EXPECT_FALSE(fs::exists(data / "sales_log.ldf_bak"));
+    if (point.dataFileUntouched) {
+        EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
+    } else {
+        EXPECT_TRUE(fs::exists(data / "sales_Data.mdf"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,7 +181,14 @@ INSTANTIATE_TEST_SUITE_P(
         KillPoint{"LaterBeforeEmergency", true, "SET EMERGENCY", false},
         KillPoint{"LaterBeforeSingleUser", true, "SINGLE_USER", false},
         KillPoint{"LaterBeforeTheCheck", true, "CHECKDB", false},
-        KillPoint{"LaterBeforeMultiUser", true, "MULTI_USER", false}),
+        KillPoint{"LaterBeforeMultiUser", true, "MULTI_USER", false},
+        // Undone instead: the stub goes, or the database the data file is back under.
+        KillPoint{"Server2000BeforeTheStubUndone", false, "CREATE DATABASE", true, "undo"},
+        KillPoint{"Server2000StubUndone", false, "SET OFFLINE", true, "undo"},
+        KillPoint{"Server2000UpdatesOnUndone", false, "SET STATUS = 32768", true, "undo"},
+        KillPoint{"Server2000FirstCheckUndone", false, "checkdb", false, "undo"},
+        KillPoint{"LaterStubUndone", true, "SET OFFLINE", true, "undo"},
+        KillPoint{"LaterBeforeTheCheckUndone", true, "CHECKDB", false, "undo"}),
     [](const ::testing::TestParamInfo<KillPoint>& info) { return info.param.name; });
 
 }  // namespace

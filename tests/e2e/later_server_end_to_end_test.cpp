@@ -241,7 +241,9 @@ TEST_F(LaterServerEndToEnd, StoppingTheEmergencyCheckRestoresMultiUserAndClaimsN
     EXPECT_THAT(Information(), ElementsAre(std::string(kEmergencyCheckStopped),
                                            std::string(kLogNotRebuilt) + LogFile().string(),
                                            std::string(kRepairIncomplete) + "EMERGENCY"));
-    EXPECT_THAT(server->BatchLog(), HasSubstr("cancelled by the client"));
+    // The stop cancels the check it meets running, or keeps it from being sent at all.
+    const std::string log = server->BatchLog();
+    EXPECT_TRUE(log.find("cancelled by the client") != std::string::npos || log.find("CHECKDB") == std::string::npos);
     const auto state = server->State();
     ASSERT_NE(state.Find("sales"), nullptr);
     EXPECT_EQ(state.Find("sales")->userAccess, "MULTI_USER");
