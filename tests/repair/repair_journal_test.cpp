@@ -76,6 +76,28 @@ TEST(RepairJournal, IsWrittenWholeThroughATemporaryNameAndReplacedOnlyWhenAsked)
     EXPECT_EQ(files.written, (std::map<std::string, std::string>{{path, FormatJournal(declined)}}));
 }
 
+// Each step goes at the end of the journal as the run begins it; a line cut short by a crash while
+// it was written does not count.
+TEST(RepairJournal, StepsAreAddedOneLineEachAndALineCutShortDoesNotCount) {
+    FakeFiles files;
+    const std::string path = JournalPathFor(kSales.dataFilePath);
+    EXPECT_FALSE(AppendJournalStep(files, path, {"09:05:07", "a step"})) << "no journal yet";
+    ASSERT_TRUE(WriteJournal(files, path, kSales, false));
+    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:07", std::string(kStepMoves)}));
+    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:08", std::string(kStepStub)}));
+    RepairJournal expected = kSales;
+    expected.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:08", std::string(kStepStub)}};
+    EXPECT_EQ(files.ReadText(path), FormatJournal(expected));
+
+    const std::optional<RepairJournal> read = ParseJournal(*files.ReadText(path) + "step: 09:05:09 " + std::string(kStepSwap));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->steps.size(), 2U);
+    EXPECT_EQ(read->steps[1].time, "09:05:08");
+    EXPECT_EQ(read->steps[1].name, kStepStub);
+    EXPECT_TRUE(read->Reached(kStepStub));
+    EXPECT_FALSE(read->Reached(kStepSwap));
+}
+
 // A run cut short left its journal and files; picking a file in that folder offers to put them back.
 class CutShortRun : public ::testing::Test {
 protected:
@@ -152,6 +174,38 @@ TEST_F(CutShortRun, TheQuestionSaysWhereEachFileIsAndNoTwiceRemovesTheJournal) {
     files.files[journal] = FormatJournal(kSales);
     Choose(kPathSeparator + std::string("elsewhere") + kPathSeparator + "sales_Data.MDF");
     EXPECT_TRUE(window.shown.empty());
+}
+
+// Once the server has made its stub, putting files back cannot finish the run: the choice says what
+// the run had done and that the next repair of the file finishes it, and moves nothing.
+TEST_F(CutShortRun, AfterTheStubTheChoiceSaysTheNextRepairFinishesItAndMovesNothing) {
+    RepairJournal withStub = kSales;
+    withStub.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:08", std::string(kStepStub)}};
+    const std::map<std::string, std::map<std::string, std::string>> worlds = {
+        {"the stub on the data file's path", {{parked, "real data"}, {data, "stub"}, {log, "stub log"}, {backup, "old log"}}},
+        {"the data file back under the stub's registration", {{data, "real data"}, {backup, "old log"}}},
+    };
+    for (const auto& [what, before] : worlds) {
+        files.files = before;
+        files.files[journal] = FormatJournal(withStub);
+        window = FakeWindow();
+        window.answers = {true};
+        Choose();
+        EXPECT_TRUE(window.asked.empty()) << what;
+        ASSERT_EQ(window.shown.size(), 1U) << what;
+        EXPECT_TRUE(window.shown[0].starts_with("info: " + std::string(kJournalFound))) << what;
+        EXPECT_NE(window.shown[0].find(JournalStepsText(withStub)), std::string::npos) << what;
+        EXPECT_TRUE(window.shown[0].ends_with(kCutShortAfterStub)) << what;
+        EXPECT_EQ(files.files.size(), before.size() + 1) << what;
+    }
+
+    // Before the stub an answer given in advance puts the files back without asking.
+    files.files = {{parked, "real data"}, {backup, "old log"}, {journal, FormatJournal(withStub)}};
+    window = FakeWindow();
+    OfferPutBackOfCutShortRuns(window, files, data, true);
+    EXPECT_EQ(window.asked, std::vector<quenlor::Question>{quenlor::Question::PutFilesBack});
+    EXPECT_TRUE(window.shown[0].starts_with("answered: ")) << window.shown[0];
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{data, "real data"}, {log, "old log"}}));
 }
 
 TEST_F(CutShortRun, AJournalThatCannotBeReadIsSaidSo) {

@@ -872,6 +872,51 @@ TEST_F(RepairProcedure, RegisteredDatabaseOutOfServiceIsRepairedInPlaceOnYes) {
     EXPECT_FALSE(files.Exists(JournalPathFor(data)));
 }
 
+// A run cut short after its stub is finished or undone only on the database it made: registered under
+// the journal's name on exactly the journal's data file and log. Anything else is left alone, and
+// the run stops before any statement that changes something.
+TEST_F(RepairProcedure, ARunCutShortIsFinishedOnlyOnTheDatabaseItMade) {
+    RepairJournal journal{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:00:00"};
+    journal.steps = {{"09:00:00", std::string(kStepMoves)}, {"09:00:01", std::string(kStepStub)}};
+    const auto registered = [&](const std::string& dataPath, const std::string& logPath) {
+        return FileRows({{"master", "/sys/master.mdf", "1"}, {"sales", dataPath, "1"}, {"sales", logPath, "2"}});
+    };
+    struct Case {
+        std::string what;
+        std::string name;      // the database name the user gives
+        bool nameTaken;
+        Answer users;
+        std::vector<Question> answeredYes;
+        std::string told;
+    };
+    const Case stops[] = {
+        {"no database of that name", "sales", false, registered("/other/sales.mdf", "/other/sales_log.ldf"),
+         {Question::FinishCutShortRun}, CutShortDatabaseNotItsOwn("sales", false)},
+        {"registered on other files", "sales", true, registered("/other/sales.mdf", log), {Question::FinishCutShortRun},
+         CutShortDatabaseNotItsOwn("sales", true)},
+        {"another name given", "shop", true, registered(data, log), {Question::FinishCutShortRun},
+         CutShortRunOfAnotherName("sales")},
+        {"an undo asked for without a run cut short", "sales", false, registered("/o.mdf", "/o.ldf"),
+         {Question::UndoCutShortRun}, std::string(kNothingToUndo)},
+    };
+    for (const Case& c : stops) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        files.files = {{parked, realData}, {data, "stub"}, {log, "stub log"}, {logBackup, "old log"}};
+        if (c.what.starts_with("an undo")) files.files = {{data, realData}};
+        if (!c.what.starts_with("an undo")) files.files[JournalPathFor(data)] = FormatJournal(journal);
+        const auto before = files.files;
+        window.databaseName = c.name;
+        window.answeredYes = c.answeredYes;
+        if (c.nameTaken) query.reads["row"] = {c.name};
+        query.reads["users"] = c.users;
+        Run();
+        EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.told)});
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+        EXPECT_EQ(files.files, before);
+    }
+}
+
 // Every text the repair composes is Chinese; ASCII letters only in names, numbers and SQL.
 TEST_F(RepairProcedure, ComposedTextsAreChinese) {
     struct Case {
