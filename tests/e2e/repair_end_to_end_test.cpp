@@ -440,6 +440,48 @@ TEST_F(RepairEndToEnd, ARunCutShortIsFoundAgainAndItsFilesPutBack) {
     EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
 }
 
+// A run killed after the server made its stub leaves the data file parked, the old log aside and the
+// stub on the data file's path: the choice of the file says the next repair finishes it, and the
+// click on Button2, on the user's yes, does.
+TEST_F(RepairEndToEnd, ARunCutShortAfterItsStubIsFinishedFromTheWindow) {
+    StartServer();
+    const fs::path dataFile = data / "sales_Data.mdf", journal = data / "sales_Data.mdf.repair-journal";
+    RepairJournal left{dataFile.string(), (data / "sales_Data.mdf1").string(), (data / "sales_log.ldf").string(),
+                       (data / "sales_log.ldf_bak").string(), "sales", server->Address(), "2026-12-15 09:05:07"};
+    left.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:08", std::string(kStepStub)}};
+    Write(data / "sales_Data.mdf1", dataContent);
+    Write(data / "sales_log.ldf_bak", "damaged log");
+    Write(journal, FormatJournal(left));
+    {
+        OdbcQuery stub;
+        stub.SetConnectionString(BuildConnectionString(server->Address(), server->Login(), server->Password()));
+        for (const std::string& line : BuildBatch(1, "sales", left.dataFilePath, left.logPath)) stub.AddLine(line);
+        stub.Execute();
+    }
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    OpenWindow();
+
+    Choose(dataFile);
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre());
+    ASSERT_EQ(Information().size(), 1u);
+    EXPECT_THAT(Information().front(), ::testing::HasSubstr(JournalStepsText(left)));
+    EXPECT_THAT(Information().front(), ::testing::EndsWith(std::string(kCutShortAfterStub)));
+
+    Repair();
+    ASSERT_EQ(QuestionDialog::testHook().asked.size(), 1u);
+    EXPECT_EQ(QuestionDialog::testHook().asked.front(), FinishCutShortQuestion(journal.string(), left, false));
+    EXPECT_EQ(Information().back(), "修复完成");
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf1"));
+    EXPECT_EQ(Read(data / "sales_log.ldf_bak"), "damaged log");
+    const auto state = server->State();
+    EXPECT_EQ(state.allowUpdates, 0);
+    ASSERT_NE(state.Find("sales"), nullptr);
+    EXPECT_EQ(state.Find("sales")->liveState, "ONLINE");
+    EXPECT_TRUE(Button2Idle());
+}
+
 TEST_F(RepairEndToEnd, AServerNewerThanTheProceduresKnowIsRefusedBeforeAnyFileMoves) {
     StartServer({"--product-version", "17.0.100.1"});
     const std::map<std::string, std::string> files = {{"sales_Data.mdf", dataContent}, {"sales_log.ldf", "log"}};

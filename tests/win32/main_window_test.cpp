@@ -81,21 +81,6 @@ bool WaitFor(const std::function<bool()>& condition) {
     return true;
 }
 
-// Serves this thread's messages until the condition holds or a generous deadline passes.
-bool PumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-    return true;
-}
-
 // Files that exist only by name.
 class NamedFiles : public FileSystem {
 public:

@@ -7,6 +7,8 @@
 #include "platform/win32/wide_text.h"
 #include "platform/win32/control_text.h"
 #include "repair/data_file_texts.h"
+#include "repair/repair_journal.h"
+#include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/win32/stand_in.h"
@@ -378,6 +380,43 @@ TEST_F(WindowsRepairEndToEnd, StatusThatNeedsARestartIsSaidAndTheNextRunContinue
     EXPECT_EQ(log.find("CREATE DATABASE"), log.rfind("CREATE DATABASE"));  // no second stub
     EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent);
     EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), dataContent);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// A run killed after the server made its stub, finished from the window: the choice says so, the
+// click on Button2 asks and, on yes, repairs.
+TEST_F(WindowsRepairEndToEnd, ARunCutShortAfterItsStubIsFinishedFromTheWindow) {
+    StartServer();
+    const std::string journal = data + "sales_Data.mdf.repair-journal";
+    RepairJournal left{data + "sales_Data.mdf", data + "sales_Data.mdf1", data + "sales_log.ldf",
+                       data + "sales_log.ldf_bak", "sales", server->Address(), "2026-12-15 09:05:07"};
+    left.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:08", std::string(kStepStub)}};
+    Write(left.parkedPath, dataContent);
+    Write(left.logBackupPath, "damaged log");
+    Write(journal, FormatJournal(left));
+    {
+        OdbcQuery stub;
+        stub.SetConnectionString(BuildConnectionString(server->Address(), server->Login(), server->Password()));
+        for (const std::string& line : BuildBatch(1, "sales", left.dataFilePath, left.logPath)) stub.AddLine(line);
+        stub.Execute();
+    }
+    QuestionDialog::testHook() = {};
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    OpenWindow();
+
+    Choose(left.dataFilePath);
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre());
+    ASSERT_EQ(Information().size(), 1u);
+    EXPECT_NE(Information().front().find(JournalStepsText(left)), std::string::npos);
+
+    Repair();
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(FinishCutShortQuestion(journal, left, false)));
+    QuestionDialog::testHook() = {};
+    EXPECT_EQ(Information().back(), "修复完成");
+    EXPECT_FALSE(Exists(journal));
+    EXPECT_FALSE(Exists(left.parkedPath));
+    EXPECT_EQ(server->State().allowUpdates, 0);
     EXPECT_TRUE(Button2Idle());
 }
 
