@@ -130,21 +130,22 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
     StepRunner::Step step = steps_.Start(kStepFinalChecks);
     const std::string& name = Name();
-    const ReadValue state = steps_.Read(BuildStateRead(name), NotInCatalogue("sys.databases", name));
-    const ReadValue access = steps_.Read(BuildUserAccessRead(name), NotInCatalogue("sys.databases", name));
+    const std::vector<ReadSet> reads = steps_.ReadAll(
+        {BuildStateRead(name), BuildUserAccessRead(name), BuildLogFilesRead(name), BuildDatabaseFilesRead(name)});
+    const ReadValue state = FirstValue(reads[0], NotInCatalogue("sys.databases", name));
+    const ReadValue access = FirstValue(reads[1], NotInCatalogue("sys.databases", name));
     std::optional<std::vector<std::string>> logs;
     std::vector<std::string> problems;
-    try {
-        logs = steps_.ReadColumn(BuildLogFilesRead(name));
-    } catch (const Exception& error) {
-        AddDistinct(problems, error.what());
+    if (reads[2].set) {
+        logs.emplace();
+        for (const std::vector<std::string>& row : reads[2].set->rows) {
+            if (!row.empty()) logs->push_back(row.front());
+        }
+    } else if (!reads[2].problem.empty()) {
+        AddDistinct(problems, reads[2].problem);
     }
     std::optional<std::string> unreadable;
-    try {
-        steps_.Execute({BuildDatabaseFilesRead(name)});
-    } catch (const Exception& error) {
-        unreadable = error.what();
-    }
+    if (!reads[3].problem.empty()) unreadable = reads[3].problem;
 
     std::vector<std::string> notInService;
     for (const auto& [read, wanted] : {std::pair{&state, kOnline}, std::pair{&access, kEveryUser}}) {

@@ -63,7 +63,8 @@ private:
     bool CompleteLogRebuild();
     void ReportOutcome2000();
     void ReportUpdatesSetting();
-    void ReportOptionsReset(const ReadValue& status);
+    void ReportUpdatesSetting(const ReadValue& running, const ReadValue& configured);
+    void ReportOptionsReset(const ReadValue& status, const ReadValue& recovery);
 
     // A run cut short after the server made its stub, finished from where it stopped.
     void FinishCutShortRun();

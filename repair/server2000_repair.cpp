@@ -120,14 +120,13 @@ void RepairRun::ReportOutcome2000() {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
     StepRunner::Step step = steps_.Start(kStepFinalChecks);
     const std::string& name = Name();
-    const ReadValue status = steps_.Read(BuildStatusRead(name), NotInCatalogue("master..sysdatabases", name));
-    const ReadValue liveState = steps_.Read(BuildLiveStateRead(name), NoLiveState(name));
+    const std::vector<ReadSet> reads =
+        steps_.ReadAll({BuildStatusRead(name), BuildLiveStateRead(name), BuildFileListRead(name),
+                        BuildRunningUpdatesRead(), BuildConfiguredUpdatesRead(), BuildRecoveryModelRead(name)});
+    const ReadValue status = FirstValue(reads[0], NotInCatalogue("master..sysdatabases", name));
+    const ReadValue liveState = FirstValue(reads[1], NoLiveState(name));
     std::optional<std::string> unreadable;
-    try {
-        steps_.Execute({BuildFileListRead(name)});
-    } catch (const Exception& error) {
-        unreadable = error.what();
-    }
+    if (!reads[2].problem.empty()) unreadable = reads[2].problem;
 
     std::vector<std::string> notInService;
     std::vector<std::string> problems;
@@ -157,20 +156,19 @@ void RepairRun::ReportOutcome2000() {
         end.emplace_back(kRepairDone);
         outcome_ = RunOutcome::Proven;
     }
-    ReportUpdatesSetting();
-    ReportOptionsReset(status);
+    ReportUpdatesSetting(FirstValue(reads[3], ""), FirstValue(reads[4], ""));
+    ReportOptionsReset(status, FirstValue(reads[5], ""));
     step.Done();
     WriteReport();
 }
 
 // Batch 7's write of the status set the database's options as well: the report says what they
 // are now, so that the administrator sets back the ones the database had.
-void RepairRun::ReportOptionsReset(const ReadValue& status) {
+void RepairRun::ReportOptionsReset(const ReadValue& status, const ReadValue& recovery) {
     static const std::pair<long, std::string_view> kOptionBits[] = {
         {1, "autoclose"},       {4, "select into/bulkcopy"}, {8, "trunc. log on chkpt."}, {16, "torn page detection"},
         {1024, "read only"},    {2048, "dbo use only"},      {4096, "single user"},          {4194304, "autoshrink"},
     };
-    const ReadValue recovery = steps_.Read(BuildRecoveryModelRead(Name()), "");
     const std::optional<long> bits = NumberIn(status);
     std::vector<std::string> options;
     for (const auto& [bit, option] : kOptionBits) {
@@ -184,8 +182,11 @@ void RepairRun::ReportOptionsReset(const ReadValue& status) {
 
 // Catalogue updates still allowed, running or configured, are always pointed out.
 void RepairRun::ReportUpdatesSetting() {
-    const ReadValue running = steps_.Read(BuildRunningUpdatesRead(), "");
-    const ReadValue configured = steps_.Read(BuildConfiguredUpdatesRead(), "");
+    const std::vector<ReadSet> reads = steps_.ReadAll({BuildRunningUpdatesRead(), BuildConfiguredUpdatesRead()});
+    ReportUpdatesSetting(FirstValue(reads[0], ""), FirstValue(reads[1], ""));
+}
+
+void RepairRun::ReportUpdatesSetting(const ReadValue& running, const ReadValue& configured) {
     const std::optional<long> runningValue = NumberIn(running);
     const std::optional<long> configuredValue = NumberIn(configured);
     if (runningValue.value_or(0) != 0 || configuredValue.value_or(0) != 0) {

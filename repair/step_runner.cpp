@@ -9,6 +9,17 @@
 
 namespace quenlor {
 
+ReadValue FirstValue(const ReadSet& read, std::string_view noValue) {
+    ReadValue value;
+    if (!read.set) {
+        value.problem = read.problem;
+        return value;
+    }
+    value.value = FirstText({*read.set}, 0);
+    if (!value.value) value.problem = std::string(noValue);
+    return value;
+}
+
 std::optional<long> NumberIn(const ReadValue& read) {
     return read.value ? Number(*read.value) : std::nullopt;
 }
@@ -99,6 +110,34 @@ std::vector<std::string> StepRunner::ReadColumn(const std::string& statement) {
         }
     }
     return values;
+}
+
+std::vector<ReadSet> StepRunner::ReadAll(const std::vector<std::string>& statements) {
+    std::vector<ReadSet> reads(statements.size());
+    try {
+        Execute(statements);
+        const std::vector<ResultSet>& sets = query_.ResultSets();
+        const std::vector<ServerMessage>& said = query_.Messages();
+        const bool refused = std::any_of(said.begin(), said.end(), [](const ServerMessage& m) { return m.severity > 10; });
+        if (!refused && sets.size() == statements.size()) {
+            KeepMessages();
+            for (std::size_t i = 0; i < sets.size(); ++i) reads[i].set = sets[i];
+            return reads;
+        }
+    } catch (const Exception&) {
+        // Each read alone says what it met; the messages of the whole go with them.
+    }
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+        try {
+            Execute({statements[i]});
+            KeepMessages();
+            if (!query_.ResultSets().empty()) reads[i].set = query_.ResultSets().front();
+        } catch (const Exception& error) {
+            KeepMessages();
+            reads[i].problem = error.what();
+        }
+    }
+    return reads;
 }
 
 void StepRunner::KeepMessages() {

@@ -24,6 +24,15 @@ struct ReadValue {
     std::string problem;
 };
 
+// What one read of one result set gave: its rows, or why there are none.
+struct ReadSet {
+    std::optional<ResultSet> set;
+    std::string problem;
+};
+
+// The first value of a read's first row; noValue when it has none, the read's problem when it failed.
+ReadValue FirstValue(const ReadSet& read, std::string_view noValue);
+
 // The value read as a whole decimal number, or none.
 std::optional<long> NumberIn(const ReadValue& read);
 
@@ -71,6 +80,10 @@ public:
     ReadValue Read(const std::string& statement, std::string_view noValue);
     // Runs one statement whose rows are read as one column each; throws what the server says.
     std::vector<std::string> ReadColumn(const std::string& statement);
+    // Runs reads of one result set each as one batch, one round trip; when the server refuses any of
+    // them, each is read again alone, so that an error of one does not hide another. Each result
+    // set, or why there is none.
+    std::vector<ReadSet> ReadAll(const std::vector<std::string>& statements);
     // The server's messages to the last execution, kept under the step started last.
     void KeepMessages();
     // Whether the server's messages to the last execution include this number.

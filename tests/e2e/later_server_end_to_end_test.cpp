@@ -187,7 +187,7 @@ TEST_F(LaterServerEndToEnd, DefaultLogFolderElsewhereKeepsNoStubLogAndNamesTheAt
 
 TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothing) {
     struct Case {
-        std::string pattern;  // the first statement holding it fails
+        std::string pattern;  // the first statement holding it fails (a read: every one, as a read is tried again)
         int error;
         std::vector<std::string> extra;
     };
@@ -205,7 +205,9 @@ TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothi
         TearDown();
         SetUp();
         std::vector<std::string> options = kServer2019;
-        if (!c.pattern.empty()) options = With(options, {"--fail-statement", "1:" + std::to_string(c.error) + ":" + c.pattern});
+        const bool read = c.pattern.starts_with("sys.") || c.pattern == "state_desc";
+        if (!c.pattern.empty())
+            options = With(options, {"--fail-statement", (read ? "0:" : "1:") + std::to_string(c.error) + ":" + c.pattern});
         StartServer(With(options, c.extra));
         RepairSales();
         EXPECT_FALSE(Claimed()) << c.pattern;

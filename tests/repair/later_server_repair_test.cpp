@@ -27,7 +27,8 @@ protected:
     const std::string parked = "/data/sales_Data.mdf1";
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
-    const std::vector<std::string> finalReads = {"state", "access", "logs", "files"};
+    // The final checks read in one batch.
+    const std::vector<std::string> finalReads = {"state+access+logs+files"};
     const std::vector<std::string> emergencyRepair = {"version+row", "users",  "attach", "catalogue", "stub+offline",
                                                       "online",      "emergency", "single", "check",     "multi"};
 

@@ -38,7 +38,8 @@ protected:
     const std::string parked = "/data/sales_Data.mdf1";
     const std::string log = "/data/sales_log.ldf";
     const std::string logBackup = "/data/sales_log.ldf_bak";
-    const std::vector<std::string> finalReads = {"status", "state", "files", "running", "configured", "recovery"};
+    // The final checks read in one batch.
+    const std::vector<std::string> finalReads = {"status+state+files+running+configured+recovery"};
 
     // A primary data file of the server's own version, named as the database is.
     const std::string realData = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
@@ -78,8 +79,8 @@ TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
-    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false,
-                                                  false, false, false, false, false}));
+    EXPECT_EQ(query.unlimited,
+              (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
@@ -517,7 +518,10 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     query.stubLog = "/data/shop_log.ldf";
     Run();
     EXPECT_EQ(files.files.count("/data/shop_log.ldf_bak"), 1u);
-    EXPECT_EQ(query.Text(), "SELECT CAST(DATABASEPROPERTYEX(N'shop', 'Recovery') AS nvarchar(128))\r\n");
+    EXPECT_EQ(query.Text(), FakeServer::TextOf({BuildStatusRead("shop"), BuildLiveStateRead("shop"), BuildFileListRead("shop"),
+                                                BuildRunningUpdatesRead(), BuildConfiguredUpdatesRead(),
+                                                BuildRecoveryModelRead("shop")}));
+    EXPECT_NE(query.Text().find("DATABASEPROPERTYEX(N'shop', 'Recovery')"), std::string::npos);
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 

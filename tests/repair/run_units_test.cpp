@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <string>
 #include <vector>
 
@@ -104,6 +106,64 @@ TEST(StepRunner, AStepLeftOpenClosesAsFailedAndMessagesGoUnderTheStepStartedLast
     std::vector<std::string> under;
     for (const ReportMessages& kept : report.messages) under.push_back(kept.step);
     EXPECT_EQ(under, (std::vector<std::string>{"reported", "reported", "refused"}));
+}
+
+// Answers each statement of a batch with a result set holding its own text, but for the refused
+// ones, which the server answers with an error; the first error is raised at the batch's end.
+class ReadsQuery : public Query {
+public:
+    std::set<std::string> refused;
+    std::vector<std::vector<std::string>> batches;
+    void SetConnectionString(const std::string&) override {}
+    void Open() override {}
+    void ClearLines() override { lines_.clear(); }
+    void AddLine(const std::string& line) override { lines_.push_back(line); }
+    std::string Text() const override { return {}; }
+    void Execute() override {
+        batches.push_back(lines_);
+        results_.clear();
+        messages_.clear();
+        for (const std::string& line : lines_) {
+            if (refused.count(line)) {
+                messages_.push_back({208, 1, 16, 1, "Invalid object name '" + line + "'."});
+            } else {
+                results_.push_back({{"value"}, {{line}}});
+            }
+        }
+        if (!messages_.empty()) throw DatabaseError(messages_.front().text);
+    }
+    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
+    void Cancel() override {}
+    const std::vector<ServerMessage>& Messages() const override { return messages_; }
+    const std::vector<ResultSet>& ResultSets() const override { return results_; }
+
+private:
+    std::vector<std::string> lines_;
+    std::vector<ServerMessage> messages_;
+    std::vector<ResultSet> results_;
+};
+
+// Reads go as one batch; when the server refuses one, each is read again alone, so that the refusal
+// is the refused read's own and the others keep their values.
+TEST(StepRunner, ReadsGoInOneBatchAndAloneWhenOneIsRefused) {
+    ReadsQuery query;
+    RepairReport report;
+    FakeClock clock;
+    StepRunner steps(query, report, clock);
+    std::vector<ReadSet> reads = steps.ReadAll({"a", "b", "c"});
+    EXPECT_EQ(query.batches, (std::vector<std::vector<std::string>>{{"a", "b", "c"}}));
+    ASSERT_EQ(reads.size(), 3u);
+    EXPECT_EQ(FirstValue(reads[2], "none").value, "c");
+
+    query.batches.clear();
+    query.refused = {"b"};
+    reads = steps.ReadAll({"a", "b", "c"});
+    EXPECT_EQ(query.batches, (std::vector<std::vector<std::string>>{{"a", "b", "c"}, {"a"}, {"b"}, {"c"}}));
+    EXPECT_EQ(FirstValue(reads[0], "none").value, "a");
+    EXPECT_FALSE(reads[1].set);
+    EXPECT_EQ(FirstValue(reads[1], "none").problem, "Invalid object name 'b'.");
+    EXPECT_EQ(FirstValue(reads[2], "none").value, "c");
+    EXPECT_EQ(report.messages.size(), 4u) << "the whole batch's when it went through, then each read's alone";
 }
 
 class FileMovesTest : public ::testing::Test {
