@@ -11,8 +11,12 @@
 #include "repair/repair_plan.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
+#include "repair/refusal_texts.h"
 #include "repair/repair_texts.h"
 #include "repair/text_parts.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace quenlor {
 
@@ -103,10 +107,12 @@ RunOutcome RepairRun::Run() {
         // The run may have been anywhere: the journal stays, and the next choice of a file in that
         // folder offers to put the files back.
         notice_.TellServerError(error.what());
+        notice_.Explain(steps_.Messages());
         if (outcome_ == RunOutcome::Untouched && moves_) outcome_ = RunOutcome::Unproven;
     }
     // A safety copy required for this run only is released however the run ends.
     if (preflight.CopyRequired()) front_.RequireSafetyCopy(false);
+    if (outcome_ != RunOutcome::Proven) ExplainFailedSteps();
     front_.RunEnded(End());
     return outcome_;
 }
@@ -184,6 +190,7 @@ bool RepairRun::CreateStub(const std::vector<std::string>& statements, const std
             steps_.Execute(withoutSize);
         }
     } catch (const Exception& error) {
+        notice_.Explain(steps_.Messages());
         step->Failed(error.what());
         moves_->PutFilesBack();
         notice_.TellServerError(error.what());
@@ -277,6 +284,7 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
         if (report_.checksStopped) {
             step.Stopped(problem.value_or(""));
         } else if (problem) {
+            notice_.Explain(steps_.Messages());
             step.Failed(*problem);
             onFailure(index, *problem);
         } else {
@@ -286,9 +294,27 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
     front_.WithdrawStop();
 }
 
+// The refusals of the steps that failed or were stopped, explained; but for the two steps whose
+// refusal the procedures expect (the start without a log, and the 2000 log rebuild's batch, whose
+// pieces go again alone).
+void RepairRun::ExplainFailedSteps() {
+    const std::string expected[] = {BatchStepName(2), std::string(kStepOnline)};
+    for (const ReportStep& step : report_.steps) {
+        if (step.outcome != ReportStep::Outcome::Failed && step.outcome != ReportStep::Outcome::Stopped) continue;
+        if (std::find(std::begin(expected), std::end(expected), step.name) != std::end(expected)) continue;
+        for (const ReportMessages& group : report_.messages) {
+            if (group.step == step.name) notice_.Explain(group.messages);
+        }
+    }
+}
+
 // Writes the report beside the data file; the run's end shows it.
 void RepairRun::WriteReport() {
     report_.duration = std::chrono::duration_cast<std::chrono::milliseconds>(clock_.Now() - runStart_);
+    if (outcome_ != RunOutcome::Proven) {
+        ExplainFailedSteps();
+        report_.explanations = notice_.explanations;
+    }
     details_ = FormatReport(report_);
     const std::string reportPath = FreeNumberedPath(Paths().reportBase, ".txt", files_);
     reportSaved_ = !reportPath.empty() && files_.WriteNew(reportPath, details_);
@@ -303,9 +329,14 @@ RunEnd RepairRun::End() const {
     end.outcome = outcome_;
     end.planShownOnly = planShownOnly_;
     const std::vector<std::string>& texts = report_.outcome;
+    // Under the server's words, what they mean and what to do, when the run did not prove the repair.
+    const std::string explained = outcome_ == RunOutcome::Proven || notice_.explanations.empty()
+                                      ? std::string()
+                                      : Join(RefusalText::kExplained, Join("\n", JoinAll(notice_.explanations, "\n")));
     if (!reportNote_.empty() && !texts.empty()) {
         // What went wrong after the report was written (the journal could not be removed).
         if (!notice_.texts.empty()) end.notices.push_back(Notice(EndNotice::Kind::Information, JoinAll(notice_.texts, "\n")));
+        if (!explained.empty()) end.notices.push_back(Notice(EndNotice::Kind::Information, explained));
         for (std::size_t i = 0; i + 1 < texts.size(); ++i) end.notices.push_back(Notice(EndNotice::Kind::Information, texts[i]));
         EndNotice result = Notice(EndNotice::Kind::Result, texts.back());
         result.note = reportNote_;
@@ -313,14 +344,20 @@ RunEnd RepairRun::End() const {
         result.reportSaved = reportSaved_;
         end.notices.push_back(std::move(result));
     } else if (notice_.serverError && notice_.texts.empty()) {
-        end.notices.push_back(Notice(EndNotice::Kind::Error, *notice_.serverError));
+        end.notices.push_back(Notice(EndNotice::Kind::Error, explained.empty() ? *notice_.serverError
+                                                                               : Join(WithFullStop(*notice_.serverError),
+                                                                                      Join("\n", explained))));
     } else if (notice_.serverError) {
         // The server's message as the error display would show it alone, then the tool's own texts.
-        end.notices.push_back(Notice(EndNotice::Kind::Stop, Join(WithFullStop(*notice_.serverError),
-                                                                 Join("\n", JoinAll(notice_.texts, "\n")))));
+        std::vector<std::string> lines = notice_.texts;
+        if (!explained.empty()) lines.push_back(explained);
+        end.notices.push_back(
+            Notice(EndNotice::Kind::Stop, Join(WithFullStop(*notice_.serverError), Join("\n", JoinAll(lines, "\n")))));
     } else if (!notice_.texts.empty()) {
+        std::vector<std::string> lines = notice_.texts;
+        if (!explained.empty()) lines.push_back(explained);
         end.notices.push_back(Notice(notice_.errorDisplay ? EndNotice::Kind::Stop : EndNotice::Kind::Information,
-                                     JoinAll(notice_.texts, "\n")));
+                                     JoinAll(lines, "\n")));
     }
     return end;
 }

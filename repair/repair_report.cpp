@@ -2,6 +2,7 @@
 
 #include "repair/repair_report.h"
 
+#include "repair/refusal_texts.h"
 #include "repair/status_texts.h"
 
 #include <cstdio>
@@ -90,6 +91,10 @@ std::string FormatReport(const RepairReport& r) {
         for (const ServerMessage& m : group.messages) text += MessageLine(m);
     }
     if (!anyMessage) text += "  （无）\n";
+    if (!r.explanations.empty()) {
+        text += "\n" + std::string(RefusalText::kExplained) + "\n";
+        for (const std::string& line : r.explanations) text += "  " + line + "\n";
+    }
 
     text += "\n";
     text += r.oldLogPath.empty() ? "没有原日志文件被移开。\n" : "原日志文件保存在：" + r.oldLogPath + "\n";

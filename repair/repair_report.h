@@ -48,6 +48,8 @@ struct RepairReport {
     std::string optionsAfterReset;     // on a 2000-generation server: the options the status reset left
     std::vector<std::string> dataFileFacts;  // what the file's first pages said before the run
     std::string way;  // on a server from 2005 on: the way the run took, and why
+    // A run that did not prove the repair: what the server's refusals mean and what to do.
+    std::vector<std::string> explanations;
 };
 
 // "2026-12-15 09:05:07".

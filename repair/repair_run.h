@@ -84,6 +84,7 @@ private:
     std::vector<std::string> Batch(int number) const;
     const std::string& Name() const { return request_.databaseName; }
     const RunPaths& Paths() const { return setup_.paths; }
+    void ExplainFailedSteps();
     void WriteReport();
     RunEnd End() const;
 

@@ -104,6 +104,9 @@ constexpr std::array kMessages{
                     "CREATE FILE encountered operating system error %1(%2) while attempting to open or create the "
                     "physical file '%3'."},
     MessageTemplate{msg::kFileExists, 16, 1, "Cannot create file '%1' because it already exists."},
+    // Source: "Database Engine events and errors (5000 to 5999)"; the state is the stand-in's. Sent only
+    // when a test asks for it (--fail-statement N:5129:rebuild_log).
+    MessageTemplate{msg::kRebuildLogReadOnly, 16, 1, "The log cannot be rebuilt when the primary file is read-only."},
     MessageTemplate{msg::kNotPrimaryFile, 16, 1, "%1 is not a primary database file."},
     // A start that fails and leaves the status as it was. Source: the 2000 list of errors for the text;
     // severity 16 as "Database Engine events and errors (5000 to 5999)" gives the later entry.

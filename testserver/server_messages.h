@@ -73,6 +73,7 @@ inline constexpr int kDeviceActivation = 5105;
 inline constexpr int kFileActivationFailure = 5111;
 inline constexpr int kLogCannotBeRebuilt = 5113;
 inline constexpr int kCannotOpenFile = 5120;
+inline constexpr int kRebuildLogReadOnly = 5129;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
 inline constexpr int kNotPrimaryFile = 5171;

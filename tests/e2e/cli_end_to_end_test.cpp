@@ -2,6 +2,7 @@
 // without a display, against the stand-in server in 2000 mode and playing SQL Server 2019, with
 // real files. Through pipes (no terminal) and through a pseudo-terminal (the prompts, Ctrl-C).
 
+#include "repair/refusal_texts.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "repair/status_texts.h"
@@ -358,6 +359,32 @@ TEST_F(CliEndToEnd, ATerminationSignalIsHeldUntilTheRunEnds) {
     EXPECT_EQ(Read(DataFile()), dataContent);
     EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
     EXPECT_EQ(server->State().Find("sales")->liveState, "ONLINE");
+}
+
+// A refusal of the server is explained under its words, on the terminal and in the report; the run
+// says honestly that the repair is not done.
+TEST_F(CliEndToEnd, ARefusalOfTheServerIsExplainedUnderItsWords) {
+    StartServer({"--fail-statement", "0:5129:rebuild_log"});
+    WriteFiles();
+    EXPECT_EQ(Run(Repair({"--yes", "--no-copy"}, {RightPassword()})).exitCode, 1) << out << err;
+    EXPECT_THAT(out, HasSubstr(std::string(RefusalText::kExplained) + "\n" + std::string(RefusalText::kReadOnly)));
+    EXPECT_THAT(out, Not(HasSubstr("修复完成")));
+    std::string report;
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename().string().find("_repair_") != std::string::npos) report = Read(entry.path());
+    }
+    EXPECT_THAT(report, HasSubstr("5129"));
+    EXPECT_THAT(report, HasSubstr(std::string(RefusalText::kReadOnly)));
+
+    // A run that went through explains nothing, though the procedure met refusals it expects.
+    StartServer();
+    WriteFiles();
+    fs::remove_all(data / "sales_log.ldf_bak");
+    for (const auto& entry : fs::directory_iterator(data)) {
+        if (entry.path().filename().string().find("_repair_") != std::string::npos) fs::remove(entry.path());
+    }
+    EXPECT_EQ(Run(Repair({"--yes", "--no-copy"}, {RightPassword()})).exitCode, 0) << out << err;
+    EXPECT_THAT(out + err, Not(HasSubstr(std::string(RefusalText::kExplained))));
 }
 
 // A database the server keeps on the file, out of service without its log, is repaired in place only

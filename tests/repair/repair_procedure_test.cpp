@@ -5,6 +5,7 @@
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 #include "repair/preflight.h"
+#include "repair/refusal_texts.h"
 #include "repair/run_paths.h"
 #include "repair/safety_copy.h"
 #include "repair/status_texts.h"
@@ -389,6 +390,20 @@ TEST_F(RepairProcedure, OlderVersionsRunAsUsual) {
 // After a refused stub, the files this run moved go back, and the server is asked whether it now
 // holds a database of that name: only then is "nothing changed" said. A log backup left by an
 // earlier run stays where it is, and so does an old log that never moved because of it.
+// The server's refusal of the stub is explained under its words: here its account cannot create the
+// file (operating system error 5).
+TEST_F(RepairProcedure, ARefusedStubIsExplainedUnderTheServersWords) {
+    const std::string denied = "CREATE FILE encountered operating system error 5(Access is denied.) while attempting "
+                               "to open or create the physical file '" + data + "'.";
+    query.messagesFor["1"] = {{5123, 1, 16, 1, denied}, {1802, 1, 16, 1, "CREATE DATABASE failed."}};
+    query.failures["1"] = denied;
+    Run();
+    EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(
+                                {denied, std::string(kFilesPutBack),
+                                 std::string(RefusalText::kExplained) + "\n" + std::string(RefusalText::kAccessDenied)})});
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
+}
+
 TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
     struct Case {
         std::string what;

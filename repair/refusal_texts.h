@@ -1,0 +1,39 @@
+#pragma once
+
+// What a refusal of the server means for the repair, and what the administrator does about it: one
+// sentence per cause, shown under the server's own message.
+
+#include <string_view>
+
+namespace quenlor::RefusalText {
+
+inline constexpr std::string_view kExplained = "服务器消息的说明：";
+inline constexpr std::string_view kFileNotFound =
+    "服务器找不到这个文件：请确认它在数据库服务器所在的计算机上、在这个路径下。";
+inline constexpr std::string_view kFolderNotFound =
+    "服务器找不到文件所在的文件夹：请确认这个路径在数据库服务器所在的计算机上存在。";
+inline constexpr std::string_view kAccessDenied =
+    "服务器的服务账户无法打开这个文件：请给服务账户读写这个文件和它的文件夹的权限（Linux：chown mssql:mssql，权限 "
+    "660；Windows：服务账户或它的 SID），再修复。";
+inline constexpr std::string_view kFileInUse =
+    "文件正被另一个程序或另一个数据库使用：请关闭占用它的程序、或使用它的数据库脱机后，再修复。";
+inline constexpr std::string_view kFileNotOpened =
+    "服务器无法打开或创建这个文件：请按服务器消息中的操作系统错误检查文件、文件夹和服务账户的权限。";
+inline constexpr std::string_view kReadOnly =
+    "数据文件是只读的，服务器不能在它上面重建日志：请清除只读属性或给予写权限，再修复。";
+inline constexpr std::string_view kCompressed = "数据文件或它的文件夹是 NTFS 压缩的：请先解除压缩，再修复。";
+inline constexpr std::string_view kNetworkPath = "数据文件在网络路径上：请把它复制到服务器的本地磁盘，再修复。";
+inline constexpr std::string_view kMirroredOrInGroup =
+    "数据库处于可用性组或数据库镜像中：请先把它从可用性组中移除或停止镜像，再修复。";
+inline constexpr std::string_view kEncrypted =
+    "数据库使用透明数据加密，服务器找不到它的证书：请先把证书和它的私钥还原到 master 数据库，再修复。";
+inline constexpr std::string_view kMemoryOptimized =
+    "数据库有内存优化文件组，服务器不能为它重建日志：请从备份还原。";
+inline constexpr std::string_view kNotCleanlyShutDown =
+    "数据库没有正常关闭，日志无法直接重建：需要紧急模式修复（2005 起的服务器上 Quenlor 会改用它）。";
+inline constexpr std::string_view kUnrepairable =
+    "修复检查无法修复这个数据库（系统表损坏或修复失败）：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+inline constexpr std::string_view kDamaged =
+    "日志或数据页已损坏：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+
+}  // namespace quenlor::RefusalText

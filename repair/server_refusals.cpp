@@ -1,0 +1,100 @@
+// The refusals of the server, explained: message numbers (and the operating-system errors inside
+// 5120 and 5123) mapped to a cause and a remedy.
+
+#include "repair/server_refusals.h"
+
+#include "repair/refusal_texts.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace quenlor {
+
+namespace {
+
+using namespace RefusalText;
+
+// "Unable to open the physical file ...", "CREATE FILE encountered operating system error ...".
+constexpr int kCannotOpenFile = 5120;
+constexpr int kCreateFileError = 5123;
+
+std::string_view ForOperatingSystemError(std::optional<int> error) {
+    switch (error.value_or(0)) {
+    case 2: return kFileNotFound;
+    case 3: return kFolderNotFound;
+    case 5: return kAccessDenied;
+    case 32: return kFileInUse;
+    default: return kFileNotOpened;
+    }
+}
+
+// Messages known by number; the published lists name them.
+std::optional<std::string_view> ForNumber(int number) {
+    switch (number) {
+    case 5129:  // The log cannot be rebuilt when the primary file is read-only.
+    case 5244:
+        return kReadOnly;
+    case 5118: return kCompressed;   // ... is compressed but does not reside in a read-only database or filegroup.
+    case 5110: return kNetworkPath;  // ... is on a network path that is not supported for database files.
+    case 1468:                       // ... involved in a database mirroring session or an availability group.
+    case 5130:
+        return kMirroredOrInGroup;
+    case 33111: return kEncrypted;  // Cannot find server certificate with thumbprint ...
+    case 5111:                      // File activation failure.
+    case 5113:                      // The log cannot be rebuilt because the database was not cleanly shut down.
+    case 1813:                      // Could not open new database. CREATE DATABASE is aborted.
+    case 945:                       // Database cannot be opened due to inaccessible files ...
+        return kNotCleanlyShutDown;
+    case 7909:  // The emergency-mode repair failed.
+    case 7985:
+    case 7986:
+    case 7987:
+    case 7988:
+    case 7995:
+    case 8930:
+        return kUnrepairable;
+    case 9004:  // An error occurred while processing the log.
+    case 824:   // A logical consistency-based I/O error.
+        return kDamaged;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::optional<int> OperatingSystemErrorIn(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string_view marker = "operating system error ";
+    const std::size_t at = lower.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t digit = at + marker.size();
+    int value = 0;
+    bool any = false;
+    while (digit < lower.size() && std::isdigit(static_cast<unsigned char>(lower[digit])) != 0 && value < 1000000) {
+        value = value * 10 + (lower[digit++] - '0');
+        any = true;
+    }
+    return any ? std::optional(value) : std::nullopt;
+}
+
+std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
+    if (message.number == kCannotOpenFile || message.number == kCreateFileError)
+        return std::string(ForOperatingSystemError(OperatingSystemErrorIn(message.text)));
+    // The log rebuild's refusal for In-Memory OLTP has no number the lists give; its words are known.
+    if (message.text.find("MEMORY_OPTIMIZED_DATA") != std::string::npos) return std::string(kMemoryOptimized);
+    if (const std::optional<std::string_view> text = ForNumber(message.number)) return std::string(*text);
+    return std::nullopt;
+}
+
+std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages) {
+    std::vector<std::string> explained;
+    for (const ServerMessage& message : messages) {
+        const std::optional<std::string> text = ExplainServerMessage(message);
+        if (text && std::find(explained.begin(), explained.end(), *text) == explained.end()) explained.push_back(*text);
+    }
+    return explained;
+}
+
+}  // namespace quenlor

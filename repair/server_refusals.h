@@ -1,0 +1,24 @@
+#pragma once
+
+// The refusals of the server that the repair meets, each explained by its cause and remedy.
+
+#include "platform/query.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quenlor {
+
+// The operating-system error inside a message such as 5120 ("Operating system error 5: ...") or 5123
+// ("... operating system error 5(Access is denied.) ..."); none when the text holds none.
+std::optional<int> OperatingSystemErrorIn(std::string_view text);
+
+// The cause and the remedy of a message, in one sentence; none for a message the table does not know.
+std::optional<std::string> ExplainServerMessage(const ServerMessage& message);
+
+// The explanations of the messages, each once, in the order they first appear.
+std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages);
+
+}  // namespace quenlor
