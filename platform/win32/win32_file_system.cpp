@@ -63,6 +63,16 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LAR
     return PROGRESS_CONTINUE;
 }
 
+// Writes the whole text at the file's position and flushes it to the disk, then closes the file.
+bool WriteWholeAndFlush(HANDLE file, const std::string& text) {
+    DWORD written = 0;
+    const bool whole = text.size() <= MAXDWORD &&
+                       WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                       written == text.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    return whole;
+}
+
 }  // namespace
 
 bool Win32FileSystem::CopyToNew(const std::string& from, const std::string& to, const Progress& progress) {
@@ -99,11 +109,7 @@ bool Win32FileSystem::WriteNew(const std::string& path, const std::string& conte
     const HANDLE file =
         CreateFileW(Widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool whole = content.size() <= MAXDWORD &&
-                       WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
-                       written == content.size() && FlushFileBuffers(file);
-    CloseHandle(file);
+    const bool whole = WriteWholeAndFlush(file, content);
     if (!whole) Delete(path);
     return whole;
 }
@@ -112,13 +118,7 @@ bool Win32FileSystem::AppendDurably(const std::string& path, const std::string& 
     if (path.empty()) return false;
     const HANDLE file = CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    const bool whole = text.size() <= MAXDWORD &&
-                       WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                       written == text.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    return whole;
+    return file != INVALID_HANDLE_VALUE && WriteWholeAndFlush(file, text);
 }
 
 std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) const {

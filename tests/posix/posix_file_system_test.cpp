@@ -220,6 +220,12 @@ TEST_F(PosixFileSystemTest, WriteNewNeverOverwrites) {
     EXPECT_FALSE(files.WriteNew(path, "other"));
     EXPECT_EQ(Read(path), "报告\n");
     EXPECT_FALSE(files.WriteNew((dir / "no" / "r.txt").string(), "x"));
+
+    // A journal's steps go at the end of an existing file only.
+    EXPECT_TRUE(files.AppendDurably(path, "step: 09:05:07 移开\n"));
+    EXPECT_EQ(Read(path), "报告\nstep: 09:05:07 移开\n");
+    EXPECT_FALSE(files.AppendDurably((dir / "missing.txt").string(), "x"));
+    EXPECT_FALSE(fs::exists(dir / "missing.txt"));
 }
 
 TEST_F(PosixFileSystemTest, ReadsTextAndNamesTheRegularFilesOfAFolder) {

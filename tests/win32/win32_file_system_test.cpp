@@ -171,6 +171,11 @@ TEST_F(Win32FileSystemTest, ReadsTextAndNamesTheFilesOfAFolder) {
     ASSERT_TRUE(files.WriteNew(dir + "销售_Data.mdf.repair-journal", content));
     EXPECT_EQ(files.ReadText(dir + "销售_Data.mdf.repair-journal"), content);
     EXPECT_EQ(files.ReadText(dir + "missing"), std::nullopt);
+    // A journal's steps go at the end of an existing file only.
+    EXPECT_TRUE(files.AppendDurably(dir + "销售_Data.mdf.repair-journal", "step: 09:05:07 移开\n"));
+    EXPECT_EQ(files.ReadText(dir + "销售_Data.mdf.repair-journal"), content + "step: 09:05:07 移开\n");
+    EXPECT_FALSE(files.AppendDurably(dir + "missing", "x"));
+    EXPECT_EQ(files.ReadText(dir + "missing"), std::nullopt);
     Write("a.mdf", "a");
     ASSERT_TRUE(CreateDirectoryW(Widen(dir + "sub.repair-journal").c_str(), nullptr));
     const std::string withoutSeparator = dir.substr(0, dir.size() - 1);
