@@ -10,10 +10,33 @@
 
 namespace quenlor {
 
+// What keeps this program or the server from working on a data file, as the file system tells it
+// before anything moves.
+struct FileObstacle {
+    enum class Kind {
+        Unreadable,           // the folder or the data file cannot be examined
+        FolderNotWritable,    // the user running the program cannot rename and create files in the folder
+        OwnerCannotRead,      // the data file's owner (the server's account, as a rule) cannot reach the folder
+        ReadOnly,             // the data file is read-only: no write permission for its owner, or the attribute
+        ServerAccountCannot,  // the server's account cannot read and write the file and create files beside it
+        Compressed,           // the data file or its folder is compressed (NTFS)
+        NetworkPath,          // the data file is on a network share
+    };
+    Kind kind = Kind::Unreadable;
+    std::string account;  // OwnerCannotRead, ServerAccountCannot: the account by name where the system knows it
+};
+
 // The file operations of the repair, by full path. None of them throws.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
+
+    // The obstacles to a repair of this data file, the one that stops soonest first; none when none is
+    // known. A file system that cannot tell names none.
+    virtual std::vector<FileObstacle> ObstaclesFor(const std::string& dataFile) const {
+        static_cast<void>(dataFile);
+        return {};
+    }
 
     // True for an existing regular file; false for a directory or an empty name.
     virtual bool Exists(const std::string& path) const = 0;

@@ -73,4 +73,8 @@ bool ResponsiveFileSystem::AppendDurably(const std::string& path, const std::str
     return inner_->AppendDurably(path, text);
 }
 
+std::vector<FileObstacle> ResponsiveFileSystem::ObstaclesFor(const std::string& dataFile) const {
+    return inner_->ObstaclesFor(dataFile);
+}
+
 }  // namespace quenlor

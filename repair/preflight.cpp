@@ -8,6 +8,7 @@
 #include "repair/name_derivation.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
+#include "repair/server_refusals.h"
 #include "repair/text_parts.h"
 
 #include <algorithm>
@@ -65,6 +66,12 @@ std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile
 // A wrong password, an unreachable server or a server the repair does not fit is found before
 // any file is touched.
 std::optional<RunSetup> Preflight::Run() {
+    // What the file system already tells stops the run before the server is asked.
+    if (const std::vector<FileObstacle> obstacles = files_.ObstaclesFor(request_.dataFilePath); !obstacles.empty()) {
+        for (const FileObstacle& obstacle : obstacles)
+            notice_.Tell(ExplainObstacle(obstacle, request_.dataFilePath, FolderOf(request_.dataFilePath)));
+        return std::nullopt;
+    }
     front_.ShowStatus(Fixed(kStatusServerCheck));
     StepRunner::Step step = steps_.Start(kStepServerCheck);
     try {

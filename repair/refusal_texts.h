@@ -3,6 +3,7 @@
 // What a refusal of the server means for the repair, and what the administrator does about it: one
 // sentence per cause, shown under the server's own message.
 
+#include <string>
 #include <string_view>
 
 namespace quenlor::RefusalText {
@@ -35,5 +36,37 @@ inline constexpr std::string_view kUnrepairable =
     "修复检查无法修复这个数据库（系统表损坏或修复失败）：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
 inline constexpr std::string_view kDamaged =
     "日志或数据页已损坏：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+
+// What the file system tells before anything moves: each stops the run, nothing touched.
+inline std::string FolderUnreadable(std::string_view folder) {
+    return "无法读取文件夹 " + std::string(folder) + " 或其中的数据文件，修复已停止，未做任何修改。";
+}
+inline std::string FolderNotWritable(std::string_view folder) {
+    return "当前用户无法在文件夹 " + std::string(folder) +
+           " 中移动和创建文件（需要写入和进入权限），修复已停止，未做任何修改。请以 root 或数据文件的所有者运行"
+           "（例如 sudo -u mssql）。";
+}
+inline std::string OwnerCannotRead(std::string_view owner, std::string_view folder) {
+    return "数据文件的所有者 " + std::string(owner) + " 无法读取文件夹 " + std::string(folder) +
+           "，服务器将无法打开数据库，修复已停止，未做任何修改。";
+}
+inline std::string DataFileReadOnly(std::string_view file) {
+    return "数据文件 " + std::string(file) +
+           " 是只读的，服务器不能在它上面重建日志，修复已停止，未做任何修改。请清除只读属性或给予写权限"
+           "（Linux：chmod 660），再修复。";
+}
+inline std::string ServerAccountCannot(std::string_view account, std::string_view file, std::string_view folder) {
+    return "服务器的账户 " + std::string(account) + " 不能读写数据文件 " + std::string(file) + " 或在文件夹 " +
+           std::string(folder) + " 中创建文件，服务器将无法打开数据库，修复已停止，未做任何修改。请给它权限"
+           "（chown " + std::string(account) + ":" + std::string(account) + "，文件权限 660），再修复。";
+}
+inline std::string DataFileCompressed(std::string_view file) {
+    return "数据文件 " + std::string(file) +
+           " 或它的文件夹是 NTFS 压缩的，服务器不能使用它，修复已停止，未做任何修改。请先解除压缩，再修复。";
+}
+inline std::string DataFileOnNetworkPath(std::string_view file) {
+    return "数据文件 " + std::string(file) +
+           " 在网络路径上，修复已停止，未做任何修改。请把它复制到服务器的本地磁盘，再修复。";
+}
 
 }  // namespace quenlor::RefusalText

@@ -6,7 +6,6 @@
 #include "app/cli/terminal_front.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
-#include "platform/posix/folder_access.h"
 #include "platform/posix/owner_matching_file_system.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/terminal/terminal.h"
@@ -62,20 +61,6 @@ std::optional<std::string> ReadInputLine() {
     if (!any) return std::nullopt;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
-}
-
-// Why the folder does not allow the repair, in the user's words; empty when it does.
-std::string FolderProblem(const std::string& folder, const std::string& dataFile) {
-    const FolderAccess access = CheckFolderAccess(folder, dataFile);
-    if (!access.readable) return "无法读取文件夹 " + folder + " 或其中的数据文件，修复已停止，未做任何修改。";
-    if (!access.userMayRename)
-        return "当前用户无法在文件夹 " + folder +
-               " 中移动和创建文件（需要写入和进入权限），修复已停止，未做任何修改。请以 root 或数据文件的所有者运行"
-               "（例如 sudo -u mssql）。";
-    if (!access.ownerMayRead)
-        return "数据文件的所有者 " + access.ownerName + " 无法读取文件夹 " + folder +
-               "，服务器将无法打开数据库，修复已停止，未做任何修改。";
-    return {};
 }
 
 int ExitStatusOf(RunOutcome outcome, bool dryRunPlanShown) {
@@ -191,9 +176,6 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
 
         if (!files->Exists(dataFile)) {
             front.RunEnded(EndWithError(kNoDataFile + dataFile));
-            status = kExitUntouched;
-        } else if (const std::string problem = FolderProblem(choice.folder, dataFile); !problem.empty()) {
-            front.RunEnded(EndWithError(problem));
             status = kExitUntouched;
         } else {
             if (::geteuid() == 0) {

@@ -45,15 +45,27 @@ std::vector<gid_t> GroupsOf(const std::optional<UserEntry>& user, gid_t fileGrou
     return groups;
 }
 
+// Whether the account has the permission bits on the file: as its owner, through a group, or as
+// any other; root needs none.
+bool Permitted(const struct stat& file, uid_t account, const std::vector<gid_t>& groups, mode_t user, mode_t group,
+               mode_t other) {
+    if (account == 0) return true;
+    if (account == file.st_uid) return (file.st_mode & user) == user;
+    if (std::find(groups.begin(), groups.end(), file.st_gid) != groups.end()) return (file.st_mode & group) == group;
+    return (file.st_mode & other) == other;
+}
+
 }  // namespace
 
-FolderAccess CheckFolderAccess(const std::string& folder, const std::string& dataFile) {
+FolderAccess CheckFolderAccess(const std::string& folder, const std::string& dataFile,
+                               const std::optional<std::string>& serverAccount) {
     FolderAccess access;
     struct stat folderStat{};
     struct stat fileStat{};
     if (::stat(folder.c_str(), &folderStat) != 0 || ::stat(dataFile.c_str(), &fileStat) != 0) return access;
     access.readable = true;
     access.userMayRename = ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+    access.ownerMayWriteFile = fileStat.st_uid == 0 || (fileStat.st_mode & S_IWUSR) != 0;
 
     // The user database is asked only when the owner's groups or name matter: it may be slow
     // (a directory service) and mostly is not needed.
@@ -63,17 +75,23 @@ FolderAccess CheckFolderAccess(const std::string& folder, const std::string& dat
         if (!entry) entry = EntryOf(owner);
         return *entry;
     };
-    mode_t needed = S_IROTH | S_IXOTH;
-    if (owner == 0) {
-        needed = 0;
-    } else if (owner == folderStat.st_uid) {
-        needed = S_IRUSR | S_IXUSR;
-    } else if (const std::vector<gid_t> groups = GroupsOf(ownerEntry(), fileStat.st_gid);
-               std::find(groups.begin(), groups.end(), folderStat.st_gid) != groups.end()) {
-        needed = S_IRGRP | S_IXGRP;
-    }
-    access.ownerMayRead = (folderStat.st_mode & needed) == needed;
+    const bool ownerNeedsGroups = owner != 0 && owner != folderStat.st_uid;
+    access.ownerMayRead = Permitted(folderStat, owner,
+                                    ownerNeedsGroups ? GroupsOf(ownerEntry(), fileStat.st_gid) : std::vector<gid_t>{},
+                                    S_IRUSR | S_IXUSR, S_IRGRP | S_IXGRP, S_IROTH | S_IXOTH);
     if (!access.ownerMayRead) access.ownerName = ownerEntry() ? ownerEntry()->name : std::to_string(owner);
+
+    if (serverAccount) {
+        std::vector<char> buffer(16384);
+        passwd server{};
+        passwd* found = nullptr;
+        if (::getpwnam_r(serverAccount->c_str(), &server, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+            const std::vector<gid_t> groups = GroupsOf(UserEntry{server.pw_name, server.pw_gid}, server.pw_gid);
+            access.serverAccountMay =
+                Permitted(fileStat, server.pw_uid, groups, S_IRUSR | S_IWUSR, S_IRGRP | S_IWGRP, S_IROTH | S_IWOTH) &&
+                Permitted(folderStat, server.pw_uid, groups, S_IRWXU, S_IRWXG, S_IRWXO);
+        }
+    }
     return access;
 }
 

@@ -27,6 +27,10 @@ bool OwnerMatchingFileSystem::AppendDurably(const std::string& path, const std::
     return inner_->AppendDurably(path, text);
 }
 
+std::vector<FileObstacle> OwnerMatchingFileSystem::ObstaclesFor(const std::string& dataFile) const {
+    return inner_->ObstaclesFor(dataFile);
+}
+
 // The owner first: a change of owner clears the set-user and set-group bits, which the mode
 // then gives back.
 bool OwnerMatchingFileSystem::Match(const std::string& path) {

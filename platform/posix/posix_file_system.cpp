@@ -1,5 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
+#include "platform/posix/folder_access.h"
+
 #include <algorithm>
 #include <limits>
 #include <cerrno>
@@ -224,6 +226,20 @@ std::vector<std::string> PosixFileSystem::FileNames(const std::string& folder) c
     }
     ::closedir(directory);
     return names;
+}
+
+std::vector<FileObstacle> PosixFileSystem::ObstaclesFor(const std::string& dataFile) const {
+    const std::size_t slash = dataFile.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : dataFile.substr(0, slash);
+    const FolderAccess access = CheckFolderAccess(folder, dataFile, serverAccount_);
+    using Kind = FileObstacle::Kind;
+    if (!access.readable) return {{Kind::Unreadable, {}}};
+    std::vector<FileObstacle> obstacles;
+    if (!access.userMayRename) obstacles.push_back({Kind::FolderNotWritable, {}});
+    if (!access.ownerMayRead) obstacles.push_back({Kind::OwnerCannotRead, access.ownerName});
+    if (!access.ownerMayWriteFile) obstacles.push_back({Kind::ReadOnly, {}});
+    if (!access.serverAccountMay) obstacles.push_back({Kind::ServerAccountCannot, serverAccount_});
+    return obstacles;
 }
 
 }  // namespace quenlor

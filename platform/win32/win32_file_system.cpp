@@ -161,4 +161,25 @@ std::vector<std::string> Win32FileSystem::FileNames(const std::string& folder) c
     return names;
 }
 
+std::vector<FileObstacle> Win32FileSystem::ObstaclesFor(const std::string& dataFile) const {
+    using Kind = FileObstacle::Kind;
+    const bool unc = dataFile.starts_with("\\\\") && !dataFile.starts_with("\\\\?\\");
+    const bool longUnc = dataFile.starts_with("\\\\?\\UNC\\");
+    // A network file is not examined further: the share may answer slowly or not at all.
+    if (unc || longUnc) return {{Kind::NetworkPath, {}}};
+    if (dataFile.size() >= 2 && dataFile[1] == ':' &&
+        GetDriveTypeW(Widen(dataFile.substr(0, 2) + "\\").c_str()) == DRIVE_REMOTE)
+        return {{Kind::NetworkPath, {}}};
+    const DWORD file = GetFileAttributesW(Widen(dataFile).c_str());
+    const std::size_t separator = dataFile.find_last_of("\\/");
+    const DWORD folder = separator == std::string::npos
+                             ? INVALID_FILE_ATTRIBUTES
+                             : GetFileAttributesW(Widen(dataFile.substr(0, separator + 1)).c_str());
+    if (file == INVALID_FILE_ATTRIBUTES || folder == INVALID_FILE_ATTRIBUTES) return {{Kind::Unreadable, {}}};
+    std::vector<FileObstacle> obstacles;
+    if ((file & FILE_ATTRIBUTE_READONLY) != 0) obstacles.push_back({Kind::ReadOnly, {}});
+    if (((file | folder) & FILE_ATTRIBUTE_COMPRESSED) != 0) obstacles.push_back({Kind::Compressed, {}});
+    return obstacles;
+}
+
 }  // namespace quenlor

@@ -21,6 +21,9 @@ public:
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
     bool AppendDurably(const std::string& path, const std::string& text) override;
+    // A network path (\\server\share, or a drive the system calls remote); the read-only attribute;
+    // NTFS compression of the file or its folder. The rights of accounts are the server's to tell.
+    std::vector<FileObstacle> ObstaclesFor(const std::string& dataFile) const override;
     std::optional<std::string> ReadText(const std::string& path) const override;
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override;
     std::vector<std::string> FileNames(const std::string& folder) const override;

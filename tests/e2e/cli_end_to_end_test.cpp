@@ -361,6 +361,20 @@ TEST_F(CliEndToEnd, ATerminationSignalIsHeldUntilTheRunEnds) {
     EXPECT_EQ(server->State().Find("sales")->liveState, "ONLINE");
 }
 
+// A data file its owner may not write is found read-only before the server is even asked; nothing moves.
+TEST_F(CliEndToEnd, AReadOnlyDataFileStopsTheRunBeforeTheServerIsAsked) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the file is given to another user (CI runs as root)";
+    StartServer();
+    WriteFiles();
+    ASSERT_EQ(::chown(DataFile().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(DataFile().c_str(), 0440), 0);
+    const auto before = FilesIn(data);
+    EXPECT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 2) << err;
+    EXPECT_THAT(err, HasSubstr(RefusalText::DataFileReadOnly(DataFile().string())));
+    EXPECT_EQ(server->State().logins, 0);
+    EXPECT_EQ(FilesIn(data), before);
+}
+
 // A refusal of the server is explained under its words, on the terminal and in the report; the run
 // says honestly that the repair is not done.
 TEST_F(CliEndToEnd, ARefusalOfTheServerIsExplainedUnderItsWords) {

@@ -5,6 +5,8 @@
 #include "tests/support/interrupted_work.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -267,6 +269,53 @@ TEST_F(PosixFileSystemTest, ReadsUpToTheGivenNumberOfBytesFromAFilesStart) {
         {(dir / "folder.mdf").string(), 10, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(files.ReadStart(c.path, c.maxBytes), c.expected) << c.path << " " << c.maxBytes;
+}
+
+// The obstacles to a repair come from the permission bits as each account's uid and groups are: the
+// running user's on the folder, the data file's owner's, and the server's account's where the system
+// knows it (here nobody stands for mssql).
+TEST_F(PosixFileSystemTest, ObstaclesComeFromEachAccountsPermissionBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root: the files are given to another user (CI runs as root)";
+    constexpr uid_t kNobody = 65534;
+    using Kind = FileObstacle::Kind;
+    struct Case {
+        std::string what;
+        uid_t fileOwner;
+        mode_t fileMode;
+        uid_t folderOwner;
+        mode_t folderMode;
+        std::vector<Kind> obstacles;
+    };
+    const Case cases[] = {
+        {"the server's account owns both", kNobody, 0660, kNobody, 0770, {}},
+        {"a read-only data file", kNobody, 0440, kNobody, 0770, {Kind::ReadOnly, Kind::ServerAccountCannot}},
+        {"the owner cannot reach the folder", kNobody, 0660, 0, 0700, {Kind::OwnerCannotRead, Kind::ServerAccountCannot}},
+        {"the server's account may not write the file", 0, 0644, kNobody, 0770, {Kind::ServerAccountCannot}},
+        {"the server's account may not create files beside it", kNobody, 0660, 0, 0755, {Kind::ServerAccountCannot}},
+    };
+    const PosixFileSystem withServerAccount("nobody");
+    for (const Case& c : cases) {
+        const fs::path folder = dir / "data";
+        fs::create_directories(folder);
+        const std::string file = (folder / "sales.mdf").string();
+        std::ofstream(file) << "data";
+        ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        std::vector<Kind> found;
+        for (const FileObstacle& obstacle : withServerAccount.ObstaclesFor(file)) found.push_back(obstacle.kind);
+        EXPECT_EQ(found, c.obstacles) << c.what;
+        // Without such an account only the owner's and the running user's rights count.
+        std::vector<Kind> withoutAccount;
+        for (const FileObstacle& obstacle : PosixFileSystem("no-such-account-here").ObstaclesFor(file))
+            withoutAccount.push_back(obstacle.kind);
+        std::vector<Kind> expected = c.obstacles;
+        expected.erase(std::remove(expected.begin(), expected.end(), Kind::ServerAccountCannot), expected.end());
+        EXPECT_EQ(withoutAccount, expected) << c.what;
+        fs::remove_all(folder);
+    }
+    EXPECT_EQ(files.ObstaclesFor((dir / "missing.mdf").string()).front().kind, Kind::Unreadable);
 }
 
 }  // namespace

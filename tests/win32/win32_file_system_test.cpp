@@ -211,5 +211,23 @@ TEST_F(Win32FileSystemTest, ReadsUpToTheGivenNumberOfBytesFromAFilesStart) {
     for (const auto& c : cases) EXPECT_EQ(files.ReadStart(c.path, c.maxBytes), c.expected) << c.path << " " << c.maxBytes;
 }
 
+// What the file system tells before anything moves: a network path, the read-only attribute.
+TEST_F(Win32FileSystemTest, ObstaclesAreANetworkPathAndTheReadOnlyAttribute) {
+    using Kind = FileObstacle::Kind;
+    const auto kinds = [&](const std::string& path) {
+        std::vector<Kind> found;
+        for (const FileObstacle& obstacle : files.ObstaclesFor(path)) found.push_back(obstacle.kind);
+        return found;
+    };
+    Write("sales.mdf", "data");
+    EXPECT_EQ(kinds(dir + "sales.mdf"), std::vector<Kind>{});
+    ASSERT_TRUE(SetFileAttributesW(Widen(dir + "sales.mdf").c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(kinds(dir + "sales.mdf"), std::vector<Kind>{Kind::ReadOnly});
+    ASSERT_TRUE(SetFileAttributesW(Widen(dir + "sales.mdf").c_str(), FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(kinds("\\\\fileserver\\share\\sales.mdf"), std::vector<Kind>{Kind::NetworkPath});
+    EXPECT_EQ(kinds("\\\\?\\UNC\\fileserver\\share\\sales.mdf"), std::vector<Kind>{Kind::NetworkPath});
+    EXPECT_EQ(kinds(dir + "missing.mdf"), std::vector<Kind>{Kind::Unreadable});
+}
+
 }  // namespace
 }  // namespace quenlor
