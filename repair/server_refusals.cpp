@@ -6,7 +6,6 @@
 #include "repair/refusal_texts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace quenlor {
@@ -64,15 +63,17 @@ std::optional<std::string_view> ForNumber(int number) {
 }  // namespace
 
 std::optional<int> OperatingSystemErrorIn(std::string_view text) {
+    // ASCII only: the server writes these words in English, whatever the locale.
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
     const std::string_view marker = "operating system error ";
     const std::size_t at = lower.find(marker);
     if (at == std::string::npos) return std::nullopt;
     std::size_t digit = at + marker.size();
     int value = 0;
     bool any = false;
-    while (digit < lower.size() && std::isdigit(static_cast<unsigned char>(lower[digit])) != 0 && value < 1000000) {
+    while (digit < lower.size() && lower[digit] >= '0' && lower[digit] <= '9' && value < 1000000) {
         value = value * 10 + (lower[digit++] - '0');
         any = true;
     }
