@@ -1,6 +1,7 @@
 // The end of a run cut short after the server created its stub: the stub lets go of the data
 // file's path and the data file takes its place, if that had not happened yet, then the
-// generation's own way from the log rebuild on, as the run would have gone on.
+// generation's own way from the log rebuild on, as the run would have gone on; or its undo. Each
+// says whether it got through, so that the journal stays for a next run when it did not.
 
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
@@ -11,21 +12,18 @@ namespace quenlor::repair_run {
 
 using namespace RepairText;
 
-void RepairRun::FinishCutShortRun() {
+bool RepairRun::FinishCutShortRun() {
     const CutShortRun& cutShort = *setup_.cutShort;
-    if (cutShort.undo) {
-        UndoCutShortRun();
-        return;
-    }
+    if (cutShort.undo) return UndoCutShortRun();
     report_.way = std::string(kCutShortWay);
     if (!cutShort.dataFileBack) {
-        if (setup_.safetyCopy && !MakeSafetyCopy(Paths().parked, kCopyFailed)) return;
+        if (setup_.safetyCopy && !MakeSafetyCopy(Paths().parked, kCopyFailed)) return false;
         // Offline the stub holds no file open; a stub already offline stays so.
         front_.ShowStatus(Fixed(kStatusStubOffline));
         steps_.RunReported(kStepStubOffline, {BuildSetOffline(Name())});
-        if (!SwapStubForDataFile()) return;
+        if (!SwapStubForDataFile()) return false;
     } else if (setup_.safetyCopy && !CopyInPlace()) {
-        return;
+        return false;
     }
 
     // A log at the log path counts as the repair's own only when the run cut short had begun to
@@ -35,17 +33,18 @@ void RepairRun::FinishCutShortRun() {
     const bool logPathFree = !files_.Exists(Paths().log) || cutShort.journal.Reached(rebuildStep);
     if (later) {
         RunEmergencyRepair(logPathFree);
-        return;
+        return true;
     }
     front_.ShowStatus(Fixed(kStatusLogRebuild));
     if (!files_.Exists(Paths().log)) steps_.RunReported(BatchStepName(2), Batch(2));
     FinishOnServer2000(logPathFree);
+    return true;
 }
 
 // The database goes off the server (never dropped: its files may be the user's), then the files the
 // server made give way to the ones the run moved. A database the server will not let go of stays,
 // and so do the files.
-void RepairRun::UndoCutShortRun() {
+bool RepairRun::UndoCutShortRun() {
     report_.way = std::string(kUndoWay);
     const CutShortRun& cutShort = *setup_.cutShort;
     const std::string& name = Name();
@@ -63,7 +62,7 @@ void RepairRun::UndoCutShortRun() {
     if (!detached) {
         notice_.Tell(NotDetached(name));
         moves_->TellFilesNotBack();
-        return;
+        return false;
     }
 
     // Registered on exactly these paths by the run cut short, the files there are the server's.
@@ -74,12 +73,13 @@ void RepairRun::UndoCutShortRun() {
     if (!moves_->DataFileBack() || moves_->LogMoved() || !moves_->FlushFolderOf(Paths().dataFile)) {
         step.Failed({});
         moves_->TellFilesNotBack();
-        return;
+        return false;
     }
     step.Done();
     if (updatesAllowed) ReportUpdatesSetting();
     report_.outcome.emplace_back(cutShort.dataFileBack ? kCutShortUndoneAfterServerOpened : kCutShortUndone);
     WriteReport();
+    return true;
 }
 
 }  // namespace quenlor::repair_run

@@ -81,8 +81,12 @@ RunOutcome RepairRun::Run() {
                 notice_.errorDisplay = true;
                 outcome_ = RunOutcome::Unproven;
                 JournalEachStep();
-                FinishCutShortRun();
-                moves_->EndJournal();
+                // A run that could not finish the one cut short leaves its journal for the next.
+                if (FinishCutShortRun()) {
+                    moves_->EndJournal();
+                } else {
+                    notice_.Tell(Join(kJournalKept, Paths().journal));
+                }
             } else if (setup_.inPlace) {
                 // Nothing moves: the server keeps the database where it is. A stop may leave it
                 // offline: it shows the error display.

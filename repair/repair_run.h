@@ -67,8 +67,10 @@ private:
     void ReportOptionsReset(const ReadValue& status, const ReadValue& recovery);
 
     // A run cut short after the server made its stub, finished from where it stopped.
-    void FinishCutShortRun();
-    void UndoCutShortRun();
+    // True when the run got through its procedure (proven or not); false when it stopped before,
+    // with the files as they were or where it says.
+    bool FinishCutShortRun();
+    bool UndoCutShortRun();
 
     // A database the server keeps registered on the data file, out of service without its log.
     void RunInPlace();

@@ -160,6 +160,50 @@ TEST_P(CutShort, TheNextRunFinishesTheRepair) {
     }
 }
 
+// The server refuses to let the stub go: the undo stops with the files where they are and keeps the
+// journal, so that a later run still finishes the run cut short.
+TEST(CutShortRefused, AnUndoTheServerRefusesKeepsTheJournalForTheNextRun) {
+    const fs::path folder = fs::temp_directory_path() / ("quenlor-cut-short-refused-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    const fs::path data = folder / "data";
+    fs::create_directories(data);
+    TestServerOptions options;
+    options.extraArgs = {"--hold-statement", "SET OFFLINE", "--fail-statement", "0:3703:sp_detach_db"};
+    TestServer server(options);
+    const std::string dataContent = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
+    Write(data / "sales_Data.mdf", dataContent);
+    Write(data / "sales_log.ldf", "damaged log");
+    const auto repair = [&](std::vector<std::string> arguments) {
+        ProgramOptions program;
+        program.argv = {QUENLOR_PROGRAM, "repair", "-S", server.Address(), "-U", server.Login(), "--yes", "--no-copy"};
+        program.argv.insert(program.argv.end(), arguments.begin(), arguments.end());
+        program.argv.push_back((data / "sales_Data.mdf").string());
+        program.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SQLCMDSERVER", "SQLCMDUSER"};
+        program.set = {{"LANG", "C"}, {"SQLCMDPASSWORD", server.Password()}};
+        return program;
+    };
+    {
+        ProgramSession killed(repair({}));
+        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
+        while (server.BatchLog().find("SET OFFLINE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        killed.Signal(SIGKILL);
+        killed.Wait();
+    }
+    std::string out;
+    std::string err;
+    EXPECT_EQ(testing::RunProgram(repair({"--finish-cut-short", "undo"}), &out, &err).exitCode, 1) << out << err;
+    EXPECT_THAT(err, HasSubstr(RepairText::NotDetached("sales")));
+    EXPECT_THAT(err, HasSubstr(std::string(RepairText::kJournalKept)));
+    EXPECT_TRUE(fs::exists(data / "sales_Data.mdf.repair-journal"));
+    EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
+
+    EXPECT_EQ(testing::RunProgram(repair({"--finish-cut-short", "continue"}), &out, &err).exitCode, 0) << out << err;
+    EXPECT_THAT(out, HasSubstr(std::string(RepairText::kRepairDone)));
+    EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
+    fs::remove_all(folder);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     EveryStep, CutShort,
     ::testing::Values(
