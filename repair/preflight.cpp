@@ -8,7 +8,7 @@
 #include "repair/name_derivation.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
-#include "repair/server_refusals.h"
+#include "repair/refusal_texts.h"
 #include "repair/text_parts.h"
 
 #include <algorithm>
@@ -38,6 +38,21 @@ std::optional<long> MajorVersion(std::string_view version) {
 // The live states, from 2005 on, of a database whose start could not recover it.
 bool OutOfServiceLater(std::string_view state) {
     return state == "RECOVERY_PENDING" || state == "SUSPECT" || state == "EMERGENCY";
+}
+
+// What an obstacle found on the file system means, with the data file and its folder named, and the
+// remedy.
+std::string ExplainObstacle(const FileObstacle& obstacle, std::string_view dataFile, std::string_view folder) {
+    switch (obstacle.kind) {
+    case FileObstacle::Kind::Unreadable: return RefusalText::FolderUnreadable(folder);
+    case FileObstacle::Kind::FolderNotWritable: return RefusalText::FolderNotWritable(folder);
+    case FileObstacle::Kind::OwnerCannotRead: return RefusalText::OwnerCannotRead(obstacle.account, folder);
+    case FileObstacle::Kind::ReadOnly: return RefusalText::DataFileReadOnly(dataFile);
+    case FileObstacle::Kind::ServerAccountCannot: return RefusalText::ServerAccountCannot(obstacle.account, dataFile, folder);
+    case FileObstacle::Kind::Compressed: return RefusalText::DataFileCompressed(dataFile);
+    case FileObstacle::Kind::NetworkPath: return RefusalText::DataFileOnNetworkPath(dataFile);
+    }
+    return RefusalText::FolderUnreadable(folder);
 }
 
 }  // namespace

@@ -116,7 +116,8 @@ RunOutcome RepairRun::Run() {
     }
     // A safety copy required for this run only is released however the run ends.
     if (preflight.CopyRequired()) front_.RequireSafetyCopy(false);
-    if (outcome_ != RunOutcome::Proven) ExplainFailedSteps();
+    // A run that wrote its report explained its refusals there.
+    if (outcome_ != RunOutcome::Proven && reportNote_.empty()) ExplainFailedSteps();
     front_.RunEnded(End());
     return outcome_;
 }

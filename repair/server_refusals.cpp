@@ -89,19 +89,6 @@ std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
     return std::nullopt;
 }
 
-std::string ExplainObstacle(const FileObstacle& obstacle, std::string_view dataFile, std::string_view folder) {
-    switch (obstacle.kind) {
-    case FileObstacle::Kind::Unreadable: return FolderUnreadable(folder);
-    case FileObstacle::Kind::FolderNotWritable: return FolderNotWritable(folder);
-    case FileObstacle::Kind::OwnerCannotRead: return OwnerCannotRead(obstacle.account, folder);
-    case FileObstacle::Kind::ReadOnly: return DataFileReadOnly(dataFile);
-    case FileObstacle::Kind::ServerAccountCannot: return ServerAccountCannot(obstacle.account, dataFile, folder);
-    case FileObstacle::Kind::Compressed: return DataFileCompressed(dataFile);
-    case FileObstacle::Kind::NetworkPath: return DataFileOnNetworkPath(dataFile);
-    }
-    return FolderUnreadable(folder);
-}
-
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages) {
     std::vector<std::string> explained;
     for (const ServerMessage& message : messages) {

@@ -2,7 +2,6 @@
 
 // The refusals of the server that the repair meets, each explained by its cause and remedy.
 
-#include "platform/file_system.h"
 #include "platform/query.h"
 
 #include <optional>
@@ -18,10 +17,6 @@ std::optional<int> OperatingSystemErrorIn(std::string_view text);
 
 // The cause and the remedy of a message, in one sentence; none for a message the table does not know.
 std::optional<std::string> ExplainServerMessage(const ServerMessage& message);
-
-// What an obstacle found on the file system means, with the data file and its folder named, and the
-// remedy.
-std::string ExplainObstacle(const FileObstacle& obstacle, std::string_view dataFile, std::string_view folder);
 
 // The explanations of the messages, each once, in the order they first appear.
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages);

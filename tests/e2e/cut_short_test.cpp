@@ -13,6 +13,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,10 +57,13 @@ void PrintTo(const KillPoint& point, std::ostream* out) {
     *out << point.name;
 }
 
-class CutShort : public ::testing::TestWithParam<KillPoint> {
+// A folder of its own for each test, the stand-in, and `quenlor repair` on sales_Data.mdf there.
+class CutShortRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / ("quenlor-cut-short-" + GetParam().name + "-" + std::to_string(::getpid()));
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '-');
+        folder = fs::temp_directory_path() / ("quenlor-cut-short-" + name + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         data = folder / "data";
         fs::create_directories(data);
@@ -89,10 +93,20 @@ protected:
         return false;
     }
 
+    // A run killed (SIGKILL) once the server holds that statement.
+    void KillAt(const std::string& held) {
+        ProgramSession killed(Repair({}));
+        ASSERT_TRUE(ServerHolds(held)) << killed.Errors();
+        killed.Signal(SIGKILL);
+        EXPECT_EQ(killed.Wait().signal, SIGKILL);
+    }
+
     fs::path folder;
     fs::path data;
     std::unique_ptr<TestServer> server;
 };
+
+class CutShort : public CutShortRuns, public ::testing::WithParamInterface<KillPoint> {};
 
 TEST_P(CutShort, TheNextRunFinishesTheRepair) {
     const KillPoint& point = GetParam();
@@ -107,12 +121,8 @@ TEST_P(CutShort, TheNextRunFinishesTheRepair) {
     Write(data / "sales_log.ldf", "damaged log");
     const std::size_t databasesBefore = server->State().databases.size();
 
-    {
-        ProgramSession killed(Repair({}));
-        ASSERT_TRUE(ServerHolds(point.held)) << killed.Errors();
-        killed.Signal(SIGKILL);
-        EXPECT_EQ(killed.Wait().signal, SIGKILL);
-    }
+    KillAt(point.held);
+    if (HasFatalFailure()) return;
     // The data file is whole under one of its two names.
     const bool atItsPath = Read(data / "sales_Data.mdf") == dataContent;
     const bool parked = Read(data / "sales_Data.mdf1") == dataContent;
@@ -162,46 +172,27 @@ TEST_P(CutShort, TheNextRunFinishesTheRepair) {
 
 // The server refuses to let the stub go: the undo stops with the files where they are and keeps the
 // journal, so that a later run still finishes the run cut short.
-TEST(CutShortRefused, AnUndoTheServerRefusesKeepsTheJournalForTheNextRun) {
-    const fs::path folder = fs::temp_directory_path() / ("quenlor-cut-short-refused-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
-    const fs::path data = folder / "data";
-    fs::create_directories(data);
+TEST_F(CutShortRuns, AnUndoTheServerRefusesKeepsTheJournalForTheNextRun) {
     TestServerOptions options;
     options.extraArgs = {"--hold-statement", "SET OFFLINE", "--fail-statement", "0:3703:sp_detach_db"};
-    TestServer server(options);
+    server = std::make_unique<TestServer>(options);
     const std::string dataContent = testing::DataFileBytes({.version = 539, .createVersion = 539, .cleanlyShutDown = false});
     Write(data / "sales_Data.mdf", dataContent);
     Write(data / "sales_log.ldf", "damaged log");
-    const auto repair = [&](std::vector<std::string> arguments) {
-        ProgramOptions program;
-        program.argv = {QUENLOR_PROGRAM, "repair", "-S", server.Address(), "-U", server.Login(), "--yes", "--no-copy"};
-        program.argv.insert(program.argv.end(), arguments.begin(), arguments.end());
-        program.argv.push_back((data / "sales_Data.mdf").string());
-        program.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SQLCMDSERVER", "SQLCMDUSER"};
-        program.set = {{"LANG", "C"}, {"SQLCMDPASSWORD", server.Password()}};
-        return program;
-    };
-    {
-        ProgramSession killed(repair({}));
-        const auto deadline = std::chrono::steady_clock::now() + kDeadline;
-        while (server.BatchLog().find("SET OFFLINE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        killed.Signal(SIGKILL);
-        killed.Wait();
-    }
+    KillAt("SET OFFLINE");
+    if (HasFatalFailure()) return;
+
     std::string out;
     std::string err;
-    EXPECT_EQ(testing::RunProgram(repair({"--finish-cut-short", "undo"}), &out, &err).exitCode, 1) << out << err;
+    EXPECT_EQ(testing::RunProgram(Repair({"--finish-cut-short", "undo"}), &out, &err).exitCode, 1) << out << err;
     EXPECT_THAT(err, HasSubstr(RepairText::NotDetached("sales")));
     EXPECT_THAT(err, HasSubstr(std::string(RepairText::kJournalKept)));
     EXPECT_TRUE(fs::exists(data / "sales_Data.mdf.repair-journal"));
     EXPECT_EQ(Read(data / "sales_Data.mdf1"), dataContent);
 
-    EXPECT_EQ(testing::RunProgram(repair({"--finish-cut-short", "continue"}), &out, &err).exitCode, 0) << out << err;
+    EXPECT_EQ(testing::RunProgram(Repair({"--finish-cut-short", "continue"}), &out, &err).exitCode, 0) << out << err;
     EXPECT_THAT(out, HasSubstr(std::string(RepairText::kRepairDone)));
     EXPECT_FALSE(fs::exists(data / "sales_Data.mdf.repair-journal"));
-    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include <string>
@@ -51,25 +52,44 @@ TEST(RunPaths, EveryPathOfARunComesFromTheDataFileTheNameAndTheStart) {
     }
 }
 
-// A query that answers every execution with the same messages, or fails.
+// A query that says the same messages to every execution, or fails every one; otherwise it answers
+// each statement with a result set holding its own text, but for the refused ones, which it answers
+// with an error; the first error is raised at the batch's end.
 class ScriptedQuery : public Query {
 public:
     std::vector<ServerMessage> messages;
     bool fails = false;
+    std::set<std::string> refused;
+    std::vector<std::vector<std::string>> batches;
     void SetConnectionString(const std::string&) override {}
     void Open() override {}
-    void ClearLines() override {}
-    void AddLine(const std::string&) override {}
+    void ClearLines() override { lines_.clear(); }
+    void AddLine(const std::string& line) override { lines_.push_back(line); }
     std::string Text() const override { return {}; }
     void Execute() override {
+        batches.push_back(lines_);
+        results_.clear();
+        messages_ = messages;
         if (fails) throw DatabaseError("refused");
+        std::optional<std::string> firstError;
+        for (const std::string& line : lines_) {
+            if (refused.count(line)) {
+                messages_.push_back({208, 1, 16, 1, "Invalid object name '" + line + "'."});
+                if (!firstError) firstError = messages_.back().text;
+            } else {
+                results_.push_back({{"value"}, {{line}}});
+            }
+        }
+        if (firstError) throw DatabaseError(*firstError);
     }
     void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
     void Cancel() override {}
-    const std::vector<ServerMessage>& Messages() const override { return messages; }
+    const std::vector<ServerMessage>& Messages() const override { return messages_; }
     const std::vector<ResultSet>& ResultSets() const override { return results_; }
 
 private:
+    std::vector<std::string> lines_;
+    std::vector<ServerMessage> messages_;
     std::vector<ResultSet> results_;
 };
 
@@ -108,45 +128,10 @@ TEST(StepRunner, AStepLeftOpenClosesAsFailedAndMessagesGoUnderTheStepStartedLast
     EXPECT_EQ(under, (std::vector<std::string>{"reported", "reported", "refused"}));
 }
 
-// Answers each statement of a batch with a result set holding its own text, but for the refused
-// ones, which the server answers with an error; the first error is raised at the batch's end.
-class ReadsQuery : public Query {
-public:
-    std::set<std::string> refused;
-    std::vector<std::vector<std::string>> batches;
-    void SetConnectionString(const std::string&) override {}
-    void Open() override {}
-    void ClearLines() override { lines_.clear(); }
-    void AddLine(const std::string& line) override { lines_.push_back(line); }
-    std::string Text() const override { return {}; }
-    void Execute() override {
-        batches.push_back(lines_);
-        results_.clear();
-        messages_.clear();
-        for (const std::string& line : lines_) {
-            if (refused.count(line)) {
-                messages_.push_back({208, 1, 16, 1, "Invalid object name '" + line + "'."});
-            } else {
-                results_.push_back({{"value"}, {{line}}});
-            }
-        }
-        if (!messages_.empty()) throw DatabaseError(messages_.front().text);
-    }
-    void ExecuteWithTimeout(std::optional<std::chrono::milliseconds>) override { Execute(); }
-    void Cancel() override {}
-    const std::vector<ServerMessage>& Messages() const override { return messages_; }
-    const std::vector<ResultSet>& ResultSets() const override { return results_; }
-
-private:
-    std::vector<std::string> lines_;
-    std::vector<ServerMessage> messages_;
-    std::vector<ResultSet> results_;
-};
-
 // Reads go as one batch; when the server refuses one, each is read again alone, so that the refusal
 // is the refused read's own and the others keep their values.
 TEST(StepRunner, ReadsGoInOneBatchAndAloneWhenOneIsRefused) {
-    ReadsQuery query;
+    ScriptedQuery query;
     RepairReport report;
     FakeClock clock;
     StepRunner steps(query, report, clock);
