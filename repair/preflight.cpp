@@ -57,6 +57,19 @@ std::string ExplainObstacle(const FileObstacle& obstacle, std::string_view dataF
 
 }  // namespace
 
+std::optional<std::string> InPlaceStop(const InPlaceFacts& facts, std::string_view databaseName) {
+    if (facts.inGroup) return RefusalText::DatabaseInGroup(databaseName);
+    if (facts.mirrored) return RefusalText::DatabaseMirrored(databaseName);
+    return std::nullopt;
+}
+
+std::vector<std::string> InPlaceCautions(const InPlaceFacts& facts, std::string_view databaseName) {
+    std::vector<std::string> cautions;
+    if (facts.encrypted) cautions.push_back(RefusalText::EncryptedCaution(databaseName));
+    for (const std::string& path : facts.containers) cautions.push_back(RefusalText::ContainerCaution(databaseName, path));
+    return cautions;
+}
+
 ServerGeneration GenerationOf(std::string_view version) {
     const std::optional<long> major = MajorVersion(version);
     if (!major) return {};
@@ -111,6 +124,10 @@ std::optional<RunSetup> Preflight::Run() {
             notice_.Tell(DatabaseAlreadyExists(request_.databaseName));
             return std::nullopt;
         }
+        if (const std::optional<std::string> stop = InPlaceStop(*setup.inPlace, request_.databaseName)) {
+            notice_.Tell(*stop);
+            return std::nullopt;
+        }
     }
     setup.paths = PathsOfRun(request_.dataFilePath, request_.databaseName, report_.started,
                              setup.inPlace ? std::optional(setup.inPlace->registeredLogPath) : std::nullopt);
@@ -130,9 +147,11 @@ std::optional<RunSetup> Preflight::Run() {
     if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
     // An undo repairs nothing: the file's verdict does not matter to it.
     if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
-    if (setup.inPlace &&
-        !Answer(Question::ContinueInPlace, ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state))) {
-        return std::nullopt;
+    if (setup.inPlace) {
+        // The cautions come first, so that the question stays the last line, where the answer goes.
+        std::vector<std::string> question = InPlaceCautions(*setup.inPlace, request_.databaseName);
+        question.push_back(ContinueInPlaceQuestion(request_.databaseName, setup.inPlace->state));
+        if (!Answer(Question::ContinueInPlace, JoinAll(question, "\n"))) return std::nullopt;
     }
     setup.safetyCopy = request_.safetyCopy || setup.copyRequired;
     step.Done();
@@ -190,9 +209,11 @@ bool Preflight::ReadRegisteredFiles(RunSetup& setup) {
         std::string_view path = row[1];
         if (!later) path = path.substr(0, path.find_last_not_of(' ') + 1);
         // A 2000-generation server numbers the primary data file 1 and the log 2; from 2005 on a
-        // data file is type 0 and a log type 1 (the file's own header says whether it is primary).
-        const RegisteredFile::Kind kind = later ? (row[2] == "1" ? RegisteredFile::Kind::Log
+        // data file is type 0, a log type 1 and a FILESTREAM or memory-optimized data container type 2
+        // (the file's own header says whether a data file is primary).
+        const RegisteredFile::Kind kind = later ? (row[2] == "1"   ? RegisteredFile::Kind::Log
                                                   : row[2] == "0" ? RegisteredFile::Kind::Data
+                                                  : row[2] == "2" ? RegisteredFile::Kind::Container
                                                                   : RegisteredFile::Kind::Other)
                                                 : (row[2] == "2" ? RegisteredFile::Kind::Log
                                                    : row[2] == "1" ? RegisteredFile::Kind::Data
@@ -213,17 +234,39 @@ std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
     if (!logPath) return std::nullopt;
 
     if (setup.procedure == Procedure::LaterServer) {
-        const ReadValue live = steps_.Read(BuildStateRead(name), "");
+        // What may keep the server from the rebuild is asked in the same round trip.
+        std::vector<std::string> reads = {BuildStateRead(name)};
+        const std::vector<std::string> obstacles =
+            BuildRebuildObstaclesRead(name, MajorVersion(setup.serverVersion).value_or(0));
+        reads.insert(reads.end(), obstacles.begin(), obstacles.end());
+        const std::vector<ReadSet> sets = steps_.ReadAll(reads);
+        const ReadValue live = FirstValue(sets[0], "");
         if (!live.value || !OutOfServiceLater(*live.value)) return std::nullopt;
-        return InPlaceFacts{*live.value, *logPath};
+        InPlaceFacts facts{.state = *live.value, .registeredLogPath = *logPath};
+        // A view the server could not answer says nothing; the server's own refusal is explained later.
+        const auto answer = [&sets](std::size_t read, std::size_t column) {
+            const ReadSet& set = sets[read];
+            if (!set.set || set.set->rows.empty() || set.set->rows.front().size() <= column) return std::string();
+            return set.set->rows.front()[column];
+        };
+        if (sets.size() > 1) facts.mirrored = !answer(1, 0).empty();
+        if (sets.size() > 2) {
+            facts.encrypted = answer(2, 0) == "1";
+            facts.inGroup = !answer(2, 1).empty();
+        }
+        for (const RegisteredFile& file : setup.registered) {
+            if (file.kind == RegisteredFile::Kind::Container && EqualIgnoringLetterCase(file.database, name))
+                facts.containers.push_back(file.path);
+        }
+        return facts;
     }
     const ReadValue status = steps_.Read(BuildStatusRead(name), "");
     const ReadValue live = steps_.Read(BuildLiveStateRead(name), "");
     const std::optional<long> bits = NumberIn(status);
     if (!bits || !live.value || *live.value == kOnline) return std::nullopt;
-    if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE") return InPlaceFacts{"EMERGENCY", *logPath};
+    if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE") return InPlaceFacts{.state = "EMERGENCY", .registeredLogPath = *logPath};
     if ((*bits & (kEmergencyStatusBit | kSuspectStatusBit)) != 0 || *live.value == "SUSPECT")
-        return InPlaceFacts{*live.value, *logPath};
+        return InPlaceFacts{.state = *live.value, .registeredLogPath = *logPath};
     return std::nullopt;
 }
 

@@ -32,7 +32,8 @@ inline constexpr long kStatusNotInService = 32 | 64 | 128 | 256 | 512 | 32768;
 
 // A file the server has registered for a database.
 struct RegisteredFile {
-    enum class Kind { Data, Log, Other };
+    // Container: a FILESTREAM or memory-optimized data container (servers from 2005 on).
+    enum class Kind { Data, Log, Container, Other };
     std::string database;
     std::string path;  // as the server gives it, without padding
     Kind kind = Kind::Other;
@@ -52,7 +53,18 @@ ServerGeneration GenerationOf(std::string_view version);
 struct InPlaceFacts {
     std::string state;              // as the question names it
     std::string registeredLogPath;  // the log's path as the server registered it
+    // What the server's views say may keep it from rebuilding the log, where its version has them.
+    bool mirrored = false;
+    bool inGroup = false;
+    bool encrypted = false;
+    std::vector<std::string> containers = {};  // paths of its FILESTREAM or memory-optimized data containers
 };
+
+// What stops the repair in place before anything is changed (a database in a mirroring session or
+// an availability group, which the server will not put in emergency mode); none when nothing does.
+std::optional<std::string> InPlaceStop(const InPlaceFacts& facts, std::string_view databaseName);
+// What may still keep the server from the rebuild, said with the question.
+std::vector<std::string> InPlaceCautions(const InPlaceFacts& facts, std::string_view databaseName);
 
 // The registered files of the chosen database: its data file is the chosen one and its log is
 // registered (returned) but missing; none otherwise.

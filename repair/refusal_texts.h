@@ -69,4 +69,25 @@ inline std::string DataFileOnNetworkPath(std::string_view file) {
            " 在网络路径上，修复已停止，未做任何修改。请把它复制到服务器的本地磁盘，再修复。";
 }
 
+// What the server's views tell of a database repaired where the server keeps it, before anything is
+// changed: a stop, or a caution said with the question.
+inline std::string DatabaseInGroup(std::string_view name) {
+    return "数据库 " + std::string(name) +
+           " 处于可用性组中，服务器不允许把它置于紧急模式或重建它的日志，修复已停止，未做任何修改。请先把它从可用性组中移除"
+           "（ALTER AVAILABILITY GROUP … REMOVE DATABASE），再修复。";
+}
+inline std::string DatabaseMirrored(std::string_view name) {
+    return "数据库 " + std::string(name) +
+           " 处于数据库镜像会话中，服务器不允许把它置于紧急模式或重建它的日志，修复已停止，未做任何修改。请先停止镜像"
+           "（ALTER DATABASE … SET PARTNER OFF），再修复。";
+}
+inline std::string EncryptedCaution(std::string_view name) {
+    return "注意：数据库 " + std::string(name) +
+           " 使用透明数据加密，服务器要有 master 中它的证书和私钥才能打开它；若证书不在，修复会被拒绝，请先还原证书和私钥。";
+}
+inline std::string ContainerCaution(std::string_view name, std::string_view path) {
+    return "注意：数据库 " + std::string(name) + " 有 FILESTREAM 或内存优化数据的容器 " + std::string(path) +
+           "；若它属于内存优化文件组，服务器不能重建日志，只能从备份还原。";
+}
+
 }  // namespace quenlor::RefusalText

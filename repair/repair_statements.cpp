@@ -242,4 +242,22 @@ std::string BuildDatabaseFilesRead(std::string_view databaseName) {
     return "SELECT COUNT(*) FROM " + DelimitName(databaseName) + ".sys.database_files";
 }
 
+std::string BuildMirroringRead(std::string_view databaseName) {
+    return "SELECT mirroring_guid FROM sys.database_mirroring WHERE database_id = DB_ID(" +
+           QuoteText(databaseName, true) + ")";
+}
+
+std::string BuildEncryptionRead(std::string_view databaseName, bool withReplica) {
+    return std::string("SELECT is_encrypted") + (withReplica ? ", replica_id" : "") +
+           " FROM sys.databases WHERE name = " + QuoteText(databaseName, true);
+}
+
+std::vector<std::string> BuildRebuildObstaclesRead(std::string_view databaseName, long majorVersion) {
+    // Mirroring came with 2005 (9), encryption with 2008 (10), availability groups with 2012 (11).
+    std::vector<std::string> reads;
+    if (majorVersion >= 9) reads.push_back(BuildMirroringRead(databaseName));
+    if (majorVersion >= 10) reads.push_back(BuildEncryptionRead(databaseName, majorVersion >= 11));
+    return reads;
+}
+
 }  // namespace quenlor

@@ -106,4 +106,12 @@ std::string BuildLogFilesRead(std::string_view databaseName);
 // A read of the database itself: fails with the server's error while it cannot be opened.
 std::string BuildDatabaseFilesRead(std::string_view databaseName);
 
+// What keeps the server from rebuilding a registered database's log, as far as the views of its
+// version say: the database's mirroring GUID (2005 on; empty unless mirrored), then whether it is
+// encrypted (2008 on) and, from 2012 on, the availability replica it belongs to (empty unless in a
+// group), in the second read's two columns.
+std::string BuildMirroringRead(std::string_view databaseName);
+std::string BuildEncryptionRead(std::string_view databaseName, bool withReplica);
+std::vector<std::string> BuildRebuildObstaclesRead(std::string_view databaseName, long majorVersion);
+
 }  // namespace quenlor

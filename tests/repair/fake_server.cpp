@@ -70,6 +70,9 @@ const StatementShapes& Statements() {
             {"access", {BuildUserAccessRead(kAnyName)}},
             {"logs", {BuildLogFilesRead(kAnyName)}},
             {"files", {BuildDatabaseFilesRead(kAnyName)}},
+            {"mirroring", {BuildMirroringRead(kAnyName)}},
+            {"encryption", {BuildEncryptionRead(kAnyName, true)}},
+            {"encryption", {BuildEncryptionRead(kAnyName, false)}},
         };
         for (std::size_t i = 1; i < attach.size(); ++i) lines.push_back({"attach", {attach[i]}});
         for (std::size_t i = 1; i < stub.size(); ++i) lines.push_back({"stub", {stub[i]}});
@@ -79,8 +82,9 @@ const StatementShapes& Statements() {
 }
 
 bool IsRead(const std::string& label) {
-    static const std::set<std::string> reads = {"version", "row",     "users",     "recovery", "status", "state",
-                                                "files",   "running", "configured", "catalogue", "access", "logs"};
+    static const std::set<std::string> reads = {"version",   "row",    "users",     "recovery", "status",
+                                                "state",     "files",  "running",   "configured", "catalogue",
+                                                "access",    "logs",   "mirroring", "encryption"};
     return reads.count(label) > 0;
 }
 
@@ -268,6 +272,9 @@ Answer FakeServer::OwnAnswer(const std::string& label) const {
         if (state != "ONLINE" && state != "EMERGENCY") return Refused("Database 'sales' cannot be opened.");
         return {"2"};
     }
+    // Neither mirrored, nor encrypted, nor in an availability group.
+    if (label == "mirroring") return ifRegistered("");
+    if (label == "encryption") return registered ? RowOf({"0", ""}) : Answer{};
     return Refused("unknown statement: " + label);
 }
 

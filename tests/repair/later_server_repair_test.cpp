@@ -1,6 +1,7 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/refusal_texts.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
 #include "tests/repair/fake_server.h"
@@ -341,7 +342,9 @@ TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
 // an ONLINE database of that name is never touched.
 TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes) {
     const std::string question = "ask: " + ContinueInPlaceQuestion("sales", "RECOVERY_PENDING");
-    const std::vector<std::string> asked = {"version+row", "users", "state"};
+    // What keeps the server from the rebuild is asked with the state, in one round trip.
+    const std::vector<std::string> asked = {"version+row", "users", "state+mirroring+encryption"};
+    const std::string container = "/data/sales_mod";
     struct Case {
         std::string what;
         std::string state;
@@ -349,6 +352,8 @@ TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes)
         std::vector<std::string> executed;
         std::vector<std::string> shown;
         std::map<std::string, std::string> files;
+        std::map<std::string, Answer> reads = {};
+        bool withContainer = false;
     };
     const Case cases[] = {
         {"no", "RECOVERY_PENDING", false, asked, {question}, {{data, realData}}},
@@ -357,6 +362,22 @@ TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes)
          {question, Info(kRepairDone)},
          {{data, realData}, {data + ".before-repair", realData}, {log, "new log"}}},
         {"online", "ONLINE", true, asked, {Info(DatabaseAlreadyExists("sales"))}, {{data, realData}}},
+        // A database the server will not put in emergency mode stops the run before anything changes.
+        {"in a group", "RECOVERY_PENDING", true, asked, {Info(RefusalText::DatabaseInGroup("sales"))},
+         {{data, realData}}, {{"encryption", RowOf({"0", "6D3A1F0E-0000-4000-8000-000000000001"})}}},
+        {"mirrored", "RECOVERY_PENDING", true, asked, {Info(RefusalText::DatabaseMirrored("sales"))},
+         {{data, realData}}, {{"mirroring", {"5B1E9C2A-0000-4000-8000-000000000002"}}}},
+        // What only may keep it is said with the question.
+        {"encrypted", "RECOVERY_PENDING", false, asked,
+         {"ask: " + RefusalText::EncryptedCaution("sales") + "\n" + question.substr(5)}, {{data, realData}},
+         {{"encryption", RowOf({"1", ""})}}},
+        {"a container", "RECOVERY_PENDING", false, asked,
+         {"ask: " + RefusalText::ContainerCaution("sales", container) + "\n" + question.substr(5)},
+         {{data, realData}}, {}, true},
+        // A server that cannot answer a view is not held to it.
+        {"views refused", "RECOVERY_PENDING", false,
+         Then(asked, {"state", "mirroring", "encryption"}), {question}, {{data, realData}},
+         {{"mirroring", Refused("Invalid object name 'sys.database_mirroring'.")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -364,7 +385,9 @@ TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes)
         files.files = {{data, realData}};
         server.registered = true;
         server.state = c.state;
+        for (const auto& [label, answer] : c.reads) server.reads[label] = answer;
         server.registeredFiles = {{"sales", data, "0"}, {"sales", log, "1"}};
+        if (c.withContainer) server.registeredFiles.push_back({"sales", container, "2"});
         server.logFiles = {log};
         window.answers = {c.yes};
         window.safetyCopy = true;

@@ -282,8 +282,8 @@ struct Answer {
 
     std::vector<std::string> rows;
     std::optional<std::string> error;
-    std::vector<std::vector<std::string>> table;  // the rows of an answer of three columns
-    bool threeColumns = false;
+    std::vector<std::vector<std::string>> table;  // the rows of an answer of several columns
+    std::size_t columns = 1;
 };
 
 inline Answer Refused(const std::string& error) {
@@ -298,12 +298,20 @@ inline Answer FileRows(std::vector<std::vector<std::string>> rows) {
     Answer answer;
     for (auto& row : rows) row.resize(3);
     answer.table = std::move(rows);
-    answer.threeColumns = true;
+    answer.columns = 3;
+    return answer;
+}
+
+// One row of several columns.
+inline Answer RowOf(std::vector<std::string> values) {
+    Answer answer;
+    answer.columns = values.size();
+    answer.table = {std::move(values)};
     return answer;
 }
 
 inline ResultSet AnswerSet(const Answer& answer) {
-    if (answer.threeColumns) return ResultSet{{"", "", ""}, answer.table};
+    if (answer.columns > 1) return ResultSet{std::vector<std::string>(answer.columns), answer.table};
     ResultSet set{{""}, {}};
     for (const std::string& value : answer.rows) set.rows.push_back({value});
     return set;

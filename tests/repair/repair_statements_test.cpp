@@ -192,6 +192,15 @@ TEST(LaterServerStatements, HostileNameAndPathsStayValues) {
         {BuildDatabaseFilesRead(name), "SELECT COUNT(*) FROM [a]]b'c;d 销售].sys.database_files"},
     };
     for (const auto& [built, expected] : single) EXPECT_EQ(built, expected);
+
+    // Each version is asked only what its views can answer.
+    const std::string mirroring =
+        "SELECT mirroring_guid FROM sys.database_mirroring WHERE database_id = DB_ID(N'a]b''c;d 销售')";
+    const std::string encryption = "SELECT is_encrypted FROM sys.databases WHERE name = N'a]b''c;d 销售'";
+    const std::string withReplica = "SELECT is_encrypted, replica_id FROM sys.databases WHERE name = N'a]b''c;d 销售'";
+    const std::vector<std::pair<long, Statements>> byVersion = {
+        {8, {}}, {9, {mirroring}}, {10, {mirroring, encryption}}, {11, {mirroring, withReplica}}, {16, {mirroring, withReplica}}};
+    for (const auto& [major, expected] : byVersion) EXPECT_EQ(BuildRebuildObstaclesRead(name, major), expected) << major;
 }
 
 // A small tokenizer of the server's syntax: reads one bracketed identifier or one

@@ -50,7 +50,8 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "sp_detach_db", "OFFLINE", "DBCC checkdb", "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS", "DATABASEPROPERTYEX",
         "sys.master_files", "SQL Server", "Quenlor", ".mdf", ".ndf", "MB/s", "MB", "GB", "_bak", "_repair_",
         "%02lld", "%.1f", "%0*d", "chown mssql:mssql", "chown", "chmod", "sudo -u mssql", "root", "Linux", "Windows",
-        "SID", "NTFS", "master"};
+        "SID", "NTFS", "master", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
+        "ALTER DATABASE … SET PARTNER OFF"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     for (const char* source : {"repair/repair_texts.h", "repair/data_file_texts.h", "repair/refusal_texts.h",
