@@ -47,35 +47,14 @@ bool RepairRun::FinishCutShortRun() {
 bool RepairRun::UndoCutShortRun() {
     report_.way = std::string(kUndoWay);
     const CutShortRun& cutShort = *setup_.cutShort;
-    const std::string& name = Name();
     front_.ShowStatus(Fixed(kStatusUndo));
     // Catalogue updates that the run cut short allowed are forbidden again, whatever comes of the undo.
     const bool updatesAllowed = setup_.procedure == Procedure::Server2000 && cutShort.journal.Reached(BatchStepName(2));
     if (updatesAllowed) steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
-    steps_.RunReported(kStepOfflineForDetach, {BuildSetOffline(name)});
-    bool detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
-    // From 2005 on a database the server could not recover is let go of in emergency mode.
-    if (!detached && setup_.procedure == Procedure::LaterServer &&
-        steps_.RunReported(kStepEmergencyForDetach, {BuildSetEmergency(name)})) {
-        detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
-    }
-    if (!detached) {
-        notice_.Tell(NotDetached(name));
-        moves_->TellFilesNotBack();
-        return false;
-    }
-
     // Registered on exactly these paths by the run cut short, the files there are the server's.
-    StepRunner::Step step = steps_.Start(kStepRemoveServerFiles);
-    if (!cutShort.dataFileBack) files_.Delete(Paths().dataFile);
-    files_.Delete(Paths().log);
-    moves_->PutFilesBack();
-    if (!moves_->DataFileBack() || moves_->LogMoved() || !moves_->FlushFolderOf(Paths().dataFile)) {
-        step.Failed({});
-        moves_->TellFilesNotBack();
-        return false;
-    }
-    step.Done();
+    std::vector<std::string> serverFiles = {Paths().log};
+    if (!cutShort.dataFileBack) serverFiles.push_back(Paths().dataFile);
+    if (!DetachAndPutFilesBack(serverFiles)) return false;
     if (updatesAllowed) ReportUpdatesSetting();
     report_.outcome.emplace_back(cutShort.dataFileBack ? kCutShortUndoneAfterServerOpened : kCutShortUndone);
     WriteReport();

@@ -188,6 +188,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
         }
     }
     step.Done();
+    PutBackWhenNoRepairGetsPast();
     WriteReport();
 }
 

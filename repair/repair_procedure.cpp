@@ -30,6 +30,12 @@ namespace {
 // copy of the model database."
 constexpr int kModelLargerThanStub = 1803;
 
+// The two steps whose refusal the procedures expect: the start without a log, and the 2000 log
+// rebuild's batch, whose pieces go again alone.
+bool IsExpectedRefusal(std::string_view stepName) {
+    return stepName == BatchStepName(2) || stepName == kStepOnline;
+}
+
 EndNotice Notice(EndNotice::Kind kind, std::string text) {
     EndNotice notice;
     notice.kind = kind;
@@ -299,14 +305,65 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
     front_.WithdrawStop();
 }
 
+bool RepairRun::DetachAndPutFilesBack(const std::vector<std::string>& serverFiles) {
+    const std::string& name = Name();
+    steps_.RunReported(kStepOfflineForDetach, {BuildSetOffline(name)});
+    bool detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+    // From 2005 on a database the server could not recover is let go of in emergency mode.
+    if (!detached && setup_.procedure == Procedure::LaterServer &&
+        steps_.RunReported(kStepEmergencyForDetach, {BuildSetEmergency(name)})) {
+        detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+    }
+    if (!detached) {
+        notice_.Tell(NotDetached(name));
+        moves_->TellFilesNotBack();
+        return false;
+    }
+    StepRunner::Step step = steps_.Start(kStepRemoveServerFiles);
+    for (const std::string& path : serverFiles) files_.Delete(path);
+    moves_->PutFilesBack();
+    if (!moves_->DataFileBack() || moves_->LogMoved() || !moves_->FlushFolderOf(Paths().dataFile)) {
+        step.Failed({});
+        moves_->TellFilesNotBack();
+        return false;
+    }
+    step.Done();
+    return true;
+}
+
+// Only a run of its own moves puts back: a database repaired in place was registered before the run,
+// and a run cut short has its own undo. No repair check went through, so the data file is as the run
+// found it.
+void RepairRun::PutBackWhenNoRepairGetsPast() {
+    if (outcome_ == RunOutcome::Proven || setup_.inPlace || setup_.cutShort || !moves_ || !NoRepairGetsPast()) return;
+    front_.ShowStatus(Fixed(kStatusPutBack));
+    // A log at the log path is the server's when this run made the path free and a new log appeared.
+    std::vector<std::string> serverFiles;
+    if (newLog_) serverFiles.push_back(Paths().log);
+    if (DetachAndPutFilesBack(serverFiles)) report_.outcome.emplace_back(kPutBackAfterRefusal);
+}
+
+bool RepairRun::NoRepairGetsPast() const {
+    const std::string checks[] = {BatchStepName(5), BatchStepName(6), std::string(kStepEmergencyCheck)};
+    bool blocked = false;
+    for (const ReportStep& step : report_.steps) {
+        const bool check = std::find(std::begin(checks), std::end(checks), step.name) != std::end(checks);
+        if (check && step.outcome == ReportStep::Outcome::Done) return false;
+        if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(step.name)) continue;
+        for (const ReportMessages& group : report_.messages) {
+            if (group.step != step.name) continue;
+            for (const ServerMessage& message : group.messages) blocked = blocked || BlocksEveryRepair(message);
+        }
+    }
+    return blocked;
+}
+
 // The refusals of the steps that failed or were stopped, explained; but for the two steps whose
-// refusal the procedures expect (the start without a log, and the 2000 log rebuild's batch, whose
-// pieces go again alone).
+// refusal the procedures expect.
 void RepairRun::ExplainFailedSteps() {
-    const std::string expected[] = {BatchStepName(2), std::string(kStepOnline)};
     for (const ReportStep& step : report_.steps) {
         if (step.outcome != ReportStep::Outcome::Failed && step.outcome != ReportStep::Outcome::Stopped) continue;
-        if (std::find(std::begin(expected), std::end(expected), step.name) != std::end(expected)) continue;
+        if (IsExpectedRefusal(step.name)) continue;
         for (const ReportMessages& group : report_.messages) {
             if (group.step == step.name) notice_.Explain(group.messages);
         }

@@ -71,6 +71,14 @@ private:
     // with the files as they were or where it says.
     bool FinishCutShortRun();
     bool UndoCutShortRun();
+    // The database goes off the server (offline, then detached; never dropped: its files may be the
+    // user's), the server's files at these paths go, and the files the run moved come back. False,
+    // having said where everything is, when the server keeps the database or a file stays away.
+    bool DetachAndPutFilesBack(const std::vector<std::string>& serverFiles);
+    // A run that moved the files and met a refusal no repair gets past (the server never brought the
+    // database into service) leaves the server and the files as they were before it.
+    void PutBackWhenNoRepairGetsPast();
+    bool NoRepairGetsPast() const;
 
     // A database the server keeps registered on the data file, out of service without its log.
     void RunInPlace();

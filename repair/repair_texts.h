@@ -101,6 +101,8 @@ inline constexpr std::string_view kCutShortUndone =
     "被中断的修复已撤销：数据库已从服务器上分离，文件已放回修复开始前的位置。";
 inline constexpr std::string_view kCutShortUndoneAfterServerOpened =
     "被中断的修复已撤销：数据库已从服务器上分离，原日志文件已放回。数据文件可能已被服务器修改。";
+inline constexpr std::string_view kPutBackAfterRefusal =
+    "服务器拒绝的原因不消除，任何修复都无法进行：数据库已从服务器上分离，文件已放回修复开始前的位置。请按服务器消息的说明处理后再修复。";
 inline std::string NotDetached(std::string_view name) {
     return "无法从服务器上分离数据库 " + std::string(name) + "，撤销已停止，文件保持原样。";
 }
@@ -250,6 +252,7 @@ inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库�
 inline constexpr std::string_view kStatusOffline = "正在使数据库脱机，以便复制数据文件…";
 inline constexpr std::string_view kStatusStubOffline = "正在使占位数据库脱机…";
 inline constexpr std::string_view kStatusUndo = "正在撤销被中断的修复…";
+inline constexpr std::string_view kStatusPutBack = "服务器无法修复这个数据库，正在分离数据库并放回文件…";
 inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
 inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
 inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";

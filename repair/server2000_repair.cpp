@@ -159,6 +159,7 @@ void RepairRun::ReportOutcome2000() {
     ReportUpdatesSetting(FirstValue(reads[3], ""), FirstValue(reads[4], ""));
     ReportOptionsReset(status, FirstValue(reads[5], ""));
     step.Done();
+    PutBackWhenNoRepairGetsPast();
     WriteReport();
 }
 

@@ -6,6 +6,7 @@
 #include "repair/refusal_texts.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace quenlor {
@@ -87,6 +88,14 @@ std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
     if (message.text.find("MEMORY_OPTIMIZED_DATA") != std::string::npos) return std::string(kMemoryOptimized);
     if (const std::optional<std::string_view> text = ForNumber(message.number)) return std::string(*text);
     return std::nullopt;
+}
+
+bool BlocksEveryRepair(const ServerMessage& message) {
+    static const std::string_view kBlocking[] = {kFileNotFound, kFolderNotFound,    kAccessDenied, kFileInUse,
+                                                 kFileNotOpened, kReadOnly,         kCompressed,   kNetworkPath,
+                                                 kEncrypted,     kMirroredOrInGroup, kMemoryOptimized};
+    const std::optional<std::string> cause = ExplainServerMessage(message);
+    return cause && std::find(std::begin(kBlocking), std::end(kBlocking), *cause) != std::end(kBlocking);
 }
 
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages) {

@@ -18,6 +18,11 @@ std::optional<int> OperatingSystemErrorIn(std::string_view text);
 // The cause and the remedy of a message, in one sentence; none for a message the table does not know.
 std::optional<std::string> ExplainServerMessage(const ServerMessage& message);
 
+// Whether the message names a cause that no repair gets past until the administrator removes it: the
+// server cannot open or write the file, or the database is encrypted without its certificate,
+// mirrored, in an availability group, or has a memory-optimized filegroup.
+bool BlocksEveryRepair(const ServerMessage& message);
+
 // The explanations of the messages, each once, in the order they first appear.
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages);
 

@@ -59,6 +59,7 @@ const StatementShapes& Statements() {
             {"updates off", {BuildUpdatesOff()}},
             // Either generation.
             {"offline", {BuildSetOffline(kAnyName)}},
+            {"detach", {BuildDetachDatabase(kAnyName)}},
             // From 2005 on: the emergency repair and the catalogue views.
             {"online", {BuildSetOnline(kAnyName)}},
             {"emergency", {BuildSetEmergency(kAnyName)}},
@@ -228,6 +229,9 @@ void FakeServer::BehaveLikeLaterServer(const std::string& label, std::vector<Ser
         logFiles = {stubLog};
     } else if (label == "offline") {
         state = "OFFLINE";
+    } else if (label == "detach") {
+        registered = false;
+        state.clear();
     } else if (label == "online") {
         if (!files_->Exists(stubLog)) {
             state = "RECOVERY_PENDING";

@@ -211,6 +211,51 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
     }
 }
 
+// A refusal that no repair gets past (here the server's account cannot open the data file) ends the
+// run with the database off the server and the files where they were; a server that keeps the
+// database says so, and where the files are.
+TEST_F(LaterServerRepair, ARefusalNoRepairGetsPastPutsTheFilesBack) {
+    const ServerMessage accessDenied{5120, 101, 16, 1,
+                                     "Unable to open the physical file \"/data/sales_Data.MDF\". Operating system error 5: "
+                                     "\"5(Access is denied.)\"."};
+    // The database cannot be read: each final read goes again alone.
+    const std::vector<std::string> finalChecks = Then(finalReads, {"state", "access", "logs", "files"});
+    struct Case {
+        std::string what;
+        std::function<void(FakeServer&)> arrange;
+        std::vector<std::string> putBack;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"detached", [](FakeServer&) {}, {"offline", "detach"}, {{data, realData}, {log, "old log"}},
+         {std::string(kPutBackAfterRefusal), std::string(RefusalText::kAccessDenied)}},
+        {"kept by the server", [](FakeServer& s) { s.failures["detach"] = "Cannot detach the database."; },
+         {"offline", "detach", "emergency"}, {{data, realData}, {logBackup, "old log"}},
+         {NotDetached("sales"), std::string(kOldLogNowAt) + logBackup}},
+        // Not a cause that stops every repair: the files stay where the repair left them.
+        {"another refusal",
+         [](FakeServer& s) { s.messagesFor["emergency"] = {{5030, 1, 16, 1, "Not exclusively locked."}}; }, {},
+         {{data, realData}, {logBackup, "old log"}}, {"修复未完成，数据库状态：RECOVERY_PENDING"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        server.failures["emergency"] = "Unable to open the physical file.";
+        server.messagesFor["emergency"] = {accessDenied};
+        c.arrange(server);
+        Run();
+        EXPECT_EQ(server.executed, Then(Then(emergencyRepair, finalChecks), c.putBack));
+        EXPECT_EQ(files.files, c.files);
+        std::string shown;
+        for (const std::string& text : window.shown) shown += text + "\n";
+        for (const std::string& text : c.said) EXPECT_NE(shown.find(text), std::string::npos) << text << "\n" << shown;
+        if (c.putBack.empty()) {
+            EXPECT_EQ(shown.find(kPutBackAfterRefusal), std::string::npos);
+        }
+    }
+}
+
 // A refused attach that may have left a database of that name stops the run with the data file
 // where it is and the old log aside.
 TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFileMoves) {
