@@ -54,6 +54,16 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
     newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
 
     const auto runBatch = [this](int number) { steps_.RunReported(BatchStepName(number), Batch(number)); };
+    // A log rebuild refused for a cause no repair gets past leaves nothing for the options and the
+    // checks to work on: only the status reset, which forbids catalogue updates again, still runs.
+    if (!files_.Exists(Paths().log) && NoRepairGetsPast()) {
+        for (const int skipped : {3, 4, 5, 6}) steps_.Start(BatchStepName(skipped)).Skipped();
+        front_.ShowStatus(Fixed(kStatusReset));
+        runBatch(7);
+        steps_.Start(BatchStepName(8)).Skipped();
+        ReportOutcome2000();
+        return;
+    }
     front_.ShowStatus(Fixed(kStatusOptions));
     runBatch(3);
     runBatch(4);

@@ -669,6 +669,26 @@ TEST_F(RepairProcedure, LogNotRebuiltIsNotReportedAsDoneThoughTheStatusWasReset)
     }
 }
 
+// A log rebuild refused for a cause no repair gets past leaves nothing for the options and the checks:
+// the status reset still forbids catalogue updates, then the database leaves the server and the old
+// log comes back.
+TEST_F(RepairProcedure, ALogRebuildNoRepairGetsPastSkipsToTheResetAndPutsTheFilesBack) {
+    query.failures["2"] = "The log cannot be rebuilt when the primary file is read-only.";
+    query.failures["rebuild log"] = "The log cannot be rebuilt when the primary file is read-only.";
+    query.messagesFor["rebuild log"] = {{5129, 1, 16, 1, "The log cannot be rebuilt when the primary file is read-only."}};
+    Run();
+    EXPECT_EQ(query.executed,
+              Executions({"version+row", "users", "1", "2", "status", "running", "updates on", "emergency status", "state",
+                          "rebuild log", "7"},
+                         Executions(finalReads, {"offline", "detach"})));
+    EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
+    ASSERT_FALSE(window.shown.empty());
+    EXPECT_EQ(window.shown.back(), Info(kPutBackAfterRefusal));
+    ASSERT_EQ(window.results.size(), 1u);
+    for (const int skipped : {3, 4, 5, 6, 8})
+        EXPECT_THAT(window.results[0].details, ::testing::HasSubstr(BatchStepName(skipped) + "：未执行"));
+}
+
 // The plan is asked for once the server and the file are checked, before the journal; a no ends
 // the run silently with nothing touched.
 TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
