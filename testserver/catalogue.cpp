@@ -425,6 +425,7 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     case CatalogueTable::DatabasesView:
     case CatalogueTable::MasterFilesView:
     case CatalogueTable::DatabaseFilesView:
+    case CatalogueTable::DatabaseMirroringView:
         break;  // ViewRows
     case CatalogueTable::Files:
         // The data file is file 1 under the database's own name, the log file 2 under name_log.
@@ -445,25 +446,31 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
 namespace {
 
 // The result column of a catalogue column: the real catalogue's names are lower case; paths are
-// nvarchar(260), the views' *_desc columns nvarchar(60); DB_NAME(...) is an unnamed nvarchar(128).
+// nvarchar(260), the views' *_desc columns nvarchar(60); DB_NAME(...) is an unnamed nvarchar(128). A
+// bit (is_encrypted) is sent as an INT of 0 or 1, a uniqueidentifier as its 36 characters of text.
 ResultColumn CatalogueColumn(const std::string& column) {
     if (column == kCountColumn) return {"", true, 4};
     if (column.starts_with("DB_NAME(")) return {"", false, 256};
     const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID" ||
-                         column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID" || column == "DBID";
+                         column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID" || column == "DBID" ||
+                         column == "IS_ENCRYPTED";
     std::string name = column;
     for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const int bytes = column == "FILENAME" || column == "PHYSICAL_NAME" ? 520 : column.ends_with("_DESC") ? 120 : 256;
+    const bool guid = column == "REPLICA_ID" || column == "MIRRORING_GUID";
+    const int bytes = column == "FILENAME" || column == "PHYSICAL_NAME" ? 520
+                      : column.ends_with("_DESC")                       ? 120
+                      : guid                                            ? 72
+                                                                        : 256;
     return {name, integer, bytes};
 }
 
 bool ServerWide(CatalogueTable table) {
-    return table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView;
+    return table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView ||
+           table == CatalogueTable::DatabaseMirroringView;
 }
 
 bool IsView(CatalogueTable table) {
-    return table == CatalogueTable::DatabasesView || table == CatalogueTable::MasterFilesView ||
-           table == CatalogueTable::DatabaseFilesView;
+    return ServerWide(table) || table == CatalogueTable::DatabaseFilesView;
 }
 
 }  // namespace
@@ -590,6 +597,12 @@ StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
         outcome.endsBatch = statement.online && options_.choices.onlineFailureEndsBatch;
         return outcome;
     }
+    // A database mirroring session or an availability group keeps every state change to itself.
+    if (std::optional<ServerMessage> refusal = PartnershipRefusal(database->name)) {
+        StatementOutcome outcome = Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
+        outcome.endsBatch = statement.online && options_.choices.onlineFailureEndsBatch;
+        return outcome;
+    }
     if (!statement.online) {
         // The files are released; what was found in the data file stays on record.
         database->status |= status::kOffline;
@@ -625,6 +638,9 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
         return outcome;
     };
     if (!RegularFileExists(OnDisk(database.dataPath))) return failed(cannotOpen(database.dataPath));
+    if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(database.name, database.dataPath)) {
+        return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
+    }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
         return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
     }
@@ -632,7 +648,12 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) != 0) {
-            // Nothing to recover: the server builds a new log at the registered path itself.
+            // Nothing to recover: the server builds a new log at the registered path itself, unless
+            // it may not write one.
+            if (std::optional<ServerMessage> refusal = NewLogRefusal(database.name)) {
+                return failed(
+                    Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
+            }
             const std::string content = std::string(kLogMarker) + "database: " + database.name + "\n";
             if (const int error = CreateNewFile(OnDisk(database.logPath), content); error != 0) {
                 const auto [number, text] = WindowsFileError(error);
@@ -692,6 +713,7 @@ StatementOutcome Catalogue::DetachDatabase(const std::vector<Literal>& arguments
     const std::string name = LiteralText(arguments[0]);
     Database* database = Find(name);
     if (database == nullptr) return Failure(msg::kDbOptionUnknownDatabase, {name});
+    if (std::optional<ServerMessage> refusal = PartnershipRefusal(database->name)) return Failure(std::move(*refusal));
     if (InUse(*database)) return Failure(msg::kDetachInUse, {database->name});
     if (database->live == LiveState::Suspect || database->live == LiveState::RecoveryPending)
         return Failure(msg::kDetachSuspect);
@@ -776,9 +798,13 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
         outcome.messages.push_back(Message(msg::kRebuildLogCannotActivate));
         return outcome;
     }
+    if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(database->name, database->dataPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kRebuildLogCannotActivate)});
+    }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
         return Refused(std::move(*refusal), {Message(msg::kRebuildLogCannotActivate)});
     }
+    if (std::optional<ServerMessage> refusal = NewLogRefusal(database->name)) return Failure(std::move(*refusal));
     if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kRebuildLogFileExists, {statement.logPath});
     const std::string content = std::string(kLogMarker) + "database: " + database->name + "\n";
     const int error = CreateNewFile(OnDisk(statement.logPath), content);

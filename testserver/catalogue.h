@@ -10,6 +10,7 @@
 
 #include "testserver/behaviour_choices.h"
 #include "testserver/database_files.h"
+#include "testserver/rebuild_obstacles.h"
 #include "testserver/server_generation.h"
 #include "testserver/server_messages.h"
 #include "testserver/sql_statement.h"
@@ -112,6 +113,7 @@ struct CatalogueOptions {
     // data file), as the server sees it: a Windows path is mapped through the drives.
     std::string defaultLogFolder{};
     BehaviourChoices choices{};
+    RebuildObstacles obstacles{};  // what keeps the server from rebuilding a database's log
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -193,6 +195,21 @@ private:
     StatementOutcome Configure(const std::vector<Literal>& arguments);
     StatementOutcome DatabaseOption(const std::vector<Literal>& arguments);
     StatementOutcome DetachDatabase(const std::vector<Literal>& arguments);
+
+    // What keeps the server from rebuilding a log (catalogue_obstacles.cpp), each as this server's
+    // version has it: the error met opening the database's data file (5120 for an operating-system
+    // error, 33111 for a certificate the server lacks); the refusal of a new log (5129 for a read-only
+    // primary file, 41836 for a MEMORY_OPTIMIZED_DATA filegroup); the refusal of ALTER DATABASE ... SET
+    // and sp_detach_db for a database in a mirroring session or an availability group (1468).
+    int Major() const { return MajorVersion(options_.productVersion); }
+    std::optional<ServerMessage> DataFileOpenRefusal(const std::string& name, const std::string& path) const;
+    std::optional<ServerMessage> NewLogRefusal(const std::string& name) const;
+    std::optional<ServerMessage> PartnershipRefusal(const std::string& name) const;
+    bool ReadOnlyPrimary(const std::string& name) const;
+    bool Encrypted(const std::string& name) const;
+    bool InAvailabilityGroup(const std::string& name) const;
+    bool Mirrored(const std::string& name) const;
+    bool MemoryOptimized(const std::string& name) const;
 
     mutable std::mutex mutex_;
     CatalogueOptions options_;

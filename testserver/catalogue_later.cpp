@@ -45,7 +45,7 @@ std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& sta
     // A database's two files: the data file (type 0, ROWS) under its own name, the log (1, LOG) as name_log.
     const auto fileRows = [&](const Database& database) {
         for (const std::int64_t type : {0, 1}) {
-            if (statement.whereFiles && statement.whereFiles->type != type) continue;
+            if (statement.whereDatabaseId && statement.whereDatabaseId->type != type) continue;
             std::vector<Literal> row;
             for (const std::string& column : statement.columns) {
                 if (column == "DATABASE_ID") row.emplace_back(std::int64_t{database.id});
@@ -58,6 +58,21 @@ std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& sta
             }
             rows.push_back(std::move(row));
         }
+        // A MEMORY_OPTIMIZED_DATA filegroup's container: a folder beside the data file, listed as the
+        // FILESTREAM kind of file (type 2), as sys.master_files lists such containers.
+        if (!MemoryOptimized(database.name)) return;
+        if (statement.whereDatabaseId && statement.whereDatabaseId->type != 2) return;
+        std::vector<Literal> row;
+        for (const std::string& column : statement.columns) {
+            if (column == "DATABASE_ID") row.emplace_back(std::int64_t{database.id});
+            if (column == "FILE_ID") row.emplace_back(std::int64_t{65537});
+            if (column == "TYPE") row.emplace_back(std::int64_t{2});
+            if (column == "TYPE_DESC") row.emplace_back(std::string("FILESTREAM"));
+            if (column == "NAME") row.emplace_back(database.name + "_mod");
+            if (column == "PHYSICAL_NAME") row.emplace_back(FolderOf(database.dataPath) + database.name + "_mod");
+            if (column == "DB_NAME(DATABASE_ID)") row.emplace_back(database.name);
+        }
+        rows.push_back(std::move(row));
     };
     for (const Database& database : databases_) {
         switch (statement.from.table) {
@@ -72,6 +87,11 @@ std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& sta
                 if (column == "DATABASE_ID") row.emplace_back(std::int64_t{database.id});
                 if (column == "STATE_DESC") row.emplace_back(std::string(LiveStateName(database.live)));
                 if (column == "USER_ACCESS_DESC") row.emplace_back(std::string(UserAccessName(database.status)));
+                if (column == "IS_ENCRYPTED") row.emplace_back(std::int64_t{Encrypted(database.name) ? 1 : 0});
+                if (column == "REPLICA_ID") {
+                    row.emplace_back(InAvailabilityGroup(database.name) ? Literal{std::string(kReplicaId)}
+                                                                        : Literal{std::monostate{}});
+                }
             }
             rows.push_back(std::move(row));
             break;
@@ -80,9 +100,27 @@ std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& sta
             // DB_ID of an unknown name is NULL, which matches no row; the system databases' files are
             // not modelled.
             if (database.dataPath.empty()) continue;
-            if (statement.whereFiles && !EqualIgnoringCase(database.name, statement.whereFiles->database)) continue;
+            if (statement.whereDatabaseId && !EqualIgnoringCase(database.name, statement.whereDatabaseId->database)) {
+                continue;
+            }
             fileRows(database);
             break;
+        case CatalogueTable::DatabaseMirroringView: {
+            // One row for every database, the system ones too; a session's id only for a mirrored one.
+            if (statement.whereDatabaseId && !EqualIgnoringCase(database.name, statement.whereDatabaseId->database)) {
+                continue;
+            }
+            std::vector<Literal> row;
+            for (const std::string& column : statement.columns) {
+                if (column == "DATABASE_ID") row.emplace_back(std::int64_t{database.id});
+                if (column == "MIRRORING_GUID") {
+                    row.emplace_back(Mirrored(database.name) ? Literal{std::string(kMirroringGuid)}
+                                                             : Literal{std::monostate{}});
+                }
+            }
+            rows.push_back(std::move(row));
+            break;
+        }
         case CatalogueTable::DatabaseFilesView:
             if (&database == files) fileRows(database);
             break;
@@ -104,8 +142,15 @@ StatementOutcome Catalogue::AttachRebuildLog(const CreateDatabase& statement) {
         outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
         return outcome;
     }
+    if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(name, dataPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseFailed)});
+    }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(name, dataPath)) {
         return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseFailed)});
+    }
+    // What the primary file says may forbid a new log before the old one is looked for.
+    if (std::optional<ServerMessage> refusal = NewLogRefusal(name)) {
+        return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseAborted, {name})});
     }
     // The log the data file's header names: the stand-in reads no header and takes the usual place
     // beside the data file, which it always reports as not found.
@@ -150,6 +195,9 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
     if (!RegularFileExists(OnDisk(database.dataPath))) {
         return cannotStart(missing(database.dataPath), msg::kCouldNotRestart);
     }
+    if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(database.name, database.dataPath)) {
+        return cannotStart(std::move(*refusal), msg::kCouldNotRestart);
+    }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
         // A version the server cannot open ends the connection and leaves the database as it was.
         if (refusal->EndsConnection()) return Failure(std::move(*refusal));
@@ -158,6 +206,9 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) == 0) return cannotStart(missing(database.logPath));
+        if (std::optional<ServerMessage> refusal = NewLogRefusal(database.name)) {
+            return cannotStart(std::move(*refusal));
+        }
         const std::string content = std::string(kLogMarker) + "database: " + database.name + "\n";
         if (const int error = CreateNewFile(OnDisk(database.logPath), content); error != 0) {
             const auto [number, text] = WindowsFileError(error);
@@ -174,6 +225,9 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
 StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
+    if (std::optional<ServerMessage> refusal = PartnershipRefusal(database->name)) {
+        return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
+    }
     using Mode = AlterDatabaseMode::Mode;
     if (statement.mode == Mode::Emergency) {
         // Opens the data file without its log and without recovery, whatever state it was in.
@@ -183,6 +237,9 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
                 Failure(msg::kCannotOpenFile, {database->dataPath, kFileNotFoundNumber, kFileNotFound});
             outcome.messages.push_back(Message(msg::kAlterDatabaseFailed));
             return outcome;
+        }
+        if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(database->name, database->dataPath)) {
+            return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
         }
         if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
             return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
@@ -216,13 +273,22 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
 // consistency is lost, and the database comes ONLINE (its user access unchanged). False, with the
 // errors in the outcome, when the log cannot be created.
 bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outcome) {
-    // The repair opens the data file again: a file put in its place meanwhile is read anew.
-    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
-        outcome.messages.push_back(std::move(*refusal));
+    const auto refused = [&outcome](ServerMessage refusal) {
+        outcome.messages.push_back(std::move(refusal));
         outcome.failed = true;
         return false;
+    };
+    // The repair opens the data file again: a file put in its place meanwhile is read anew.
+    if (std::optional<ServerMessage> refusal = DataFileOpenRefusal(database.name, database.dataPath)) {
+        return refused(std::move(*refusal));
     }
+    if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
+        return refused(std::move(*refusal));
+    }
+    // A repair writes the files, the log among them.
+    if (ReadOnlyPrimary(database.name)) return refused(Message(msg::kRepairOfReadOnlyFiles));
     if (!RegularFileExists(OnDisk(database.logPath))) {
+        if (std::optional<ServerMessage> refusal = NewLogRefusal(database.name)) return refused(std::move(*refusal));
         outcome.messages.push_back(Message(msg::kFileActivationFailure, {database.logPath}));
         if (options_.cleanlyShutDown.count(UpperAscii(database.name)) == 0) {
             outcome.messages.push_back(Message(msg::kLogCannotBeRebuilt));

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testserver/rebuild_obstacles.h"
+
 namespace quenlor::testserver {
 
 // Failures injected from the command line, for the reliability tests.
@@ -32,6 +34,7 @@ struct FaultOptions {
     std::set<std::string> inUse;            // another connection uses the database all along
     std::map<std::string, int> damaged;     // consistency errors in the data file, until a repair
     std::set<std::string> cleanlyShutDown;  // data files shut down cleanly: started without a log
+    RebuildObstacles obstacles;             // what keeps the server from rebuilding a log
 };
 
 // Decides, statement by statement, which injected fault applies. Shared by all connections.

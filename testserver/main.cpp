@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
                                          options.productVersion, options.faults.inUse, options.faults.damaged,
                                          options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder,
-                                         options.choices});
+                                         options.choices, options.faults.obstacles});
     // A state file kept from an earlier run holds the catalogue this start takes up.
     if (std::error_code ignored; !options.statePath.empty() && std::filesystem::exists(options.statePath, ignored)) {
         try {

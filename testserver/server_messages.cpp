@@ -103,9 +103,14 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kCreateFileError, 16, 1,
                     "CREATE FILE encountered operating system error %1(%2) while attempting to open or create the "
                     "physical file '%3'."},
+    // A data file the server's account cannot open (--open-error). The wording and severity of the
+    // later lists ("Database Engine events and errors (5000 to 5999)"); the 2000 list at hand does not
+    // settle them, nor the state.
+    MessageTemplate{msg::kCannotOpenFile, 16, 1,
+                    "Unable to open the physical file \"%1\". Operating system error %2: \"%3\"."},
     MessageTemplate{msg::kFileExists, 16, 1, "Cannot create file '%1' because it already exists."},
-    // Source: "Database Engine events and errors (5000 to 5999)"; the state is the stand-in's. Sent only
-    // when a test asks for it (--fail-statement N:5129:rebuild_log).
+    // Source: "Database Engine events and errors (5000 to 5999)"; the state is the stand-in's. Sent for
+    // a --read-only-primary database, in both generations.
     MessageTemplate{msg::kRebuildLogReadOnly, 16, 1, "The log cannot be rebuilt when the primary file is read-only."},
     MessageTemplate{msg::kNotPrimaryFile, 16, 1, "%1 is not a primary database file."},
     // A start that fails and leaves the status as it was. Source: the 2000 list of errors for the text;
@@ -203,6 +208,30 @@ constexpr std::array kLaterMessages{
     // Source: "Database Engine events and errors (5000 to 5999)" (severity 16); sent between 5120 and
     // 5069 when SET ONLINE cannot open the data file, in state 5, as a published 2017 transcript shows.
     MessageTemplate{msg::kCouldNotRestart, 16, 5, "Could not restart database \"%1\". Reverting to the previous status."},
+    // The emergency-mode repair of a database whose primary file is read-only (--read-only-primary).
+    // Source: "Database Engine events and errors (5000 to 5999)" (severity 16); the state is the stand-in's.
+    MessageTemplate{msg::kRepairOfReadOnlyFiles, 16, 1,
+                    "Repair statement not processed. One or more files in the database are read-only and must be "
+                    "made writeable in order to run repair."},
+    // ALTER DATABASE ... SET and sp_detach_db of a mirrored database or one in an availability group.
+    // Severity 16 as "Database Engine events and errors (1000 to 1999)" gives it, whose older text ends
+    // at "... a database mirroring session."; the text from 2012 on and state 1 as published
+    // transcripts of servers from 2012 to 2019 show them.
+    MessageTemplate{msg::kMirroringOrAvailabilityGroup, 16, 1,
+                    "The operation cannot be performed on database \"%1\" because it is involved in a database "
+                    "mirroring session or an availability group. Some operations are not allowed on a database "
+                    "that is participating in a database mirroring session or in an availability group."},
+    // Opening the data file of a database encrypted by a certificate the server lacks (--encrypted).
+    // Source: "Database Engine events and errors (31000 to 41399)" (severity 16, "Cannot find server
+    // %S_MSG with thumbprint '%.*ls'."); state 3 as published transcripts of a RESTORE show it.
+    MessageTemplate{msg::kCertificateNotFound, 16, 3, "Cannot find server certificate with thumbprint '%1'."},
+    // A log rebuild of a database with a MEMORY_OPTIMIZED_DATA filegroup (--memory-optimized, from
+    // 2014). Source: "Database Engine events and errors (41400 to 42999)" (severity 16); the
+    // In-Memory OLTP page of unsupported features says the same ("Rebuilding the log, either through
+    // attach or ALTER DATABASE, is not supported ..."). The state is the stand-in's.
+    MessageTemplate{msg::kRebuildLogMemoryOptimized, 16, 1,
+                    "Rebuilding log is not supported for databases containing files belonging to "
+                    "MEMORY_OPTIMIZED_DATA filegroup."},
     // A repair level other than REPAIR_ALLOW_DATA_LOSS in EMERGENCY mode. Source: the page
     // "MSSQLSERVER_7901" and "Database Engine events and errors (7000 to 7999)" (severity 16).
     MessageTemplate{msg::kRepairLevelInEmergency, 16, 1,

@@ -50,6 +50,7 @@ inline constexpr int kDatabaseFilesInaccessible = 945;
 inline constexpr int kDatabaseTooNew = 948;
 inline constexpr int kDatabaseTooOld = 950;
 inline constexpr int kEmptyName = 1038;
+inline constexpr int kMirroringOrAvailabilityGroup = 1468;
 inline constexpr int kDatabaseExists = 1801;
 inline constexpr int kCreateDatabaseFailed = 1802;
 inline constexpr int kPrimaryFileTooSmall = 1803;
@@ -79,6 +80,7 @@ inline constexpr int kFileExists = 5170;
 inline constexpr int kNotPrimaryFile = 5171;
 inline constexpr int kCouldNotRestart = 5181;
 inline constexpr int kNewLogCreated = 5182;
+inline constexpr int kRepairOfReadOnlyFiles = 5244;
 inline constexpr int kChangedDatabase = 5701;
 inline constexpr int kChangedLanguage = 5703;
 inline constexpr int kReconfigureOverride = 5808;
@@ -100,6 +102,8 @@ inline constexpr int kDbOptionUsage = 15241;
 inline constexpr int kConfigChanged = 15457;
 inline constexpr int kProcedureFailed = 15627;
 inline constexpr int kLoginFailed = 18456;
+inline constexpr int kCertificateNotFound = 33111;
+inline constexpr int kRebuildLogMemoryOptimized = 41836;
 inline constexpr int kNotSupported = 50000;
 }  // namespace msg
 

@@ -34,6 +34,12 @@ std::pair<std::string, std::string> SplitAtColon(const std::string& option, cons
     return {text.substr(0, colon), text.substr(colon + 1)};
 }
 
+// A database name an option gives, upper case as the fault options keep it.
+std::string DatabaseName(const std::string& option, const std::string& text) {
+    if (text.empty()) throw UsageError(option + ": the database name is empty");
+    return UpperAscii(text);
+}
+
 std::string ReadPasswordFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--password-file: cannot read '" + path + "'");
@@ -71,6 +77,12 @@ enum Option : int {
     kInUseElsewhere,
     kDamaged,
     kCleanlyShutDown,
+    kOpenError,
+    kReadOnlyPrimary,
+    kEncrypted,
+    kAvailabilityGroup,
+    kMirrored,
+    kMemoryOptimized,
     kStatusNeedsRestart,
     kCatalogCheckAtCompile,
     kOnlineFailureEndsBatch,
@@ -102,6 +114,12 @@ constexpr option kOptions[] = {
     {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
     {"damaged", required_argument, nullptr, kDamaged},
     {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
+    {"open-error", required_argument, nullptr, kOpenError},
+    {"read-only-primary", required_argument, nullptr, kReadOnlyPrimary},
+    {"encrypted", required_argument, nullptr, kEncrypted},
+    {"availability-group", required_argument, nullptr, kAvailabilityGroup},
+    {"mirrored", required_argument, nullptr, kMirrored},
+    {"memory-optimized", required_argument, nullptr, kMemoryOptimized},
     {"status-needs-restart", no_argument, nullptr, kStatusNeedsRestart},
     {"catalog-check-at-compile", no_argument, nullptr, kCatalogCheckAtCompile},
     {"online-failure-ends-batch", no_argument, nullptr, kOnlineFailureEndsBatch},
@@ -224,6 +242,32 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kCleanlyShutDown:
             options.faults.cleanlyShutDown.insert(UpperAscii(value));
             break;
+        case kOpenError: {
+            const std::size_t colon = value.rfind(':');
+            if (colon == std::string::npos) throw UsageError(option + ": expected NAME:OSERROR in '" + value + "'");
+            const int error = ParseCount(option, value.substr(colon + 1), 1);
+            if (!OpenErrorText(error)) {
+                throw UsageError(option + ": operating-system error " + std::to_string(error) +
+                                 " is none of 2, 3, 5, 32");
+            }
+            options.faults.obstacles.openErrors[DatabaseName(option, value.substr(0, colon))] = error;
+            break;
+        }
+        case kReadOnlyPrimary:
+            options.faults.obstacles.readOnlyPrimary.insert(DatabaseName(option, value));
+            break;
+        case kEncrypted:
+            options.faults.obstacles.encrypted.insert(DatabaseName(option, value));
+            break;
+        case kAvailabilityGroup:
+            options.faults.obstacles.availabilityGroup.insert(DatabaseName(option, value));
+            break;
+        case kMirrored:
+            options.faults.obstacles.mirrored.insert(DatabaseName(option, value));
+            break;
+        case kMemoryOptimized:
+            options.faults.obstacles.memoryOptimized.insert(DatabaseName(option, value));
+            break;
         case kStatusNeedsRestart:
             options.choices.statusNeedsRestart = true;
             break;
@@ -314,6 +358,21 @@ Faults:
                               reports them until DBCC CHECKDB with REPAIR_ALLOW_DATA_LOSS fixes them
   --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
                               ONLINE without a log file succeeds and writes a new log itself
+What keeps the server from rebuilding the log of database NAME:
+  --open-error NAME:OSERROR   the server's account cannot open the data file of NAME: every statement
+                              that opens the existing file fails with 5120 and operating-system error
+                              OSERROR (2, 3, 5 or 32), then as for a missing file
+  --read-only-primary NAME    the primary file of NAME is read-only: a log rebuild or a new log fails
+                              (5129; 5244 for the emergency-mode repair)
+  --encrypted NAME            from 2008 (major version 10): NAME is encrypted by a certificate the
+                              server lacks: opening its data file fails (33111); sys.databases
+                              .is_encrypted is 1
+  --availability-group NAME   from 2012 (11): NAME is in an availability group (sys.databases
+                              .replica_id): ALTER DATABASE NAME SET ... and sp_detach_db fail (1468)
+  --mirrored NAME             from 2005 (9): NAME is a mirroring principal (sys.database_mirroring
+                              .mirroring_guid): the same statements fail (1468)
+  --memory-optimized NAME     from 2014 (12): NAME has a MEMORY_OPTIMIZED_DATA filegroup, a type-2 row
+                              in sys.master_files: a log rebuild fails (41836)
 Alternatives of the real server's behaviour that the documentation leaves open (each off by default):
   --status-needs-restart      2000 generation: a raw write of sysdatabases.status takes effect at the
                               next start of the server, not at ALTER DATABASE ... SET ONLINE

@@ -173,8 +173,8 @@ private:
 
 class Parser {
 public:
-    Parser(std::string_view text, std::vector<Token> tokens, Generation generation)
-        : text_(text), tokens_(std::move(tokens)), generation_(generation) {}
+    Parser(std::string_view text, std::vector<Token> tokens, Generation generation, int majorVersion)
+        : text_(text), tokens_(std::move(tokens)), generation_(generation), major_(majorVersion) {}
 
     std::vector<Statement> Run() {
         std::vector<Statement> statements;
@@ -376,8 +376,8 @@ private:
         return reference;
     }
 
-    // The later generation's catalogue views: sys.databases and sys.master_files (read here from
-    // master), and any database's own sys.database_files.
+    // The later generation's catalogue views: sys.databases, sys.master_files and
+    // sys.database_mirroring (read here from master), and any database's own sys.database_files.
     TableReference CatalogueViewName(TableReference reference, const std::string& table, int line) {
         if (table == "DATABASE_FILES") {
             reference.table = CatalogueTable::DatabaseFilesView;
@@ -390,6 +390,8 @@ private:
             reference.table = CatalogueTable::DatabasesView;
         } else if (table == "MASTER_FILES") {
             reference.table = CatalogueTable::MasterFilesView;
+        } else if (table == "DATABASE_MIRRORING") {
+            reference.table = CatalogueTable::DatabaseMirroringView;
         } else {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
@@ -512,8 +514,8 @@ private:
         return {std::pair<std::string, int>{Identifier(), line}, std::nullopt, std::move(name)};
     }
 
-    // The columns SELECT may name in a catalogue table.
-    static std::vector<std::string_view> KnownColumns(CatalogueTable table) {
+    // The columns SELECT may name in a catalogue table, as the server's version has them.
+    std::vector<std::string_view> KnownColumns(CatalogueTable table) const {
         switch (table) {
         case CatalogueTable::Databases:
             return {"NAME", "STATUS", "FILENAME", "DBID"};
@@ -524,17 +526,24 @@ private:
             return {"VALUE", "CONFIG"};
         case CatalogueTable::Files:
             return {"FILEID", "NAME", "FILENAME"};
-        case CatalogueTable::DatabasesView:
-            return {"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"};
+        case CatalogueTable::DatabasesView: {
+            std::vector<std::string_view> columns{"NAME", "DATABASE_ID", "STATE_DESC", "USER_ACCESS_DESC"};
+            // Transparent data encryption came with 2008 (10), availability groups with 2012 (11).
+            if (major_ >= 10) columns.emplace_back("IS_ENCRYPTED");
+            if (major_ >= 11) columns.emplace_back("REPLICA_ID");
+            return columns;
+        }
         case CatalogueTable::MasterFilesView:
             return {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME", "DB_NAME(DATABASE_ID)"};
         case CatalogueTable::DatabaseFilesView:
             return {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
+        case CatalogueTable::DatabaseMirroringView:
+            return {"DATABASE_ID", "MIRRORING_GUID"};
         }
         return {};
     }
 
-    static bool Knows(CatalogueTable table, const std::string& upperColumn) {
+    bool Knows(CatalogueTable table, const std::string& upperColumn) const {
         const std::vector<std::string_view> known = KnownColumns(table);
         return std::find(known.begin(), known.end(), upperColumn) != known.end();
     }
@@ -664,8 +673,9 @@ private:
         if (select.join && IsKeyword("WHERE")) Fail(msg::kNotSupported, Peek().line, {"A WHERE clause on a join"});
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
-            if (select.from.table == CatalogueTable::MasterFilesView) {
-                select.whereFiles = MasterFilesWhere();
+            if (select.from.table == CatalogueTable::MasterFilesView ||
+                select.from.table == CatalogueTable::DatabaseMirroringView) {
+                select.whereDatabaseId = DatabaseIdWhere(select.from.table == CatalogueTable::MasterFilesView);
                 return select;
             }
             if (select.from.table == CatalogueTable::AltFiles) {
@@ -684,9 +694,10 @@ private:
         return select;
     }
 
-    // The one filter on sys.master_files that is modelled: database_id = DB_ID(N'x') AND type = n.
-    MasterFilesFilter MasterFilesWhere() {
-        MasterFilesFilter filter;
+    // The one filter on sys.master_files that is modelled, database_id = DB_ID(N'x') AND type = n; on
+    // sys.database_mirroring database_id = DB_ID(N'x').
+    DatabaseIdFilter DatabaseIdWhere(bool withType) {
+        DatabaseIdFilter filter;
         int line = Peek().line;
         std::string column = Identifier();
         if (!EqualIgnoringCase(column, "DATABASE_ID")) Fail(msg::kInvalidColumn, line, {column});
@@ -695,6 +706,7 @@ private:
         pos_ += 2;
         filter.database = StringLiteral();
         ExpectSymbol(")");
+        if (!withType) return filter;
         ExpectKeyword("AND");
         line = Peek().line;
         column = Identifier();
@@ -917,13 +929,14 @@ private:
     std::vector<Token> tokens_;
     std::size_t pos_ = 0;
     Generation generation_;
+    int major_;  // the product's major version: which columns the views have
     std::optional<std::size_t> unnamedFileEnd_;  // the ")" of the first file given without a NAME
 };
 
 }  // namespace
 
-std::vector<Statement> ParseBatch(std::string_view batch, Generation generation) {
-    return Parser(batch, Tokenizer(batch).Run(), generation).Run();
+std::vector<Statement> ParseBatch(std::string_view batch, Generation generation, int majorVersion) {
+    return Parser(batch, Tokenizer(batch).Run(), generation, majorVersion).Run();
 }
 
 }  // namespace quenlor::testserver

@@ -22,7 +22,9 @@ private:
 };
 
 // Parses a whole batch (UTF-8) into its statements, the way a server of that generation compiles a
-// batch before it runs any of it. Throws BatchCompileError.
-std::vector<Statement> ParseBatch(std::string_view batch, Generation generation = Generation::Sql2000);
+// batch before it runs any of it; the product's major version decides which columns the later
+// generation's views have (below 10, as 2005 has them). Throws BatchCompileError.
+std::vector<Statement> ParseBatch(std::string_view batch, Generation generation = Generation::Sql2000,
+                                  int majorVersion = 0);
 
 }  // namespace quenlor::testserver

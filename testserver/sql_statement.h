@@ -15,8 +15,8 @@ using Literal = std::variant<std::int64_t, std::string, std::monostate>;
 // The catalogue tables a SELECT or UPDATE can name: master's sysdatabases, sysaltfiles (every
 // database's files), sysconfigures (configured values) and syscurconfigs (running values), and any
 // database's own sysfiles; on a later-generation
-// server also the views sys.databases and sys.master_files (server-wide) and any database's own
-// sys.database_files.
+// server also the views sys.databases, sys.master_files and sys.database_mirroring (server-wide) and
+// any database's own sys.database_files.
 enum class CatalogueTable {
     Databases,
     Configurations,
@@ -26,6 +26,7 @@ enum class CatalogueTable {
     DatabasesView,
     MasterFilesView,
     DatabaseFilesView,
+    DatabaseMirroringView,
 };
 
 struct TableReference {
@@ -65,10 +66,11 @@ struct SelectValues {
     std::vector<ValueExpression> values;
 };
 inline constexpr char kCountColumn[] = "COUNT(*)";
-// sys.master_files WHERE database_id = DB_ID(N'database') AND type = n
-struct MasterFilesFilter {
+// sys.master_files WHERE database_id = DB_ID(N'database') AND type = n; sys.database_mirroring WHERE
+// database_id = DB_ID(N'database'), without a type.
+struct DatabaseIdFilter {
     std::string database;
-    std::int64_t type = 0;
+    std::optional<std::int64_t> type;
 };
 // FROM a [AS] x [INNER] JOIN b [AS] y ON x.c = y.d: the second table and the two columns compared,
 // each as the index of its table (0: FROM, 1: JOIN) and its upper-case name.
@@ -82,11 +84,12 @@ struct SelectCatalogue {
     std::optional<CatalogueJoin> join;
     std::vector<int> columnTables;      // with a join: the table (0 or 1) of each column
     std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*),
-                                        // DATABASE_ID, STATE_DESC, USER_ACCESS_DESC, TYPE, TYPE_DESC, ...,
-                                        // DB_NAME(DATABASE_ID) (sys.master_files)
+                                        // DATABASE_ID, STATE_DESC, USER_ACCESS_DESC, IS_ENCRYPTED, REPLICA_ID,
+                                        // TYPE, TYPE_DESC, ..., DB_NAME(DATABASE_ID) (sys.master_files),
+                                        // MIRRORING_GUID
     std::optional<Literal> whereValue;  // sysdatabases, sys.databases: name = '...'; the configuration
                                         // tables: config = n
-    std::optional<MasterFilesFilter> whereFiles;  // sys.master_files
+    std::optional<DatabaseIdFilter> whereDatabaseId;  // sys.master_files, sys.database_mirroring
 };
 struct CreateDatabase {
     std::string database;

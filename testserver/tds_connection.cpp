@@ -212,7 +212,8 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
     bool cancelled = false;
     bool endsConnection = false;  // an error of severity 20 or more: the server closes the connection
     try {
-        const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration());
+        const std::vector<Statement> statements = ParseBatch(text, context_.catalogue.ServerGeneration(),
+                                                               MajorVersion(context_.catalogue.ProductVersion()));
         context_.catalogue.CheckBatch(statements);
         if (statements.empty()) writer.Done(0);
         for (std::size_t i = 0; i < statements.size(); ++i) {

@@ -7,7 +7,8 @@ namespace quenlor::testing {
 
 namespace {
 
-void CollectDiagnostics(SQLSMALLINT type, SQLHANDLE handle, std::vector<std::string>* states, std::string& messages) {
+void CollectDiagnostics(SQLSMALLINT type, SQLHANDLE handle, std::vector<std::string>* states, std::string& messages,
+                        std::vector<int>* numbers = nullptr) {
     for (SQLSMALLINT record = 1;; ++record) {
         SQLCHAR state[6] = {};
         SQLINTEGER native = 0;
@@ -15,6 +16,7 @@ void CollectDiagnostics(SQLSMALLINT type, SQLHANDLE handle, std::vector<std::str
         SQLSMALLINT length = 0;
         if (!SQL_SUCCEEDED(SQLGetDiagRec(type, handle, record, state, &native, text, sizeof text, &length))) break;
         if (states != nullptr) states->emplace_back(reinterpret_cast<char*>(state));
+        if (numbers != nullptr) numbers->push_back(static_cast<int>(native));
         messages += reinterpret_cast<char*>(text);
         messages += "\n";
     }
@@ -59,7 +61,7 @@ OdbcOutcome OdbcSession::Execute(const std::string& batch, int timeoutSeconds) {
     for (;;) {
         if (result == SQL_NO_DATA) break;
         const std::size_t known = outcome.states.size();
-        CollectDiagnostics(SQL_HANDLE_STMT, statement, &outcome.states, outcome.messages);
+        CollectDiagnostics(SQL_HANDLE_STMT, statement, &outcome.states, outcome.messages, &outcome.numbers);
         if (!SQL_SUCCEEDED(result)) {
             outcome.succeeded = false;
             // A time-out or a lost connection ends the batch; a statement's error leaves the rest to read.
@@ -72,10 +74,14 @@ OdbcOutcome OdbcSession::Execute(const std::string& batch, int timeoutSeconds) {
         SQLSMALLINT columns = 0;
         if (!SQL_SUCCEEDED(SQLNumResultCols(statement, &columns))) columns = 0;
         while (columns > 0 && SQL_SUCCEEDED(SQLFetch(statement))) {
-            SQLCHAR value[4096] = {};
-            SQLLEN length = 0;
-            SQLGetData(statement, 1, SQL_C_CHAR, value, sizeof value, &length);
-            outcome.values.emplace_back(length == SQL_NULL_DATA ? kNullValue : reinterpret_cast<char*>(value));
+            std::vector<std::string>& row = outcome.rows.emplace_back();
+            for (SQLUSMALLINT column = 1; column <= static_cast<SQLUSMALLINT>(columns); ++column) {
+                SQLCHAR value[4096] = {};
+                SQLLEN length = 0;
+                SQLGetData(statement, column, SQL_C_CHAR, value, sizeof value, &length);
+                row.emplace_back(length == SQL_NULL_DATA ? kNullValue : reinterpret_cast<char*>(value));
+            }
+            outcome.values.push_back(row.front());
         }
         result = SQLMoreResults(statement);
     }

@@ -11,8 +11,10 @@ namespace quenlor::testing {
 struct OdbcOutcome {
     bool succeeded = false;           // every result of the batch came back without an error
     std::vector<std::string> states;  // SQLSTATEs of the diagnostics, in order
+    std::vector<int> numbers;         // their native numbers: the server's message numbers, in order
     std::string messages;             // their texts, one per line
     std::vector<std::string> values;  // the first column of every row, as text (kNullValue for NULL)
+    std::vector<std::vector<std::string>> rows;  // every column of every row of every result, in order
 };
 
 inline constexpr char kNullValue[] = "<NULL>";

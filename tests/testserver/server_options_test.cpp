@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 
 namespace quenlor::testserver {
 namespace {
@@ -47,6 +49,25 @@ TEST_F(ServerOptionsTest, TakesEachOptionInBothForms) {
     EXPECT_EQ(options.credentials.password, "secret in the environment");
 }
 
+// The causes that keep the server from rebuilding a log, each for the databases named (upper case),
+// each option as often as wanted.
+TEST_F(ServerOptionsTest, TakesTheCausesThatKeepALogFromBeingRebuilt) {
+    const RebuildObstacles none = ParseServerOptions({}).faults.obstacles;
+    EXPECT_TRUE(none.openErrors.empty() && none.readOnlyPrimary.empty() && none.encrypted.empty() &&
+                none.availabilityGroup.empty() && none.mirrored.empty() && none.memoryOptimized.empty());
+    const RebuildObstacles given =
+        ParseServerOptions({"--open-error", "sales:5", "--open-error=a:b:32", "--read-only-primary", "Sales",
+                            "--encrypted=hr", "--availability-group", "hr", "--availability-group", "shop",
+                            "--mirrored", "crm", "--memory-optimized", "iot"})
+            .faults.obstacles;
+    EXPECT_EQ(given.openErrors, (std::map<std::string, int>{{"SALES", 5}, {"A:B", 32}}));
+    EXPECT_EQ(given.readOnlyPrimary, std::set<std::string>{"SALES"});
+    EXPECT_EQ(given.encrypted, std::set<std::string>{"HR"});
+    EXPECT_EQ(given.availabilityGroup, (std::set<std::string>{"HR", "SHOP"}));
+    EXPECT_EQ(given.mirrored, std::set<std::string>{"CRM"});
+    EXPECT_EQ(given.memoryOptimized, std::set<std::string>{"IOT"});
+}
+
 TEST_F(ServerOptionsTest, EachAlternativeIsOffUntilItsOptionIsGiven) {
     const BehaviourChoices none = ParseServerOptions({}).choices;
     EXPECT_FALSE(none.statusNeedsRestart);
@@ -80,6 +101,16 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--model-size", "0"}, "--model-size: '0' is not a whole number of at least 1"},
         {{"--model-size", "3MB"}, "--model-size: '3MB' is not a whole number"},
         {{"--status-needs-restart=yes"}, "unknown option"},
+        {{"--open-error", "sales"}, "--open-error: expected NAME:OSERROR in 'sales'"},
+        {{"--open-error", "sales:4"}, "--open-error: operating-system error 4 is none of 2, 3, 5, 32"},
+        {{"--open-error", "sales:0x5"}, "--open-error: '0x5' is not a whole number"},
+        {{"--open-error", ":5"}, "--open-error: the database name is empty"},
+        {{"--open-error"}, "--open-error needs a value"},
+        {{"--read-only-primary="}, "--read-only-primary: the database name is empty"},
+        {{"--encrypted="}, "--encrypted: the database name is empty"},
+        {{"--availability-group="}, "--availability-group: the database name is empty"},
+        {{"--mirrored"}, "--mirrored needs a value"},
+        {{"--memory-optimized="}, "--memory-optimized: the database name is empty"},
         {{"stray"}, "unknown option 'stray'"},
         {{"--port", "1", "stray"}, "unknown option 'stray'"},
     };

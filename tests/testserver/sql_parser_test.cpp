@@ -240,8 +240,8 @@ TEST(SqlParser, EachGenerationTakesItsOwnStatements) {
     const auto files = As<SelectCatalogue>(
         later("SELECT physical_name FROM sys.master_files WHERE database_id = DB_ID(N's') AND type = 1").at(0));
     EXPECT_EQ(files.from.table, CatalogueTable::MasterFilesView);
-    EXPECT_EQ(files.whereFiles.value().database, "s");
-    EXPECT_EQ(files.whereFiles.value().type, 1);
+    EXPECT_EQ(files.whereDatabaseId.value().database, "s");
+    EXPECT_EQ(files.whereDatabaseId.value().type, 1);
     const auto own = As<SelectCatalogue>(later("SELECT COUNT(*) FROM [s].sys.database_files").at(0));
     EXPECT_EQ(own.from.table, CatalogueTable::DatabaseFilesView);
     EXPECT_EQ(own.from.database, "s");
