@@ -110,7 +110,8 @@ bool RepairRun::CompleteLogRebuild() {
     if (state.value == "OFFLINE") again(LogRebuildStep::Online, kStepOnlineAgain);
     if (files_.Exists(log)) return true;
     again(LogRebuildStep::RebuildLog, kStepRebuildLogAgain);
-    if (files_.Exists(log) || !steps_.ServerSaid(kBypassModeNeeded) || !statusStored()) return true;
+    // A restart would not get past a refusal that stops every repair: the run ends as it does then.
+    if (files_.Exists(log) || !steps_.ServerSaid(kBypassModeNeeded) || NoRepairGetsPast() || !statusStored()) return true;
 
     // The status is stored, and only a restart of the server puts the database in bypass mode.
     steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});

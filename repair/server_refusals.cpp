@@ -90,12 +90,22 @@ std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
     return std::nullopt;
 }
 
-bool BlocksEveryRepair(const ServerMessage& message) {
+bool IsBlockingCause(std::string_view explanation) {
     static const std::string_view kBlocking[] = {kFileNotFound, kFolderNotFound,    kAccessDenied, kFileInUse,
                                                  kFileNotOpened, kReadOnly,         kCompressed,   kNetworkPath,
                                                  kEncrypted,     kMirroredOrInGroup, kMemoryOptimized};
+    return std::find(std::begin(kBlocking), std::end(kBlocking), explanation) != std::end(kBlocking);
+}
+
+bool BlocksEveryRepair(const ServerMessage& message) {
     const std::optional<std::string> cause = ExplainServerMessage(message);
-    return cause && std::find(std::begin(kBlocking), std::end(kBlocking), *cause) != std::end(kBlocking);
+    return cause && IsBlockingCause(*cause);
+}
+
+std::vector<std::string> WithoutFollowUps(std::vector<std::string> explanations) {
+    if (std::any_of(explanations.begin(), explanations.end(), [](const std::string& e) { return IsBlockingCause(e); }))
+        std::erase(explanations, std::string(kNotCleanlyShutDown));
+    return explanations;
 }
 
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages) {

@@ -22,6 +22,13 @@ std::optional<std::string> ExplainServerMessage(const ServerMessage& message);
 // server cannot open or write the file, or the database is encrypted without its certificate,
 // mirrored, in an availability group, or has a memory-optimized filegroup.
 bool BlocksEveryRepair(const ServerMessage& message);
+// The same, for an explanation as ExplainServerMessage gives it.
+bool IsBlockingCause(std::string_view explanation);
+
+// The explanations to show: where a cause that stops every repair is among them, the database
+// "not cleanly shut down" is only the follow-up of that cause (945 follows any file the server
+// could not open), and goes.
+std::vector<std::string> WithoutFollowUps(std::vector<std::string> explanations);
 
 // The explanations of the messages, each once, in the order they first appear.
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages);

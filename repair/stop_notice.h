@@ -32,6 +32,7 @@ struct StopNotice {
             if (std::find(explanations.begin(), explanations.end(), text) == explanations.end())
                 explanations.push_back(std::move(text));
         }
+        explanations = WithoutFollowUps(std::move(explanations));
     }
 };
 

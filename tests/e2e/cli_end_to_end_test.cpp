@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -97,9 +98,10 @@ protected:
         server = std::make_unique<TestServer>(options);
     }
 
-    // A data file of the server's version, not shut down cleanly, and its damaged log.
-    void WriteFiles(int version = 539) {
-        dataContent = testing::DataFileBytes({.version = version, .createVersion = version, .cleanlyShutDown = false});
+    // A data file of the server's version, not shut down cleanly unless asked, and its damaged log.
+    void WriteFiles(int version = 539, bool cleanlyShutDown = false) {
+        dataContent =
+            testing::DataFileBytes({.version = version, .createVersion = version, .cleanlyShutDown = cleanlyShutDown});
         Write(DataFile(), dataContent);
         Write(data / "sales_log.ldf", "damaged log");
     }
@@ -399,6 +401,95 @@ TEST_F(CliEndToEnd, ARefusalOfTheServerIsExplainedUnderItsWords) {
     }
     EXPECT_EQ(Run(Repair({"--yes", "--no-copy"}, {RightPassword()})).exitCode, 0) << out << err;
     EXPECT_THAT(out + err, Not(HasSubstr(std::string(RefusalText::kExplained))));
+}
+
+// What keeps a server from rebuilding the log where only the server can know it, each cause as the
+// stand-in plays it on both generations: the refusal is explained under the server's words, and the
+// run ends with the database off the server and every file back where it was.
+TEST_F(CliEndToEnd, ARefusalNoRepairGetsPastEndsExplainedWithEveryFileBack) {
+    const std::string v2019 = "15.0.2000.5";
+    struct Case {
+        std::string what;
+        std::vector<std::string> serverArgs;
+        int version;
+        bool cleanlyShutDown;
+        std::string_view explained;
+    };
+    const Case cases[] = {
+        {"2000: the server's account cannot open the file", {"--open-error", "sales:5"}, 539, false,
+         RefusalText::kAccessDenied},
+        {"2019: the server's account cannot open the file", {"--product-version", v2019, "--open-error", "sales:5"}, 904,
+         false, RefusalText::kAccessDenied},
+        {"2008: the file in use", {"--product-version", "10.0.5500.0", "--open-error", "sales:32"}, 655, false,
+         RefusalText::kFileInUse},
+        {"2000: read-only to the server", {"--read-only-primary", "sales"}, 539, false, RefusalText::kReadOnly},
+        {"2019: read-only to the server, shut down cleanly",
+         {"--product-version", v2019, "--read-only-primary", "sales", "--cleanly-shut-down", "sales"}, 904, true,
+         RefusalText::kReadOnly},
+        {"2019: encrypted, its certificate missing", {"--product-version", v2019, "--encrypted", "sales"}, 904, false,
+         RefusalText::kEncrypted},
+        {"2019: a memory-optimized filegroup", {"--product-version", v2019, "--memory-optimized", "sales"}, 904, false,
+         RefusalText::kMemoryOptimized},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartServer(c.serverArgs);
+        WriteFiles(c.version, c.cleanlyShutDown);
+        const auto before = FilesIn(data);
+        EXPECT_EQ(Run(Repair({"--yes", "--no-copy"}, {RightPassword()})).exitCode, 1) << out << err;
+        EXPECT_THAT(out, HasSubstr(std::string(RefusalText::kExplained) + "\n"));
+        EXPECT_THAT(out, HasSubstr(std::string(c.explained) + "\n"));
+        EXPECT_THAT(out, HasSubstr(std::string(kPutBackAfterRefusal)));
+        EXPECT_THAT(out, Not(HasSubstr("修复完成")));
+        // Every file as it was, beside the report; nothing of the run left on the server.
+        std::map<std::string, std::string> after = FilesIn(data);
+        std::erase_if(after, [](const auto& file) { return file.first.find("_repair_") != std::string::npos; });
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(server->State().Find("sales"), nullptr);
+    }
+}
+
+// A database the server keeps on the file, asked about before anything changes: one in an
+// availability group or mirrored stops the run; for an encrypted one, or one with a FILESTREAM or
+// memory-optimized container, the question says what the server will need.
+TEST_F(CliEndToEnd, WhatTheServersViewsSayOfARegisteredDatabaseComesBeforeAnythingChanges) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> cause;
+        std::function<std::string(const fs::path&)> said;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"in a group", {"--availability-group", "sales"},
+         [](const fs::path&) { return RefusalText::DatabaseInGroup("sales"); }, 2},
+        {"mirrored", {"--mirrored", "sales"}, [](const fs::path&) { return RefusalText::DatabaseMirrored("sales"); }, 2},
+        {"encrypted", {"--encrypted", "sales"},
+         [](const fs::path&) { return RefusalText::EncryptedCaution("sales") + "\n"; }, 0},
+        {"memory-optimized", {"--memory-optimized", "sales"},
+         [](const fs::path& data) { return RefusalText::ContainerCaution("sales", (data / "sales_mod").string()) + "\n"; },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartServer(kServer2019);
+        WriteFiles(904);
+        ASSERT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 0) << err;
+        fs::remove(data / "sales_log.ldf");
+        std::vector<std::string> restarted = kServer2019;
+        restarted.insert(restarted.end(), c.cause.begin(), c.cause.end());
+        server->Restart(restarted);
+        ASSERT_EQ(server->State().Find("sales")->liveState, "RECOVERY_PENDING");
+        const auto before = FilesIn(data);
+        const std::size_t changing = ChangingBatches(server->BatchLog()).size();
+
+        // A dry run asks all the same, and changes nothing.
+        EXPECT_EQ(Run(Repair({"--dry-run", "--in-place"}, {RightPassword()})).exitCode, c.exitCode) << out << err;
+        EXPECT_THAT(out + err, HasSubstr(c.said(data)));
+        EXPECT_EQ(FilesIn(data), before);
+        EXPECT_EQ(ChangingBatches(server->BatchLog()).size(), changing);
+    }
 }
 
 // A database the server keeps on the file, out of service without its log, is repaired in place only

@@ -94,6 +94,11 @@ void TestServer::Restart() {
     Start();
 }
 
+void TestServer::Restart(std::vector<std::string> extraArgs) {
+    options_.extraArgs = std::move(extraArgs);
+    Restart();
+}
+
 void TestServer::Start() {
     std::vector<std::string> argv{TestServerProgram(), "--port", std::to_string(options_.port), "--login",
                                   options_.login,      "--state", statePath_, "--log", logPath_};

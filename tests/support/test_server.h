@@ -46,6 +46,9 @@ public:
     // batch log and options, waiting for it as the constructor does: the new server takes up the
     // catalogue that the state file holds, as a real server keeps its catalogue across a restart.
     void Restart();
+    // The same with other fault or behaviour options from now on: the server as it comes back after
+    // its administrator changed something about the database (encrypted it, put it in a group).
+    void Restart(std::vector<std::string> extraArgs);
 
     int Port() const;
     std::string Address() const;  // "127.0.0.1,PORT", the form a user types as the server name
