@@ -2,6 +2,8 @@
 
 // The texts that describe a data file and the verdicts on it.
 
+#include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace quenlor {
@@ -61,5 +63,44 @@ inline constexpr std::string_view kWayAttachUnknown = "无法得知数据文件�
 inline constexpr std::string_view kWayEmergency =
     "数据文件未正常关闭，服务器会拒绝附加：直接以紧急模式修复";
 }  // namespace FileCheckText
+
+}  // namespace quenlor
+
+namespace quenlor {
+
+// The texts about a database's other files, learned from its primary file before anything moves.
+namespace DatabaseFilesText {
+inline std::string FileCount(std::string_view database, std::size_t dataFiles, std::size_t logFiles) {
+    return "数据库 " + std::string(database) + " 有 " + std::to_string(dataFiles) + " 个数据文件、" +
+           std::to_string(logFiles) + " 个日志文件。";
+}
+inline constexpr std::string_view kListUnknown =
+    "服务器未能读出主数据文件中的文件列表，按一个数据文件和一个日志文件修复。";
+inline std::string SecondaryMissing(std::string_view database, std::string_view fileName, std::string_view recorded,
+                                    std::string_view folder) {
+    return "数据库 " + std::string(database) + " 还有数据文件 " + std::string(fileName) + "（记录的位置 " +
+           std::string(recorded) + "），在 " + std::string(folder) + " 中找不到，修复已停止，未做任何修改。";
+}
+inline std::string SecondaryInUse(std::string_view database, std::string_view path, std::string_view user) {
+    return "数据库 " + std::string(database) + " 的数据文件 " + std::string(path) + " 正由服务器上的数据库 " +
+           std::string(user) + " 使用，修复已停止，未做任何修改。";
+}
+inline std::string NotItsSecondary(std::string_view database, std::string_view path) {
+    return "文件 " + std::string(path) + " 不是数据库 " + std::string(database) +
+           " 的辅助数据文件（它的文件头不符），修复已停止，未做任何修改。";
+}
+inline std::string SeveralDataFilesNotYet(std::string_view database, std::size_t dataFiles) {
+    return "数据库 " + std::string(database) + " 有 " + std::to_string(dataFiles) +
+           " 个数据文件；这个版本只能为只有一个数据文件的数据库建占位数据库，修复已停止，未做任何修改。";
+}
+// The report's lines, one per file.
+inline constexpr std::string_view kReportHeading = "数据库的文件（修复前）：";
+inline constexpr std::string_view kDataFile = "数据文件 ";
+inline constexpr std::string_view kPrimary = "（主数据文件）";
+inline constexpr std::string_view kLogFile = "日志文件 ";
+inline constexpr std::string_view kRecordedAt = "：记录的位置 ";
+inline constexpr std::string_view kNowAt = "，现在的位置 ";
+inline constexpr std::string_view kNotFound = "，找不到";
+}  // namespace DatabaseFilesText
 
 }  // namespace quenlor

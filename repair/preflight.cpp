@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "repair/data_file_check.h"
 #include "repair/data_file_texts.h"
+#include "repair/database_files.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
@@ -143,7 +144,8 @@ std::optional<RunSetup> Preflight::Run() {
         notice_.Tell(std::string(kNothingToUndo));
         return std::nullopt;
     }
-    if (!NoDatabaseUsesTheFiles(setup)) return std::nullopt;
+    setup.layout = LayoutOf(setup);
+    if (!NoDatabaseUsesTheFiles(setup) || !EveryDataFileInReach(setup)) return std::nullopt;
     if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
     // An undo repairs nothing: the file's verdict does not matter to it.
     if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
@@ -193,18 +195,19 @@ bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
 // Every file the server has registered; the run stops when the server cannot say.
 bool Preflight::ReadRegisteredFiles(RunSetup& setup) {
     const bool later = setup.procedure == Procedure::LaterServer;
-    try {
-        steps_.Execute({later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000()});
-    } catch (const Exception& error) {
-        notice_.Tell(Join(kServerCheckFailed, error.what()));
+    // The primary file's own list of files comes in the same round trip; a server that cannot read
+    // it leaves the run with the primary and one log.
+    const std::vector<ReadSet> reads = steps_.ReadAll(
+        {later ? BuildRegisteredFilesReadLater() : BuildRegisteredFilesRead2000(),
+         BuildPrimaryFileListRead(request_.dataFilePath)});
+    if (!reads[0].set || reads[0].set->columns.size() < 3) {
+        notice_.Tell(Join(kServerCheckFailed, !reads[0].problem.empty()
+                                                   ? reads[0].problem
+                                                   : NoResultFrom(later ? "sys.master_files" : "master..sysaltfiles")));
         return false;
     }
-    const std::vector<ResultSet>& sets = steps_.ResultSets();
-    if (sets.empty() || sets.front().columns.size() < 3) {
-        notice_.Tell(Join(kServerCheckFailed, NoResultFrom(later ? "sys.master_files" : "master..sysaltfiles")));
-        return false;
-    }
-    for (const std::vector<std::string>& row : sets.front().rows) {
+    if (reads[1].set) listed_ = FilesOfPrimaryList(*reads[1].set);
+    for (const std::vector<std::string>& row : reads[0].set->rows) {
         // sysaltfiles.filename is nchar(260): the path is padded with blanks.
         std::string_view path = row[1];
         if (!later) path = path.substr(0, path.find_last_not_of(' ') + 1);
@@ -332,6 +335,82 @@ bool Preflight::NoDatabaseUsesTheFiles(const RunSetup& setup) {
         }
     }
     return true;
+}
+
+// A database repaired in place has the files the server registered for it; any other the files its
+// primary lists, where the server could read that list. A run cut short keeps its own files.
+DatabaseLayout Preflight::LayoutOf(const RunSetup& setup) const {
+    if (setup.cutShort) return {};
+    if (setup.inPlace) {
+        std::vector<DatabaseFile> registered;
+        for (const RegisteredFile& file : setup.registered) {
+            if (!EqualIgnoringLetterCase(file.database, request_.databaseName)) continue;
+            if (file.kind != RegisteredFile::Kind::Data && file.kind != RegisteredFile::Kind::Log) continue;
+            const bool primary = file.kind == RegisteredFile::Kind::Data && SameServerPath(file.path, request_.dataFilePath);
+            registered.push_back({0, primary, {}, file.path, {}, file.kind == RegisteredFile::Kind::Log});
+        }
+        return RegisteredLayout(registered, request_.dataFilePath, files_);
+    }
+    return listed_ ? LocateFiles(*listed_, request_.dataFilePath, files_) : DatabaseLayout{};
+}
+
+// Every secondary data file the database lists must be there, its own, and used by no other
+// database; a missing log is what the repair is for. The files are counted for the user and the
+// report.
+bool Preflight::EveryDataFileInReach(const RunSetup& setup) {
+    using namespace DatabaseFilesText;
+    const std::string& name = request_.databaseName;
+    const DatabaseLayout& layout = setup.layout;
+    report_.databaseFiles = LayoutLines(layout);
+    if (!layout.known) {
+        if (!setup.cutShort) front_.ShowStatus(Fixed(kListUnknown));
+        return true;
+    }
+    // A database of one data file and one log is what everyone expects; any other is said.
+    if (layout.DataFileCount() > 1 || layout.LogFileCount() > 1)
+        front_.ShowStatus(Fixed(FileCount(name, layout.DataFileCount(), layout.LogFileCount())));
+    std::string_view folder = FolderOf(request_.dataFilePath);
+    if (folder.size() > 1) folder.remove_suffix(1);
+    for (const DatabaseFile& file : layout.Secondaries()) {
+        if (file.path.empty()) {
+            notice_.Tell(SecondaryMissing(name, RecordedFileName(file.recordedPath), file.recordedPath, folder));
+            return false;
+        }
+        for (const RegisteredFile& registered : setup.registered) {
+            if (setup.inPlace && EqualIgnoringLetterCase(registered.database, name)) continue;
+            if (SameServerPath(registered.path, file.path)) {
+                notice_.Tell(SecondaryInUse(name, file.path, registered.database));
+                return false;
+            }
+        }
+        const std::optional<DataFileHeader> header = ReadHeaderOfFile(files_, file.path);
+        if (!header || header->kind != DataFileKind::SecondaryData) {
+            notice_.Tell(NotItsSecondary(name, file.path));
+            return false;
+        }
+    }
+    // The stub of a database with secondary data files needs their layout.
+    if (!setup.inPlace && !layout.Secondaries().empty()) {
+        notice_.Tell(SeveralDataFilesNotYet(name, layout.DataFileCount()));
+        return false;
+    }
+    return true;
+}
+
+// One line per file for the report: what it is, where it was recorded, where it is now.
+std::vector<std::string> LayoutLines(const DatabaseLayout& layout) {
+    using namespace DatabaseFilesText;
+    if (!layout.known) return {std::string(kListUnknown)};
+    std::vector<std::string> lines;
+    for (const DatabaseFile& file : layout.files) {
+        std::string line = Join(file.log ? kLogFile : kDataFile, file.logicalName.empty() ? RecordedFileName(file.recordedPath)
+                                                                                           : std::string_view(file.logicalName));
+        if (file.primary) line += kPrimary;
+        line += Join(kRecordedAt, file.recordedPath);
+        line += file.path.empty() ? std::string(kNotFound) : Join(kNowAt, file.path);
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }
 
 // The file is read again here, whatever the front said at the choice: a log file, a secondary

@@ -5,6 +5,7 @@
 // data file's first pages make of it. They give a RunSetup, or stop the run with nothing touched.
 
 #include "platform/file_system.h"
+#include "repair/database_files.h"
 #include "repair/data_file_header.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
@@ -49,6 +50,9 @@ struct ServerGeneration {
 };
 ServerGeneration GenerationOf(std::string_view version);
 
+// One line per file of the database for the report; one line saying the list is unknown when it is.
+std::vector<std::string> LayoutLines(const DatabaseLayout& layout);
+
 // A database the server keeps registered on the data file, out of service without its log.
 struct InPlaceFacts {
     std::string state;              // as the question names it
@@ -89,6 +93,7 @@ struct RunSetup {
     std::optional<InPlaceFacts> inPlace;  // the database is repaired where the server keeps it
     std::optional<CutShortRun> cutShort;  // the run finishes one cut short
     DataFileHeader header;                // the data file's first pages, as read at the run's start
+    DatabaseLayout layout;                // the database's files, where the server could say
     bool copyRequired = false;            // the server would upgrade the file: the safety copy is compulsory
     bool safetyCopy = true;               // the copy is made: wished for or required
     RunPaths paths;
@@ -113,6 +118,8 @@ private:
     std::optional<RepairJournal> JournalToFinish() const;
     std::optional<CutShortRun> CutShort(const RepairJournal& journal, const RunSetup& setup, bool nameTaken);
     bool NoDatabaseUsesTheFiles(const RunSetup& setup);
+    DatabaseLayout LayoutOf(const RunSetup& setup) const;
+    bool EveryDataFileInReach(const RunSetup& setup);
     bool DataFileFitsTheServer(RunSetup& setup);
     bool Answer(Question about, const std::string& text);
     bool AnsweredInAdvance(Question about) const;
@@ -126,6 +133,7 @@ private:
     StopNotice& notice_;
     RepairReport& report_;
     bool copyRequired_ = false;
+    std::optional<std::vector<DatabaseFile>> listed_;  // the primary file's own list, as the server read it
 };
 
 }  // namespace quenlor

@@ -2,6 +2,7 @@
 
 #include "repair/repair_report.h"
 
+#include "repair/data_file_texts.h"
 #include "repair/refusal_texts.h"
 #include "repair/status_texts.h"
 
@@ -71,6 +72,10 @@ std::string FormatReport(const RepairReport& r) {
     if (!r.dataFileFacts.empty()) {
         text += "\n数据文件（修复前读取）：\n";
         for (const std::string& fact : r.dataFileFacts) text += "  " + fact + "\n";
+    }
+    if (!r.databaseFiles.empty()) {
+        text += "\n" + std::string(DatabaseFilesText::kReportHeading) + "\n";
+        for (const std::string& line : r.databaseFiles) text += "  " + line + "\n";
     }
     if (!r.way.empty()) text += "修复方式：" + r.way + "\n";
 

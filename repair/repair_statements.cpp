@@ -156,6 +156,10 @@ std::string BuildRegisteredFilesReadLater() {
     return "SELECT DB_NAME(database_id), physical_name, type FROM sys.master_files";
 }
 
+std::string BuildPrimaryFileListRead(std::string_view dataFilePath) {
+    return "DBCC CHECKPRIMARYFILE (" + QuoteText(dataFilePath, true) + ", 3)";
+}
+
 std::string BuildStatusRead(std::string_view databaseName) {
     return "SELECT status FROM master..sysdatabases WHERE name = " + QuoteText(databaseName, true);
 }

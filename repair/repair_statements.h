@@ -64,6 +64,11 @@ std::vector<std::string> BuildServerCheck(std::string_view databaseName);
 std::string BuildRegisteredFilesRead2000();
 std::string BuildRegisteredFilesReadLater();
 
+// The list of files a primary data file holds, read by the server from the file at that path
+// while no database uses it: one row per file with its status (0x40: a log), file id, logical
+// name and recorded path.
+std::string BuildPrimaryFileListRead(std::string_view dataFilePath);
+
 // The status column of the database's catalogue row.
 std::string BuildStatusRead(std::string_view databaseName);
 // The server's live state of the database (ONLINE, OFFLINE, ...; NULL when unknown), which

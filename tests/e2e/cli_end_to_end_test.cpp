@@ -60,13 +60,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The batches the server received that change something: all but the reads and the driver's settings.
+// The batches the server received that change something: all but the reads (the primary file's list
+// among them) and the driver's settings.
 std::vector<std::string> ChangingBatches(const std::string& log) {
     static const std::regex batch("=== connection \\d+ batch \\d+ ===\\n([\\s\\S]*?)\\n=== end ===\\n");
     std::vector<std::string> changing;
     for (auto it = std::sregex_iterator(log.begin(), log.end(), batch); it != std::sregex_iterator(); ++it) {
         const std::string text = (*it)[1].str();
-        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0) changing.push_back(text);
+        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0 && text.rfind("DBCC CHECKPRIMARYFILE", 0) != 0)
+            changing.push_back(text);
     }
     return changing;
 }

@@ -36,11 +36,13 @@ std::vector<std::string> Batches(const std::string& log) {
     return batches;
 }
 
-// The batches that change something: everything but the reads and the driver's own settings.
+// The batches that change something: everything but the reads (the primary file's list among
+// them) and the driver's own settings.
 std::vector<std::string> ChangingBatches(const std::string& log) {
     std::vector<std::string> changing;
     for (const std::string& text : Batches(log)) {
-        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0) changing.push_back(text);
+        if (text.rfind("SELECT ", 0) != 0 && text.rfind("SET ", 0) != 0 && text.rfind("DBCC CHECKPRIMARYFILE", 0) != 0)
+            changing.push_back(text);
     }
     return changing;
 }

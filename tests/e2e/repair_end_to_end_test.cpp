@@ -368,8 +368,10 @@ TEST_F(RepairEndToEnd, ADataFileInUseByAnotherDatabaseStopsTheRunBeforeAnyFileMo
     EXPECT_EQ(Read(data / "sales_Data.mdf"), dataContent);
     const std::string log = server->BatchLog();
     ASSERT_EQ(log.rfind(logBefore, 0), 0u);
-    const std::string after = log.substr(logBefore.size());
+    std::string after = log.substr(logBefore.size());
     EXPECT_NE(after.find("FROM master..sysaltfiles"), std::string::npos);
+    // The read of the primary file's list changes nothing.
+    for (std::size_t at; (at = after.find("DBCC CHECKPRIMARYFILE")) != std::string::npos;) after.erase(at, 4);
     for (const std::string changing : {"CREATE", "ALTER", "UPDATE", "DBCC", "sp_"}) {
         EXPECT_EQ(after.find(changing), std::string::npos) << changing;
     }

@@ -45,6 +45,7 @@ const StatementShapes& Statements() {
             {"row", {BuildDatabaseRowRead(kAnyName)}},
             {"users", {BuildRegisteredFilesRead2000()}},
             {"users", {BuildRegisteredFilesReadLater()}},
+            {"list", {BuildPrimaryFileListRead(kAnyDataPath)}},
             // 2000 generation: the reads of a run's end, and batch 2's and 7's statements sent alone.
             {"recovery", {BuildRecoveryModelRead(kAnyName)}},
             {"status", {BuildStatusRead(kAnyName)}},
@@ -85,7 +86,7 @@ const StatementShapes& Statements() {
 bool IsRead(const std::string& label) {
     static const std::set<std::string> reads = {"version",   "row",    "users",     "recovery", "status",
                                                 "state",     "files",  "running",   "configured", "catalogue",
-                                                "access",    "logs",   "mirroring", "encryption"};
+                                                "access",    "logs",   "mirroring", "encryption", "list"};
     return reads.count(label) > 0;
 }
 
@@ -260,6 +261,7 @@ Answer FakeServer::OwnAnswer(const std::string& label) const {
     if (label == "version") return {version};
     if (label == "row") return ifRegistered("sales");
     if (label == "users") return FileRows(registeredFiles);
+    if (label == "list") return PrimaryList(primaryList);
     if (!Later()) {
         const auto usual = Server2000AfterRepair().find(label);
         return usual != Server2000AfterRepair().end() ? usual->second : Refused("unknown statement: " + label);

@@ -43,6 +43,10 @@ public:
     // state a server from 2005 on keeps.
     bool registered = false;
     std::vector<std::vector<std::string>> registeredFiles;  // database, path, and the file's kind
+    // The data file's own list of files: status, file id, logical name, recorded path; a database of
+    // one data file and one log unless a test says otherwise.
+    std::vector<std::vector<std::string>> primaryList = {{"2", "1", "sales", "/data/sales_Data.MDF"},
+                                                         {"66", "2", "sales_log", "/data/sales_log.ldf"}};
     std::string state, access = "MULTI_USER";
     std::vector<std::string> logFiles;
     bool cleanlyShutDown = false;             // the server finds the data file shut down cleanly: it attaches it

@@ -30,7 +30,7 @@ protected:
     const std::string logBackup = "/data/sales_log.ldf_bak";
     // The final checks read in one batch.
     const std::vector<std::string> finalReads = {"state+access+logs+files"};
-    const std::vector<std::string> emergencyRepair = {"version+row", "users",  "attach", "catalogue", "stub+offline",
+    const std::vector<std::string> emergencyRepair = {"version+row", "users+list",  "attach", "catalogue", "stub+offline",
                                                       "online",      "emergency", "single", "check",     "multi"};
 
     // A primary data file of the server's own version, named as the database is.
@@ -89,7 +89,7 @@ TEST_F(LaterServerRepair, CleanlyShutDownFileIsAttachedWithANewLogAndNoRepair) {
         server.attachLog = c.attachLog;
         server.attachSaysNewLog = c.saysNewLog;
         Run();
-        EXPECT_EQ(server.executed, Then({"version+row", "users", "attach"}, finalReads));
+        EXPECT_EQ(server.executed, Then({"version+row", "users+list", "attach"}, finalReads));
         EXPECT_EQ(server.texts[2], FakeServer::TextOf(BuildAttachRebuildLog("sales", data)));
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)});
         EXPECT_EQ(files.files.at(data), realData);
@@ -274,7 +274,7 @@ TEST_F(LaterServerRepair, RefusedAttachThatLeavesADatabaseStopsBeforeTheDataFile
         Reset();
         c.arrange(server);
         Run();
-        EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
+        EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users+list", "attach", "catalogue"}));
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog({c.said, std::string(kOldLogNowAt) + logBackup})});
         EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}}));
     }
@@ -302,7 +302,7 @@ TEST_F(LaterServerRepair, SafetyCopyIsTakenBeforeTheAttach) {
     window.safetyCopy = true;
     files.copyFails = true;
     Run();
-    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users+list"}));
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + data + ".before-repair"});
 }
@@ -315,7 +315,7 @@ TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
     const std::string journal = data + ".repair-journal";
     const std::vector<std::string> expected = {
         "execute version+row",
-        "execute users",
+        "execute users+list",
         "delete " + journal + ".new",
         "rename " + journal + ".new > " + journal,
         "rename " + log + " > " + logBackup,
@@ -343,7 +343,7 @@ TEST_F(LaterServerRepair, MovesAndTheCopyAreFlushedBeforeTheServerActsOnThem) {
     Reset();
     files.flushFailsAfter = {"rename " + data + " > " + parked};
     Run();
-    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users", "attach", "catalogue"}));
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users+list", "attach", "catalogue"}));
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kMoveNotFlushed) + "/data/"});
 }
@@ -369,8 +369,8 @@ TEST_F(LaterServerRepair, DataFileOfAnotherDatabaseIsNeverOfferedToAnAttach) {
     server.cleanlyShutDown = true;
     server.registeredFiles = {{"sales_old", data}};
     Run();
-    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users"}));
-    EXPECT_EQ(server.texts[1], FakeServer::TextOf({BuildRegisteredFilesReadLater()}));
+    EXPECT_EQ(server.executed, (std::vector<std::string>{"version+row", "users+list"}));
+    EXPECT_EQ(server.texts[1], FakeServer::TextOf({BuildRegisteredFilesReadLater(), BuildPrimaryFileListRead(data)}));
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(DataFileInUse("sales_old"))});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
 }
@@ -388,7 +388,7 @@ TEST_F(LaterServerRepair, RefusedStubPutsBothFilesBack) {
 TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes) {
     const std::string question = "ask: " + ContinueInPlaceQuestion("sales", "RECOVERY_PENDING");
     // What keeps the server from the rebuild is asked with the state, in one round trip.
-    const std::vector<std::string> asked = {"version+row", "users", "state+mirroring+encryption"};
+    const std::vector<std::string> asked = {"version+row", "users+list", "state+mirroring+encryption"};
     const std::string container = "/data/sales_mod";
     struct Case {
         std::string what;

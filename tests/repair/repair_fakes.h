@@ -284,6 +284,7 @@ struct Answer {
     std::optional<std::string> error;
     std::vector<std::vector<std::string>> table;  // the rows of an answer of several columns
     std::size_t columns = 1;
+    std::vector<std::string> columnNames;  // where the reader reads columns by name
 };
 
 inline Answer Refused(const std::string& error) {
@@ -302,6 +303,15 @@ inline Answer FileRows(std::vector<std::vector<std::string>> rows) {
     return answer;
 }
 
+// The list of files a primary data file holds, one row each: status, file id, logical name, path.
+inline Answer PrimaryList(std::vector<std::vector<std::string>> rows) {
+    Answer answer;
+    answer.columns = 4;
+    answer.columnNames = {"status", "fileid", "name", "filename"};
+    answer.table = std::move(rows);
+    return answer;
+}
+
 // One row of several columns.
 inline Answer RowOf(std::vector<std::string> values) {
     Answer answer;
@@ -311,6 +321,7 @@ inline Answer RowOf(std::vector<std::string> values) {
 }
 
 inline ResultSet AnswerSet(const Answer& answer) {
+    if (!answer.columnNames.empty()) return ResultSet{answer.columnNames, answer.table};
     if (answer.columns > 1) return ResultSet{std::vector<std::string>(answer.columns), answer.table};
     ResultSet set{{""}, {}};
     for (const std::string& value : answer.rows) set.rows.push_back({value});

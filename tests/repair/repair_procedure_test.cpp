@@ -4,6 +4,7 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/data_file_texts.h"
 #include "repair/preflight.h"
 #include "repair/refusal_texts.h"
 #include "repair/run_paths.h"
@@ -79,7 +80,7 @@ protected:
 TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
-    EXPECT_EQ(query.executed, Executions({"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
+    EXPECT_EQ(query.executed, Executions({"version+row", "users+list", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
     EXPECT_EQ(query.unlimited,
               (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false}));
     EXPECT_EQ(query.connectionString,
@@ -184,7 +185,7 @@ TEST_F(RepairProcedure, TheDataFileDecidesWhetherTheRunStopsAsksOrGoesOn) {
         const bool repaired = c.shown.back() == done;
         if (!repaired) {
             EXPECT_EQ(files.files, Files({{data, c.bytes}, {log, "old log"}}));
-            EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+            EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
             EXPECT_TRUE(std::none_of(files.operations.begin(), files.operations.end(),
                                      [](const std::string& op) { return op.rfind("execute", 0) != 0; }));
         }
@@ -240,13 +241,71 @@ TEST_F(RepairProcedure, ServerCheckStopsTheRunBeforeAnyFileIsTouched) {
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.shown;
         // A database of that name: whether it is the one to repair in place is asked of its files.
         const std::vector<std::string> reads =
-            c.shown == exists ? std::vector<std::string>{"version+row", "users"} : std::vector<std::string>{"version+row"};
+            c.shown == exists ? std::vector<std::string>{"version+row", "users+list"} : std::vector<std::string>{"version+row"};
         EXPECT_EQ(query.executed, reads);
         EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
         EXPECT_TRUE(window.Idle());
     }
     EXPECT_EQ(DatabaseAlreadyExists("Sales"), exists);
     EXPECT_EQ(ServerVersionNotSupported("17.0.100.1"), unsupported);
+}
+
+// The primary file's own list of files, asked beside the registered files: every secondary data file
+// must be in reach (at its recorded path or beside the primary), its own and free, before anything
+// moves; a missing log is what the repair is for; a server that cannot read the list leaves the run
+// with one data file and one log.
+TEST_F(RepairProcedure, EverySecondaryDataFileTheListNamesIsInReachBeforeAnythingMoves) {
+    const std::string secondary = testing::DataFileBytes({.kind = DataFileKind::SecondaryData});
+    const std::vector<std::string> primaryAndLog = {"2", "1", "sales", data};
+    const auto list = [&](std::vector<std::vector<std::string>> more) {
+        more.insert(more.begin(), primaryAndLog);
+        return more;
+    };
+    struct Case {
+        std::string what;
+        std::vector<std::vector<std::string>> listed;
+        std::map<std::string, std::string> more;  // files beside the data file and its log
+        std::vector<std::vector<std::string>> registered;
+        std::string shown;
+        std::optional<std::string> refused = std::nullopt;
+    };
+    const Case cases[] = {
+        {"missing", list({{"2", "3", "sales_2", "D:\\Data\\sales_2.ndf"}, {"66", "2", "sales_log", "D:\\Data\\sales_log.ldf"}}),
+         {}, {}, DatabaseFilesText::SecondaryMissing("sales", "sales_2.ndf", "D:\\Data\\sales_2.ndf", "/data")},
+        {"in use by another database", list({{"2", "3", "sales_2", "/other/sales_2.ndf"}}),
+         {{"/other/sales_2.ndf", secondary}}, {{"old", "/other/sales_2.ndf", "1"}},
+         DatabaseFilesText::SecondaryInUse("sales", "/other/sales_2.ndf", "old")},
+        {"not a secondary", list({{"2", "3", "sales_2", "/data/sales_2.ndf"}}), {{"/data/sales_2.ndf", realData}}, {},
+         DatabaseFilesText::NotItsSecondary("sales", "/data/sales_2.ndf")},
+        // Found beside the primary where it was recorded elsewhere; the stub cannot take its layout yet.
+        {"beside the primary", list({{"2", "3", "sales_2", "D:\\Data\\sales_2.ndf"}}), {{"/data/sales_2.ndf", secondary}},
+         {}, DatabaseFilesText::SeveralDataFilesNotYet("sales", 2)},
+        // Logs are what the repair rebuilds: two of them, both missing, are no stop.
+        {"two logs missing", list({{"66", "2", "sales_log", "/data/sales_log.ldf"}, {"66", "4", "sales_log2", "/l/x.ldf"}}),
+         {}, {}, std::string(kRepairDone)},
+        {"list refused", {}, {}, {}, std::string(kRepairDone), "Incorrect syntax near 'CHECKPRIMARYFILE'."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        for (const auto& [path, content] : c.more) files.files[path] = content;
+        query.primaryList = c.listed;
+        query.registeredFiles = c.registered;
+        if (c.refused) query.reads["list"] = Refused(*c.refused);
+        Run();
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_EQ(window.shown.back(), Info(c.shown));
+        if (c.shown != kRepairDone) {
+            EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
+            EXPECT_EQ(files.files.at(data), realData);
+        }
+        ASSERT_EQ(window.results.empty(), c.shown != kRepairDone);
+        if (!window.results.empty()) {
+            EXPECT_THAT(window.results[0].details,
+                        ::testing::HasSubstr(c.refused ? std::string(DatabaseFilesText::kListUnknown)
+                                                       : std::string(DatabaseFilesText::kReportHeading)));
+        }
+    }
 }
 
 // A database registered under another name on the data file's or the log's path stops the run
@@ -279,7 +338,10 @@ TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileM
         query.reads["users"] = c.users;
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.shown)}) << c.what;
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
+        // A refused read goes again alone, and so does the file list beside it.
+        const std::vector<std::string> executed = c.users.error ? std::vector<std::string>{"version+row", "users+list", "users", "list"}
+                                                                : std::vector<std::string>{"version+row", "users+list"};
+        EXPECT_EQ(query.executed, executed) << c.what;
         EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}})) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
     }
@@ -369,7 +431,7 @@ TEST_F(RepairProcedure, JournalThatCannotBeWrittenStopsTheRunBeforeAnyFileMoves)
         }
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(std::string(kJournalNotWritten) + journal)}) << leftover;
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << leftover;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"})) << leftover;
         auto expectedFiles = Files({{data, realData}, {log, "old log"}});
         if (leftover) expectedFiles[journal] = "an earlier run's";
         EXPECT_EQ(files.files, expectedFiles) << leftover;
@@ -446,7 +508,7 @@ TEST_F(RepairProcedure, RefusedStubPutsTheFilesBackAndSaysWhatChanged) {
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(window.statusesBehind.back(), "");
         EXPECT_EQ(files.files, c.files);
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1", "row"}));
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list", "1", "row"}));
         EXPECT_TRUE(window.Idle());
     }
 }
@@ -472,7 +534,7 @@ TEST_F(RepairProcedure, LeftoverParkedFileStopsBeforeTheServerIsAsked) {
     Run();
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: 数据文件无法移动，未做任何修改：" + data});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}, {parked, "leftover"}}));
-    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -482,7 +544,7 @@ TEST_F(RepairProcedure, StubMadeElsewhereStopsTheRun) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kStubNotHere)});
     EXPECT_EQ(window.statusesBehind, std::vector<std::string>{""});
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
-    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list", "1"}));
     EXPECT_TRUE(window.Idle());
 }
 
@@ -515,7 +577,7 @@ TEST_F(RepairProcedure, StubFilesThatStayStopTheRunBeforeTheLogRebuild) {
         EXPECT_EQ(window.shown, std::vector<std::string>{StopDialog(c.shown)});
         EXPECT_EQ(files.files.at(c.dataFileAt), realData);
         EXPECT_EQ(files.files.at(logBackup), "old log");
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users", "1"}));
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list", "1"}));
         EXPECT_TRUE(window.Idle());
     }
 }
@@ -678,7 +740,7 @@ TEST_F(RepairProcedure, ALogRebuildNoRepairGetsPastSkipsToTheResetAndPutsTheFile
     query.messagesFor["rebuild log"] = {{5129, 1, 16, 1, "The log cannot be rebuilt when the primary file is read-only."}};
     Run();
     EXPECT_EQ(query.executed,
-              Executions({"version+row", "users", "1", "2", "status", "running", "updates on", "emergency status", "state",
+              Executions({"version+row", "users+list", "1", "2", "status", "running", "updates on", "emergency status", "state",
                           "rebuild log", "7"},
                          Executions(finalReads, {"offline", "detach"})));
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
@@ -698,7 +760,7 @@ TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
     ASSERT_EQ(window.plans.size(), 1u);
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
-    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+    EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
     EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}}));
     EXPECT_TRUE(files.written.empty());  // no journal, no report
     EXPECT_TRUE(window.shown.empty());
@@ -951,7 +1013,7 @@ TEST_F(RepairProcedure, ARunCutShortIsFinishedOnlyOnTheDatabaseItMade) {
         query.reads["users"] = c.users;
         Run();
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.told)});
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"}));
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
         EXPECT_EQ(files.files, before);
     }
 }
@@ -1104,7 +1166,7 @@ TEST_F(SafetyCopy, AStoppedCopyPutsTheFilesBackBeforeTheServerIsAsked) {
         EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + c.shown}) << c.what;
         EXPECT_EQ(window.statusesBehind.back(), "") << c.what;
         EXPECT_EQ(files.files, Files({{data, realData}, {log, "old log"}})) << c.what;
-        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users"})) << c.what;
+        EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"})) << c.what;
         EXPECT_TRUE(files.written.empty()) << c.what;
         EXPECT_TRUE(window.Idle()) << c.what;
         EXPECT_EQ(window.statuses.back(), "") << c.what;
@@ -1143,7 +1205,7 @@ TEST_F(SafetyCopy, TheCopyAndEveryMoveAreOnTheDiskBeforeTheServerActsOnThem) {
     const std::string journal = data + ".repair-journal";
     const std::vector<std::string> expected = {
         "execute version+row",
-        "execute users",
+        "execute users+list",
         "delete " + journal + ".new",
         "rename " + journal + ".new > " + journal,
         "rename " + log + " > " + logBackup,
@@ -1177,11 +1239,11 @@ TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
     };
     const std::string notFlushed = std::string(kMoveNotFlushed) + "/data/";
     const std::vector<Case> cases = {
-        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row", "users"}, {{data, realData}, {log, "old log"}}},
-        {"rename " + data + " > " + parked, {notFlushed}, {"version+row", "users"}, {{data, realData}, {log, "old log"}}},
+        {"rename " + log + " > " + logBackup, {notFlushed}, {"version+row", "users+list"}, {{data, realData}, {log, "old log"}}},
+        {"rename " + data + " > " + parked, {notFlushed}, {"version+row", "users+list"}, {{data, realData}, {log, "old log"}}},
         {"rename " + parked + " > " + data,
          {notFlushed, std::string(kCopyKeptAt) + copy},
-         {"version+row", "users", "1"},
+         {"version+row", "users+list", "1"},
          {{data, realData}, {logBackup, "old log"}, {copy, realData}}},
     };
     for (const Case& c : cases) {
@@ -1332,8 +1394,8 @@ TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
         };
         Run();
         const std::vector<std::string> batches =
-            stoppedIn == 5 ? std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "7", "8"}
-                           : std::vector<std::string>{"version+row", "users", "1", "2", "3", "4", "5", "6", "7", "8"};
+            stoppedIn == 5 ? std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "5", "7", "8"}
+                           : std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "5", "6", "7", "8"};
         EXPECT_EQ(query.executed, Executions(batches, finalReads));
         EXPECT_EQ(query.cancels, 1);
         EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped), "info: 修复完成"}));
