@@ -52,8 +52,12 @@ bool RepairRun::UndoCutShortRun() {
     const bool updatesAllowed = setup_.procedure == Procedure::Server2000 && cutShort.journal.Reached(BatchStepName(2));
     if (updatesAllowed) steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
     // Registered on exactly these paths by the run cut short, the files there are the server's.
+    // A data file's path holds the server's stub file only while the real one is parked.
     std::vector<std::string> serverFiles = {Paths().log};
     if (!cutShort.dataFileBack) serverFiles.push_back(Paths().dataFile);
+    for (const FilePlace& secondary : Paths().secondaries) {
+        if (files_.Exists(secondary.aside)) serverFiles.push_back(secondary.path);
+    }
     if (!DetachAndPutFilesBack(serverFiles)) return false;
     if (updatesAllowed) ReportUpdatesSetting();
     report_.outcome.emplace_back(cutShort.dataFileBack ? kCutShortUndoneAfterServerOpened : kCutShortUndone);

@@ -89,10 +89,6 @@ inline std::string NotItsSecondary(std::string_view database, std::string_view p
     return "文件 " + std::string(path) + " 不是数据库 " + std::string(database) +
            " 的辅助数据文件（它的文件头不符），修复已停止，未做任何修改。";
 }
-inline std::string SeveralDataFilesNotYet(std::string_view database, std::size_t dataFiles) {
-    return "数据库 " + std::string(database) + " 有 " + std::to_string(dataFiles) +
-           " 个数据文件；这个版本只能为只有一个数据文件的数据库建占位数据库，修复已停止，未做任何修改。";
-}
 // The report's lines, one per file.
 inline constexpr std::string_view kReportHeading = "数据库的文件（修复前）：";
 inline constexpr std::string_view kDataFile = "数据文件 ";

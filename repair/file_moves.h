@@ -11,6 +11,7 @@
 #include "repair/stop_notice.h"
 
 #include <string>
+#include <vector>
 
 namespace quenlor {
 
@@ -30,14 +31,17 @@ public:
     // Each step goes into the journal before it begins; false when the journal could not take it.
     bool RecordStep(const JournalStep& step);
 
-    // An old log that cannot be moved stays, and the run goes on; a move that cannot be made
-    // durable is undone where it can be and stops the run. True when the run goes on.
+    // An old log that cannot be moved stays, and the run goes on (the database's other old logs
+    // alike); a move that cannot be made durable is undone where it can be and stops the run. True
+    // when the run goes on.
     bool MoveOldLogAside();
-    // Moves the data file to its parked path; when it cannot, puts the old log back and says so.
-    // A move that cannot be made durable is undone where it can be.
+    // Moves the data file, then each secondary data file, to its parked path; when one cannot
+    // move, puts back what moved and says so. A move that cannot be made durable is undone where
+    // it can be.
     bool ParkDataFile();
-    // Deletes the stub's two files; the data file takes the stub's place once the stub's data
-    // file is gone. When either stays, or the data file cannot go back, says so: the run stops.
+    // Deletes the stub's files (its data files and its log); each real data file takes its stub
+    // file's place once that is gone. When one stays, or a data file cannot go back, says so: the
+    // run stops.
     bool SwapStubForDataFile();
 
     // Undoes this run's moves where the original places are free.
@@ -48,7 +52,9 @@ public:
     bool FlushFolderOf(const std::string& path);
 
     bool DataFileBack() const;
-    bool LogMoved() const { return logMoved_; }      // the old log is at its backup path by this run's move
+    // An old log (the one beside the data file or another of the database's) is at its backup path
+    // by this run's move.
+    bool LogMoved() const;
     bool LogWasMoved() const { return logWasMoved_; }  // this run moved the old log aside
     // Where the files are that could not be put back.
     void TellFilesNotBack();
@@ -58,9 +64,13 @@ private:
     const RunPaths& paths_;
     StopNotice& notice_;
     RepairReport& report_;
+    // Puts back the secondary data files this run parked, where their places are free.
+    void PutSecondariesBack();
+
     bool logMoved_ = false;
     bool logWasMoved_ = false;
     bool parkTried_ = false;
+    std::vector<bool> otherLogsMoved_;  // by index of paths_.otherLogs
 };
 
 }  // namespace quenlor

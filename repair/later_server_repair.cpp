@@ -66,7 +66,7 @@ void RepairRun::RunOnLaterServer() {
         }
         step.Done();
     }
-    if (!CreateStub(BuildStubWithLog(Name(), Paths().dataFile, Paths().log))) return;
+    if (!CreateStub(BuildStubWithLog(Name(), Paths().dataFile, Paths().log, StubSecondaries()))) return;
     if (!SwapStubForDataFile()) return;
 
     RunEmergencyRepair(!files_.Exists(Paths().log));
@@ -94,7 +94,7 @@ bool RepairRun::TryAttachRebuildingLog() {
     front_.ShowStatus(Fixed(kStatusAttach));
     StepRunner::Step step = steps_.Start(kStepAttach);
     try {
-        steps_.Execute(BuildAttachRebuildLog(Name(), Paths().dataFile));
+        steps_.Execute(BuildAttachRebuildLog(Name(), Paths().dataFile, SecondaryPaths()));
     } catch (const Exception& error) {
         steps_.KeepMessages();
         step.Failed(error.what());

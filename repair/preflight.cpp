@@ -138,6 +138,8 @@ std::optional<RunSetup> Preflight::Run() {
         setup.paths.parked = journal.parkedPath;
         setup.paths.log = journal.logPath;
         setup.paths.logBackup = journal.logBackupPath;
+        setup.paths.secondaries = journal.secondaries;
+        setup.paths.otherLogs = journal.otherLogs;
     }
     // An undo asked for in advance never turns into a repair.
     if (!setup.cutShort && AnsweredInAdvance(Question::UndoCutShortRun)) {
@@ -146,6 +148,17 @@ std::optional<RunSetup> Preflight::Run() {
     }
     setup.layout = LayoutOf(setup);
     if (!NoDatabaseUsesTheFiles(setup) || !EveryDataFileInReach(setup)) return std::nullopt;
+    // The run's own moves and copies take the database's other files with them; in place nothing
+    // moves, and only the data files are copied.
+    if (!setup.cutShort) {
+        std::vector<std::string> secondaries;
+        std::vector<std::string> logs;
+        for (const DatabaseFile& file : setup.layout.files) {
+            if (file.path.empty() || file.primary || (file.log && setup.inPlace)) continue;
+            (file.log ? logs : secondaries).push_back(file.path);
+        }
+        AddOtherFiles(setup.paths, secondaries, logs, files_);
+    }
     if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
     // An undo repairs nothing: the file's verdict does not matter to it.
     if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
@@ -286,7 +299,7 @@ std::optional<RepairJournal> Preflight::JournalToFinish() const {
 }
 
 // The run cut short is finished only on the database it created: registered under its name on
-// exactly the journal's data file and log, and nothing else. Anything else is left alone.
+// exactly the journal's data files and log, and nothing else. Anything else is left alone.
 std::optional<CutShortRun> Preflight::CutShort(const RepairJournal& journal, const RunSetup& setup, bool nameTaken) {
     if (!EqualIgnoringLetterCase(journal.databaseName, request_.databaseName)) {
         notice_.Tell(CutShortRunOfAnotherName(journal.databaseName));
@@ -295,16 +308,24 @@ std::optional<CutShortRun> Preflight::CutShort(const RepairJournal& journal, con
     bool dataFile = false;
     bool log = false;
     bool other = false;
+    std::vector<bool> secondaries(journal.secondaries.size(), false);
     for (const RegisteredFile& file : setup.registered) {
         if (!EqualIgnoringLetterCase(file.database, journal.databaseName)) continue;
+        // A 2000-generation server's catalogue tells only the primary and the first log apart.
+        const auto secondary = std::find_if(journal.secondaries.begin(), journal.secondaries.end(),
+                                            [&file](const FilePlace& place) { return SameServerPath(file.path, place.path); });
+        const std::size_t index = static_cast<std::size_t>(secondary - journal.secondaries.begin());
         if (file.kind == RegisteredFile::Kind::Data && SameServerPath(file.path, journal.dataFilePath) && !dataFile) {
             dataFile = true;
         } else if (file.kind == RegisteredFile::Kind::Log && SameServerPath(file.path, journal.logPath) && !log) {
             log = true;
+        } else if (secondary != journal.secondaries.end() && file.kind != RegisteredFile::Kind::Log && !secondaries[index]) {
+            secondaries[index] = true;
         } else {
             other = true;
         }
     }
+    if (std::find(secondaries.begin(), secondaries.end(), false) != secondaries.end()) other = true;
     if (!nameTaken || !dataFile || !log || other) {
         notice_.Tell(CutShortDatabaseNotItsOwn(journal.databaseName, nameTaken));
         return std::nullopt;
@@ -388,11 +409,6 @@ bool Preflight::EveryDataFileInReach(const RunSetup& setup) {
             notice_.Tell(NotItsSecondary(name, file.path));
             return false;
         }
-    }
-    // The stub of a database with secondary data files needs their layout.
-    if (!setup.inPlace && !layout.Secondaries().empty()) {
-        notice_.Tell(SeveralDataFilesNotYet(name, layout.DataFileCount()));
-        return false;
     }
     return true;
 }

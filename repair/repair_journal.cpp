@@ -6,6 +6,7 @@
 #include "repair/repair_texts.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ constexpr std::string_view kDatabaseKey = "database";
 constexpr std::string_view kServerKey = "server";
 constexpr std::string_view kStartedKey = "started";
 constexpr std::string_view kDeclinedKey = "put-back declined once";
+constexpr std::string_view kSecondaryKey = "secondary data file";
+constexpr std::string_view kOtherLogKey = "other log";
 constexpr std::string_view kStepKey = "step";
 
 std::string StepLine(const JournalStep& step);
@@ -35,6 +38,8 @@ std::string Escape(std::string_view value) {
     for (char c : value) {
         if (c == '%') {
             escaped += "%25";
+        } else if (c == '\t') {
+            escaped += "%09";
         } else if (c == '\r') {
             escaped += "%0D";
         } else if (c == '\n') {
@@ -50,14 +55,24 @@ std::string Unescape(std::string_view value) {
     std::string text;
     for (std::size_t i = 0; i < value.size(); ++i) {
         const std::string_view code = value.substr(i, 3);
-        if (code == "%25" || code == "%0D" || code == "%0A") {
-            text.push_back(code == "%25" ? '%' : code == "%0D" ? '\r' : '\n');
+        if (code == "%25" || code == "%09" || code == "%0D" || code == "%0A") {
+            text.push_back(code == "%25" ? '%' : code == "%09" ? '\t' : code == "%0D" ? '\r' : '\n');
             i += 2;
         } else {
             text.push_back(value[i]);
         }
     }
     return text;
+}
+
+std::string PlaceLine(std::string_view key, const FilePlace& place) {
+    return std::string(key) + ": " + Escape(place.path) + "\t" + Escape(place.aside) + "\n";
+}
+
+std::optional<FilePlace> PlaceOf(std::string_view value) {
+    const std::size_t tab = value.find('\t');
+    if (tab == std::string_view::npos || tab == 0 || tab + 1 == value.size()) return std::nullopt;
+    return FilePlace{Unescape(value.substr(0, tab)), Unescape(value.substr(tab + 1))};
 }
 
 std::string StepLine(const JournalStep& step) {
@@ -98,6 +113,14 @@ void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journal
          {Where(files, kJournalDataFile, journal->dataFilePath), Where(files, kJournalParked, journal->parkedPath),
           Where(files, kJournalLog, journal->logPath), Where(files, kJournalLogBackup, journal->logBackupPath)})
         lines.push_back(line);
+    for (const FilePlace& secondary : journal->secondaries) {
+        lines.push_back(Where(files, kJournalDataFile, secondary.path));
+        lines.push_back(Where(files, kJournalParked, secondary.aside));
+    }
+    for (const FilePlace& log : journal->otherLogs) {
+        lines.push_back(Where(files, kJournalLog, log.path));
+        lines.push_back(Where(files, kJournalLogBackup, log.aside));
+    }
     lines.emplace_back(serverActed ? kCutShortAfterStub : kAskPutBack);
     std::string question;
     for (const std::string& line : lines) question += (question.empty() ? "" : "\n") + line;
@@ -109,9 +132,12 @@ void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journal
     if (answeredYes) front.TakeAnswer(Question::PutFilesBack, question);
     if (answeredYes || front.Ask(Question::PutFilesBack, question)) {
         std::vector<std::string> notBack;
-        const bool dataBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
-        const bool logBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack);
-        if (dataBack && logBack && files.Delete(journalPath)) {
+        bool everyFileBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
+        everyFileBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack) && everyFileBack;
+        for (const std::vector<FilePlace>* places : {&journal->secondaries, &journal->otherLogs}) {
+            for (const FilePlace& place : *places) everyFileBack = PutBack(files, place.aside, place.path, notBack) && everyFileBack;
+        }
+        if (everyFileBack && files.Delete(journalPath)) {
             front.Tell(std::string(kCutShortFilesBack));
             return;
         }
@@ -151,6 +177,8 @@ std::string FormatJournal(const RepairJournal& journal) {
     std::string text(kFirstLine);
     text += "\n";
     for (const auto& [key, value] : values) text += std::string(key) + ": " + Escape(*value) + "\n";
+    for (const FilePlace& secondary : journal.secondaries) text += PlaceLine(kSecondaryKey, secondary);
+    for (const FilePlace& log : journal.otherLogs) text += PlaceLine(kOtherLogKey, log);
     if (journal.declinedOnce) text += std::string(kDeclinedKey) + ": yes\n";
     for (const JournalStep& step : journal.steps) text += StepLine(step);
     return text;
@@ -211,6 +239,11 @@ std::optional<RepairJournal> ParseJournal(std::string_view text) {
         const std::string_view key = lines[i].substr(0, colon);
         const std::string_view value = lines[i].substr(colon + 2);
         if (key == kDeclinedKey) journal.declinedOnce = value == "yes";
+        if (key == kSecondaryKey || key == kOtherLogKey) {
+            const std::optional<FilePlace> place = PlaceOf(value);
+            if (!place) return std::nullopt;
+            (key == kSecondaryKey ? journal.secondaries : journal.otherLogs).push_back(*place);
+        }
         if (key == kStepKey) {
             const std::size_t space = value.find(' ');
             if (space != std::string_view::npos)

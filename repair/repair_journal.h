@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "repair/run_front.h"
+#include "repair/run_paths.h"
 
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ struct RepairJournal {
     std::string serverName;
     std::string started;        // local time, "2026-12-15 09:05:07"
     bool declinedOnce = false;  // the user has said no to the put-back once
+    std::vector<FilePlace> secondaries = {};  // the secondary data files and where the run parks them
+    std::vector<FilePlace> otherLogs = {};    // the database's other old logs and where the run moves them
     std::vector<JournalStep> steps = {};  // in the order begun
 
     // Whether the run began the step of that name.
@@ -42,9 +45,10 @@ inline constexpr std::string_view kJournalSuffix = ".repair-journal";
 // "<data file path>.repair-journal".
 std::string JournalPathFor(std::string_view dataFilePath);
 
-// UTF-8 text of "key: value" lines, then a "step: time name" line per step; a value's "%",
-// carriage return and line feed are written as %25, %0D and %0A, so that any path fits on one
-// line. Never holds a password.
+// UTF-8 text of "key: value" lines (a moved file of the database's others as its path and where it
+// went, separated by a tab), then a "step: time name" line per step; a value's "%", tab, carriage
+// return and line feed are written as %25, %09, %0D and %0A, so that any path fits on one line.
+// Never holds a password.
 std::string FormatJournal(const RepairJournal& journal);
 // The journal a text holds; nullopt when it is not one (an unknown first line, a path missing). A
 // last line without its line feed was cut short while it was written, and does not count.

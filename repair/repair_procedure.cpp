@@ -171,17 +171,53 @@ void RepairRun::JournalEachStep() {
 }
 
 RepairJournal RepairRun::Journal() const {
-    return {Paths().dataFile, Paths().parked,      Paths().log,
-            Paths().logBackup, Name(), request_.serverName, FormatTime(report_.started)};
+    RepairJournal journal{Paths().dataFile, Paths().parked,      Paths().log,
+                          Paths().logBackup, Name(), request_.serverName, FormatTime(report_.started)};
+    journal.secondaries = Paths().secondaries;
+    journal.otherLogs = Paths().otherLogs;
+    return journal;
 }
 
 std::vector<std::string> RepairRun::Batch(int number) const {
     return BuildBatch(number, Name(), Paths().dataFile, Paths().log);
 }
 
+std::vector<StubFile> RepairRun::StubSecondaries() const {
+    // Each keeps its recorded logical name, unless that would clash with the stub's own names.
+    std::vector<StubFile> stub;
+    const std::vector<DatabaseFile> secondaries = setup_.layout.Secondaries();
+    for (std::size_t i = 0; i < Paths().secondaries.size() && i < secondaries.size(); ++i) {
+        std::string name = secondaries[i].logicalName;
+        if (name.empty() || EqualIgnoringLetterCase(name, Name()) || EqualIgnoringLetterCase(name, Name() + "_log"))
+            name = Name() + "_" + std::to_string(secondaries[i].fileId);
+        stub.push_back({std::move(name), Paths().secondaries[i].path});
+    }
+    return stub;
+}
+
+std::vector<std::string> RepairRun::SecondaryPaths() const {
+    std::vector<std::string> paths;
+    for (const FilePlace& secondary : Paths().secondaries) paths.push_back(secondary.path);
+    return paths;
+}
+
 bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed) {
     StepRunner::Step step = steps_.Start(kStepCopy);
+    // Each secondary data file is copied from wherever the run has it now.
+    std::vector<std::pair<std::string, std::string>> secondaries;
+    for (const FilePlace& secondary : Paths().secondaries)
+        secondaries.emplace_back(files_.Exists(secondary.aside) ? secondary.aside : secondary.path, secondary.path);
+    if (!secondaries.empty()) {
+        std::vector<std::pair<std::string, std::string>> all = {{from, Paths().dataFile}};
+        all.insert(all.end(), secondaries.begin(), secondaries.end());
+        if (!copy_.RoomForAll(all)) return false;
+    }
     if (!copy_.Make(from, Paths().dataFile, failed)) return false;
+    for (const auto& [source, dataFile] : secondaries) {
+        if (copy_.MakeOfSecondary(source, dataFile, failed)) continue;
+        copy_.TellKept();  // the copies made so far are whole
+        return false;
+    }
     step.Done();
     return true;
 }

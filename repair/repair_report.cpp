@@ -105,6 +105,7 @@ std::string FormatReport(const RepairReport& r) {
     text += r.oldLogPath.empty() ? "没有原日志文件被移开。\n" : "原日志文件保存在：" + r.oldLogPath + "\n";
     text += r.safetyCopyPath.empty() ? "没有制作修复前的数据文件副本。\n"
                                      : "修复前的数据文件副本：" + r.safetyCopyPath + "\n";
+    for (const std::string& copy : r.secondaryCopyPaths) text += "修复前的数据文件副本：" + copy + "\n";
     for (const std::string& path : r.unfinishedCopiesRemoved) text += "已删除上次未完成的数据文件副本：" + path + "\n";
     if (r.checksStopped) text += "修复检查被用户停止：数据库没有完成检查和修复。\n";
     if (r.repairCheckRan)

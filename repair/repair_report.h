@@ -41,6 +41,7 @@ struct RepairReport {
     std::vector<ReportMessages> messages;
     std::string oldLogPath;      // where the old log was kept; empty when none was moved aside
     std::string safetyCopyPath;  // the copy of the data file made before the server opened it; empty: none
+    std::vector<std::string> secondaryCopyPaths;  // the copies of the secondary data files, likewise
     std::vector<std::string> unfinishedCopiesRemoved;  // copies an earlier run left unfinished, deleted by this one
     bool repairCheckRan = false;
     bool checksStopped = false;

@@ -9,6 +9,7 @@
 #include "repair/file_moves.h"
 #include "repair/preflight.h"
 #include "repair/repair_report.h"
+#include "repair/repair_statements.h"
 #include "repair/run_clock.h"
 #include "repair/run_front.h"
 #include "repair/safety_copy.h"
@@ -92,6 +93,9 @@ private:
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
 
     std::vector<std::string> Batch(int number) const;
+    // The database's secondary data files, as the stub takes them and as the attach names them.
+    std::vector<StubFile> StubSecondaries() const;
+    std::vector<std::string> SecondaryPaths() const;
     const std::string& Name() const { return request_.databaseName; }
     const RunPaths& Paths() const { return setup_.paths; }
     void ExplainFailedSteps();

@@ -184,22 +184,44 @@ std::vector<std::string> BuildStatusCheck(std::string_view databaseName) {
     return {BuildStatusRead(databaseName), BuildConfiguredUpdatesRead()};
 }
 
-std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath) {
+namespace {
+
+// ", (NAME = [n], FILENAME = N'p'<options>)" for each secondary data file.
+std::string SecondarySpecs(const std::vector<StubFile>& secondaries, std::string_view options) {
+    std::string specs;
+    for (const StubFile& file : secondaries)
+        specs += ", (NAME = " + DelimitName(file.name) + ", FILENAME = " + QuoteText(file.path, true) + std::string(options) + ")";
+    return specs;
+}
+
+}  // namespace
+
+std::vector<std::string> BuildStub2000(std::string_view databaseName, std::string_view dataFilePath,
+                                       const std::vector<StubFile>& secondaries, bool withSize) {
+    std::vector<std::string> stub =
+        withSize ? BuildBatch(1, databaseName, dataFilePath, {}) : BuildStubWithoutSize(databaseName, dataFilePath);
+    stub.at(1) += SecondarySpecs(secondaries, withSize ? ", SIZE = 1, FILEGROWTH = 10%" : ", FILEGROWTH = 10%");
+    return stub;
+}
+
+std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath,
+                                               const std::vector<std::string>& secondaryPaths) {
+    std::string files = "(FILENAME = " + QuoteText(dataFilePath, true) + ")";
+    for (const std::string& path : secondaryPaths) files += ", (FILENAME = " + QuoteText(path, true) + ")";
     return {
         "USE MASTER",
-        "CREATE DATABASE " + DelimitName(databaseName) + " ON (FILENAME = " + QuoteText(dataFilePath, true) +
-            ") FOR ATTACH_REBUILD_LOG",
+        "CREATE DATABASE " + DelimitName(databaseName) + " ON " + files + " FOR ATTACH_REBUILD_LOG",
     };
 }
 
 std::vector<std::string> BuildStubWithLog(std::string_view databaseName, std::string_view dataFilePath,
-                                          std::string_view logFilePath) {
+                                          std::string_view logFilePath, const std::vector<StubFile>& secondaries) {
     const std::string name = DelimitName(databaseName);
     // No SIZE: these servers refuse a primary file smaller than the model database's.
     return {
         "USE MASTER",
-        "CREATE DATABASE " + name + " ON (NAME = " + name + ", FILENAME = " + QuoteText(dataFilePath, true) +
-            ") LOG ON (NAME = " + DelimitName(std::string(databaseName) + "_log") +
+        "CREATE DATABASE " + name + " ON (NAME = " + name + ", FILENAME = " + QuoteText(dataFilePath, true) + ")" +
+            SecondarySpecs(secondaries, "") + " LOG ON (NAME = " + DelimitName(std::string(databaseName) + "_log") +
             ", FILENAME = " + QuoteText(logFilePath, true) + ")",
         "ALTER DATABASE " + name + " SET OFFLINE",
     };

@@ -85,14 +85,28 @@ std::string BuildConfiguredUpdatesRead();
 // The status column and the configured value of 'allow updates', in one batch.
 std::vector<std::string> BuildStatusCheck(std::string_view databaseName);
 
+// A secondary data file of a stub with the database's layout: its logical name and its path.
+struct StubFile {
+    std::string name;
+    std::string path;
+};
+
+// The stub of a 2000-generation server with the database's secondary data files after its primary,
+// in order (so that the server numbers them as the primary file lists them), with or without the
+// primary's size; without secondaries batch 1 and its form without the size.
+std::vector<std::string> BuildStub2000(std::string_view databaseName, std::string_view dataFilePath,
+                                       const std::vector<StubFile>& secondaries, bool withSize);
+
 // Servers from 2005 on, which have no writable catalogue and no log rebuild of their own.
 
-// Attaches the data file alone; the server builds a new log when the file was shut down cleanly.
-std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath);
-// The stub, with its log placed explicitly (without that these servers use their default log
-// folder), then taken offline.
+// Attaches the data files (the primary first, then every secondary at its path now); the server
+// builds a new log when the files were shut down cleanly.
+std::vector<std::string> BuildAttachRebuildLog(std::string_view databaseName, std::string_view dataFilePath,
+                                               const std::vector<std::string>& secondaryPaths = {});
+// The stub, with the database's secondary data files after its primary and its log placed
+// explicitly (without that these servers use their default log folder), then taken offline.
 std::vector<std::string> BuildStubWithLog(std::string_view databaseName, std::string_view dataFilePath,
-                                          std::string_view logFilePath);
+                                          std::string_view logFilePath, const std::vector<StubFile>& secondaries = {});
 
 // The steps of the emergency repair, one statement each, in order.
 std::string BuildSetOnline(std::string_view databaseName);

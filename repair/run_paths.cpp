@@ -27,6 +27,22 @@ std::string ParkedPathFor(std::string_view dataFilePath) {
     return Join(folder, parkedName);
 }
 
+std::string ParkedSecondaryPathFor(std::string_view path) {
+    const std::string_view folder = FolderOf(path);
+    const std::string_view fileName = path.substr(folder.size());
+    std::string parkedName = ReplaceAllIgnoringCase(fileName, ".ndf", ".ndf1");
+    if (parkedName == fileName) parkedName += ".ndf1";
+    return Join(folder, parkedName);
+}
+
+void AddOtherFiles(RunPaths& paths, const std::vector<std::string>& secondaries, const std::vector<std::string>& logs,
+                   const FileSystem& files) {
+    for (const std::string& secondary : secondaries) paths.secondaries.push_back({secondary, ParkedSecondaryPathFor(secondary)});
+    for (const std::string& log : logs) {
+        if (!SameServerPath(log, paths.log) && files.Exists(log)) paths.otherLogs.push_back({log, log + "_bak"});
+    }
+}
+
 std::string LogPathFor(std::string_view sourceDir, std::string_view databaseName) {
     return Join(Join(sourceDir, databaseName), "_log.ldf");
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor {
 
@@ -32,6 +33,13 @@ std::string NumberedPath(std::string_view base, int number, std::string_view suf
 // (up to "-999"); empty when all are taken.
 std::string FreeNumberedPath(std::string_view base, std::string_view suffix, const FileSystem& files);
 
+// A file of the database besides the primary and its log, and where the run moves it aside.
+struct FilePlace {
+    std::string path;
+    std::string aside;
+    bool operator==(const FilePlace&) const = default;
+};
+
 struct RunPaths {
     std::string dataFile;
     std::string log;        // beside the data file, or where the server registered it (in place)
@@ -39,7 +47,20 @@ struct RunPaths {
     std::string parked;     // where the data file waits while the server builds its stub
     std::string journal;
     std::string reportBase;  // the report's path before its ".txt" (numbered when taken)
+    // The secondary data files, parked while the server builds its stub, and the old log files
+    // other than the one beside the data file, moved aside.
+    std::vector<FilePlace> secondaries = {};
+    std::vector<FilePlace> otherLogs = {};
 };
+
+// Where a secondary data file waits while the server builds its stub: ".ndf" replaced by ".ndf1"
+// (any case) in the file name only; ".ndf1" appended when the name holds no ".ndf".
+std::string ParkedSecondaryPathFor(std::string_view path);
+
+// The places of the database's other files: each secondary data file where it is now with its
+// parked path, and each old log file other than the run's log that is there, with its backup path.
+void AddOtherFiles(RunPaths& paths, const std::vector<std::string>& secondaries, const std::vector<std::string>& logs,
+                   const FileSystem& files);
 
 // The paths of a run on this data file for this database, started at that time; registeredLog is
 // the log's path as the server registered it, for a database repaired where the server keeps it.

@@ -2,6 +2,8 @@
 
 #include "repair/safety_copy.h"
 
+#include <map>
+
 #include "repair/repair_texts.h"
 #include "repair/run_paths.h"
 #include "repair/status_texts.h"
@@ -89,8 +91,30 @@ bool SafetyCopy::Make(const std::string& from, const std::string& dataFilePath, 
     return true;
 }
 
+bool SafetyCopy::RoomForAll(const std::vector<std::pair<std::string, std::string>>& fromAndDataFile) {
+    std::map<std::string, std::uint64_t> needed;
+    for (const auto& [from, dataFile] : fromAndDataFile) needed[std::string(FolderOf(dataFile))] += files_.FileSize(from).value_or(0);
+    for (const auto& [folder, bytes] : needed) {
+        const std::optional<std::uint64_t> free = files_.FreeSpace(folder);
+        if (free && *free < bytes) {
+            notice_.Tell(RepairText::NotEnoughSpace(MegabytesNeeded(bytes), MegabytesFree(*free)));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SafetyCopy::MakeOfSecondary(const std::string& from, const std::string& dataFilePath, std::string_view failed) {
+    const std::string primaryCopy = report_.safetyCopyPath;
+    const bool made = Make(from, dataFilePath, failed);
+    if (made) report_.secondaryCopyPaths.push_back(report_.safetyCopyPath);
+    report_.safetyCopyPath = primaryCopy;
+    return made;
+}
+
 void SafetyCopy::TellKept() {
     if (!report_.safetyCopyPath.empty()) notice_.Tell(Join(RepairText::kCopyKeptAt, report_.safetyCopyPath));
+    for (const std::string& copy : report_.secondaryCopyPaths) notice_.Tell(Join(RepairText::kCopyKeptAt, copy));
 }
 
 }  // namespace quenlor

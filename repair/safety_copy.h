@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quenlor {
@@ -46,6 +47,10 @@ public:
     // what an earlier run's unfinished copy left and checking the folder's free space. On a stop
     // it says why, beginning with `failed` where the copy itself failed; the caller puts the files back.
     bool Make(const std::string& from, const std::string& dataFilePath, std::string_view failed);
+    // Before the copies of several data files: each folder has room for all the copies made in it.
+    bool RoomForAll(const std::vector<std::pair<std::string, std::string>>& fromAndDataFile);
+    // The copy of a secondary data file, after the primary's: the same, kept in the report's list.
+    bool MakeOfSecondary(const std::string& from, const std::string& dataFilePath, std::string_view failed);
     // A run that stops before its report still names the copy it made.
     void TellKept();
 

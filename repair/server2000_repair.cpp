@@ -36,7 +36,9 @@ void RepairRun::RunOnServer2000() {
     }
 
     // Batch 1: the server creates an empty stub of the database on the data file's path.
-    if (!CreateStub(Batch(1), BuildStubWithoutSize(Name(), Paths().dataFile))) return;
+    if (!CreateStub(BuildStub2000(Name(), Paths().dataFile, StubSecondaries(), true),
+                    BuildStub2000(Name(), Paths().dataFile, StubSecondaries(), false)))
+        return;
 
     if (!SwapStubForDataFile()) return;
 

@@ -204,6 +204,7 @@ void FakeServer::BehaveLikeServer2000(const std::string& label) {
     if (label == "1") {
         files_->files[stubData] = "stub";
         files_->files[stubLog] = "stub log";
+        for (const std::string& path : stubSecondaries) files_->files[path] = "stub";
     } else if (label == "2" || label == "rebuild log") {
         files_->files[stubLog] = "new log";
     }
@@ -225,6 +226,7 @@ void FakeServer::BehaveLikeLaterServer(const std::string& label, std::vector<Ser
         if (files_->Exists(stubData) || files_->Exists(stubLog)) throw DatabaseError("File already exists.");
         files_->files[stubData] = "stub";
         files_->files[stubLog] = "stub log";
+        for (const std::string& path : stubSecondaries) files_->files[path] = "stub";
         registered = true;
         state = "ONLINE";
         logFiles = {stubLog};

@@ -31,6 +31,7 @@ public:
     std::string version = "8.00.2039";
     // Where the server creates the stub's files and rebuilds the log.
     std::string stubData = "/data/sales_Data.MDF", stubLog = "/data/sales_log.ldf";
+    std::vector<std::string> stubSecondaries;  // where the stub's secondary data files go
 
     // What a test puts in place of the server's own behaviour, each by label.
     std::function<void()> onOpen = [] {};

@@ -52,9 +52,22 @@ TEST(RepairJournal, TextNamesEveryPathTheRunMovesAndReadsBackTheSame) {
         EXPECT_EQ(read->started, journal.started);
         EXPECT_EQ(read->declinedOnce, journal.declinedOnce);
     }
-    const std::string whole = FormatJournal(kSales);
+    // The database's other files, each with where the run moves it.
+    RepairJournal whole = kSales;
+    whole.secondaries = {{InData("sales_2.ndf"), InData("sales_2.ndf1")}, {"/d2/a\tb%.ndf", "/d2/a\tb%.ndf1"}};
+    whole.otherLogs = {{"/logs/sales_log2.ldf", "/logs/sales_log2.ldf_bak"}};
+    const std::string wholeText = FormatJournal(whole);
+    EXPECT_NE(wholeText.find("secondary data file: /d2/a%09b%25.ndf\t/d2/a%09b%25.ndf1\n"), std::string::npos);
+    EXPECT_NE(wholeText.find("other log: /logs/sales_log2.ldf\t/logs/sales_log2.ldf_bak\n"), std::string::npos);
+    const std::optional<RepairJournal> wholeRead = ParseJournal(wholeText);
+    ASSERT_TRUE(wholeRead);
+    EXPECT_EQ(wholeRead->secondaries, whole.secondaries);
+    EXPECT_EQ(wholeRead->otherLogs, whole.otherLogs);
+    EXPECT_FALSE(ParseJournal(FormatJournal(kSales) + "secondary data file: /d/x.ndf\n"));  // where it went is missing
+
+    const std::string kept = FormatJournal(kSales);
     for (const std::string& broken : {std::string(), std::string("data file: /x\n"),
-                                      whole.substr(0, whole.find("log backup")), "Quenlor repair journal 2\n" + whole.substr(25)}) {
+                                      kept.substr(0, kept.find("log backup")), "Quenlor repair journal 2\n" + kept.substr(25)}) {
         EXPECT_FALSE(ParseJournal(broken)) << broken;
     }
     EXPECT_EQ(JournalPathFor(InData("sales_Data.MDF")), InData("sales_Data.MDF.repair-journal"));
@@ -152,6 +165,24 @@ TEST_F(CutShortRun, YesPutsTheFilesBackWhereTheirPlacesAreFree) {
         ASSERT_FALSE(window.shown.empty()) << c.what;
         EXPECT_EQ(std::vector<std::string>(window.shown.begin() + 1, window.shown.end()), c.said) << c.what;
     }
+}
+
+// The secondary data files and the other old logs of a whole database come back with the rest.
+TEST_F(CutShortRun, YesPutsEveryFileOfTheDatabaseBack) {
+    RepairJournal whole = kSales;
+    whole.secondaries = {{InData("sales_2.ndf"), InData("sales_2.ndf1")}};
+    whole.otherLogs = {{InData("sales_log2.ldf"), InData("sales_log2.ldf_bak")}};
+    files.files = {{parked, "real data"}, {backup, "old log"}, {InData("sales_2.ndf1"), "second"},
+                   {InData("sales_log2.ldf_bak"), "old log 2"}, {journal, FormatJournal(whole)}};
+    window.answers = {true};
+    Choose();
+    EXPECT_EQ(files.files, (std::map<std::string, std::string>{{data, "real data"},
+                                                               {log, "old log"},
+                                                               {InData("sales_2.ndf"), "second"},
+                                                               {InData("sales_log2.ldf"), "old log 2"}}));
+    ASSERT_EQ(window.shown.size(), 2u);
+    EXPECT_NE(window.shown[0].find(std::string(kJournalParked) + InData("sales_2.ndf1")), std::string::npos);
+    EXPECT_EQ(window.shown[1], Info(kCutShortFilesBack));
 }
 
 TEST_F(CutShortRun, TheQuestionSaysWhereEachFileIsAndNoTwiceRemovesTheJournal) {

@@ -277,9 +277,9 @@ TEST_F(RepairProcedure, EverySecondaryDataFileTheListNamesIsInReachBeforeAnythin
          DatabaseFilesText::SecondaryInUse("sales", "/other/sales_2.ndf", "old")},
         {"not a secondary", list({{"2", "3", "sales_2", "/data/sales_2.ndf"}}), {{"/data/sales_2.ndf", realData}}, {},
          DatabaseFilesText::NotItsSecondary("sales", "/data/sales_2.ndf")},
-        // Found beside the primary where it was recorded elsewhere; the stub cannot take its layout yet.
+        // Found beside the primary where it was recorded elsewhere: the whole database is repaired.
         {"beside the primary", list({{"2", "3", "sales_2", "D:\\Data\\sales_2.ndf"}}), {{"/data/sales_2.ndf", secondary}},
-         {}, DatabaseFilesText::SeveralDataFilesNotYet("sales", 2)},
+         {}, std::string(kRepairDone)},
         // Logs are what the repair rebuilds: two of them, both missing, are no stop.
         {"two logs missing", list({{"66", "2", "sales_log", "/data/sales_log.ldf"}, {"66", "4", "sales_log2", "/l/x.ldf"}}),
          {}, {}, std::string(kRepairDone)},
@@ -305,6 +305,65 @@ TEST_F(RepairProcedure, EverySecondaryDataFileTheListNamesIsInReachBeforeAnythin
                         ::testing::HasSubstr(c.refused ? std::string(DatabaseFilesText::kListUnknown)
                                                        : std::string(DatabaseFilesText::kReportHeading)));
         }
+    }
+}
+
+// A database of three data files and two logs, on either generation: the secondaries are parked
+// with the primary, the stub takes the same layout, every real data file takes its stub file's
+// place, the attach names each of them, and the old logs all go aside.
+TEST_F(RepairProcedure, AWholeDatabaseOfSeveralFilesIsRepairedWithItsLayout) {
+    const std::string second = "/data/sales_2.ndf", third = "/disk2/sales_3.ndf", otherLog = "/logs/sales_log2.ldf";
+    const std::string secondary = testing::DataFileBytes({.kind = DataFileKind::SecondaryData});
+    struct Case {
+        std::string what;
+        std::string version;
+        int fileVersion;
+        std::string stubOrAttach;
+        std::vector<std::string> statement;
+    };
+    const std::vector<StubFile> stub = {{"sales_2", second}, {"sales_3", third}};
+    const Case cases[] = {
+        {"2000", "8.00.2039", 539, "1", BuildStub2000("sales", data, stub, true)},
+        {"2019", "15.0.2000.5", 904, "stub+offline", BuildStubWithLog("sales", data, log, stub)},
+        {"2019, attach", "15.0.2000.5", 904, "attach", BuildAttachRebuildLog("sales", data, {second, third})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        const std::string primary =
+            testing::DataFileBytes({.version = c.fileVersion, .createVersion = c.fileVersion, .cleanlyShutDown = c.stubOrAttach == "attach"});
+        files.files = {{data, primary}, {log, "old log"}, {second, secondary}, {third, secondary + "3"}, {otherLog, "old log 2"}};
+        query.version = c.version;
+        query.cleanlyShutDown = c.stubOrAttach == "attach";
+        query.stubSecondaries = {second, third};
+        window.safetyCopy = true;
+        query.primaryList = {{"2", "1", "sales", data},
+                             {"66", "2", "sales_log", log},
+                             {"2", "3", "sales_2", second},
+                             {"2", "4", "sales_3", third},
+                             {"66", "5", "sales_log2", otherLog}};
+        Run();
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_NE(window.shown.back().find(c.stubOrAttach == "attach" ? "数据库已附加" : std::string(kRepairDone)),
+                  std::string::npos)
+            << window.shown.back();
+        const auto at = std::find(query.executed.begin(), query.executed.end(), c.stubOrAttach);
+        ASSERT_NE(at, query.executed.end());
+        EXPECT_EQ(query.texts[static_cast<std::size_t>(at - query.executed.begin())], FakeServer::TextOf(c.statement));
+        // Every data file back as it was; the old logs aside, none lost.
+        EXPECT_EQ(files.files.at(data), primary);
+        EXPECT_EQ(files.files.at(second), secondary);
+        EXPECT_EQ(files.files.at(third), secondary + "3");
+        EXPECT_EQ(files.files.at(logBackup), "old log");
+        EXPECT_EQ(files.files.at(otherLog + "_bak"), "old log 2");
+        EXPECT_FALSE(files.Exists(second + "1") || files.Exists(parked));
+        // A safety copy of every data file, made before the server opened any.
+        EXPECT_EQ(files.files.at(data + ".before-repair"), primary);
+        EXPECT_EQ(files.files.at(second + ".before-repair"), secondary);
+        EXPECT_EQ(files.files.at(third + ".before-repair"), secondary + "3");
+        ASSERT_EQ(window.results.size(), 1u);
+        EXPECT_THAT(window.results[0].details, ::testing::HasSubstr("修复前的数据文件副本：" + third + ".before-repair"));
+        EXPECT_THAT(window.results[0].details, ::testing::HasSubstr("数据文件 sales_3：记录的位置 " + third));
     }
 }
 
