@@ -38,6 +38,26 @@ void StubSwap(PlanText& plan, const RepairPlanFacts& f, const std::string& stubS
     plan.Statements(stub);
     plan.Step("删除服务器创建的占位文件 " + f.dataFilePath + " 和 " + f.logPath + "，数据文件移回：" + f.parkedPath +
               " → " + f.dataFilePath);
+    for (const FilePlace& secondary : f.secondaries)
+        plan.Line("    删除占位文件 " + secondary.path + "，辅助数据文件移回：" + secondary.aside + " → " + secondary.path);
+}
+
+// The secondary data files go aside with the primary, and each is copied where the primary is.
+void MoveSecondaries(PlanText& plan, const RepairPlanFacts& f) {
+    for (const FilePlace& secondary : f.secondaries) plan.Step(Move("移开辅助数据文件", secondary.path, secondary.aside));
+}
+
+void CopySecondaries(PlanText& plan, const RepairPlanFacts& f, bool parked) {
+    for (std::size_t i = 0; i < f.secondaries.size() && i < f.secondaryCopyPaths.size(); ++i) {
+        plan.Step("复制辅助数据文件：" + (parked ? f.secondaries[i].aside : f.secondaries[i].path) + " → " +
+                  f.secondaryCopyPaths[i]);
+    }
+}
+
+std::vector<std::string> SecondaryPaths(const RepairPlanFacts& f) {
+    std::vector<std::string> paths;
+    for (const FilePlace& secondary : f.secondaries) paths.push_back(secondary.path);
+    return paths;
 }
 
 // Batches 2 to 8; what of batch 2 the server leaves undone goes again alone. In place, batch 2
@@ -65,21 +85,29 @@ void EmergencyRepair(PlanText& plan, const RepairPlanFacts& f) {
 
 void Server2000Steps(PlanText& plan, const RepairPlanFacts& f) {
     plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
-    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.parkedPath + " → " + f.copyPath);
-    StubSwap(plan, f, "创建占位数据库（批处理 1）：", BuildBatch(1, f.databaseName, f.dataFilePath, f.logPath));
+    MoveSecondaries(plan, f);
+    if (!f.copyPath.empty()) {
+        plan.Step("复制数据文件：" + f.parkedPath + " → " + f.copyPath);
+        CopySecondaries(plan, f, true);
+    }
+    StubSwap(plan, f, "创建占位数据库（批处理 1）：", BuildStub2000(f.databaseName, f.dataFilePath, f.stubSecondaries, true));
     Server2000Batches(plan, f);
 }
 
 void LaterServerSteps(PlanText& plan, const RepairPlanFacts& f) {
     const std::string& name = f.databaseName;
-    if (!f.copyPath.empty()) plan.Step("复制数据文件：" + f.dataFilePath + " → " + f.copyPath);
+    if (!f.copyPath.empty()) {
+        plan.Step("复制数据文件：" + f.dataFilePath + " → " + f.copyPath);
+        CopySecondaries(plan, f, false);
+    }
     if (f.attachFirst) {
         plan.Step("附加数据库并重建日志（不删除数据）：");
-        plan.Statements(BuildAttachRebuildLog(name, f.dataFilePath));
+        plan.Statements(BuildAttachRebuildLog(name, f.dataFilePath, SecondaryPaths(f)));
         plan.Line("  服务器拒绝附加时，改为紧急模式修复：");
     }
     plan.Step(Move("移开数据文件", f.dataFilePath, f.parkedPath));
-    StubSwap(plan, f, "创建占位数据库：", BuildStubWithLog(name, f.dataFilePath, f.logPath));
+    MoveSecondaries(plan, f);
+    StubSwap(plan, f, "创建占位数据库：", BuildStubWithLog(name, f.dataFilePath, f.logPath, f.stubSecondaries));
     EmergencyRepair(plan, f);
 }
 
@@ -90,6 +118,7 @@ void InPlaceSteps(PlanText& plan, const RepairPlanFacts& f) {
         plan.Step("使数据库脱机以复制数据文件：");
         plan.Statements({BuildSetOffline(f.databaseName)});
         plan.Step("复制数据文件：" + f.dataFilePath + " → " + f.copyPath);
+        CopySecondaries(plan, f, false);
     }
     if (f.server2000) {
         Server2000Batches(plan, f);
@@ -112,6 +141,7 @@ std::string BuildRepairPlan(const RepairPlanFacts& f) {
     } else {
         plan.Step("修复记录：" + f.journalPath + "（运行结束时删除）");
         plan.Step(Move("移开原日志文件（存在时）", f.logPath, f.logPath + "_bak"));
+        for (const FilePlace& log : f.otherLogs) plan.Step(Move("移开原日志文件", log.path, log.aside));
         if (f.server2000) {
             Server2000Steps(plan, f);
         } else {

@@ -4,7 +4,11 @@
 // it moves and creates, the statements it sends in order, and the warning that the repair check
 // may delete data.
 
+#include "repair/repair_statements.h"
+#include "repair/run_paths.h"
+
 #include <string>
+#include <vector>
 
 namespace quenlor {
 
@@ -23,6 +27,12 @@ struct RepairPlanFacts {
     std::string copyPath;  // the safety copy; empty: none
     std::string journalPath;
     std::string reportPath;  // where the report is meant to go (numbered if taken by then)
+    // A database of several files: its secondary data files as the stub takes them, where each is
+    // parked and copied (in the same order), and its other old logs with where they go aside.
+    std::vector<StubFile> stubSecondaries = {};
+    std::vector<FilePlace> secondaries = {};
+    std::vector<std::string> secondaryCopyPaths = {};
+    std::vector<FilePlace> otherLogs = {};
 };
 
 // The plan as text, lines ended by "\n".

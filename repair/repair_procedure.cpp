@@ -137,17 +137,24 @@ bool RepairRun::ConfirmPlan() {
         planShownOnly_ = true;
         return false;
     }
-    const RepairPlanFacts facts{setup_.procedure == Procedure::Server2000,
-                                AttachFirst(setup_.header),
-                                setup_.inPlace.has_value(),
-                                setup_.inPlace ? setup_.inPlace->state : std::string(),
-                                Name(),
-                                Paths().dataFile,
-                                Paths().log,
-                                Paths().parked,
-                                setup_.safetyCopy ? SafetyCopyPathFor(Paths().dataFile, files_) : std::string(),
-                                Paths().journal,
-                                Paths().reportBase + ".txt"};
+    RepairPlanFacts facts{setup_.procedure == Procedure::Server2000,
+                          AttachFirst(setup_.header),
+                          setup_.inPlace.has_value(),
+                          setup_.inPlace ? setup_.inPlace->state : std::string(),
+                          Name(),
+                          Paths().dataFile,
+                          Paths().log,
+                          Paths().parked,
+                          setup_.safetyCopy ? SafetyCopyPathFor(Paths().dataFile, files_) : std::string(),
+                          Paths().journal,
+                          Paths().reportBase + ".txt"};
+    facts.stubSecondaries = StubSecondaries();
+    facts.secondaries = Paths().secondaries;
+    facts.otherLogs = Paths().otherLogs;
+    if (setup_.safetyCopy) {
+        for (const FilePlace& secondary : Paths().secondaries)
+            facts.secondaryCopyPaths.push_back(SafetyCopyPathFor(secondary.path, files_));
+    }
     const std::string plan = BuildRepairPlan(facts);
     switch (request_.plan) {
     case PlanReview::NotShown: return true;

@@ -104,6 +104,31 @@ TEST(RepairPlan, WithoutTheAttachOrTheCopyNeitherIsPlanned) {
 
 // A database the server keeps registered on the file, out of service: nothing moves, no stub, no
 // journal; the copy with the database offline, then each generation's way from the log rebuild on.
+// A database of several files: each secondary is moved, copied and swapped with the primary, the
+// stub and the attach name it, and the other old logs go aside.
+TEST(RepairPlan, EveryFileOfTheDatabaseIsInThePlan) {
+    for (const bool server2000 : {true, false}) {
+        SCOPED_TRACE(server2000 ? "2000" : "2019");
+        RepairPlanFacts f = Facts(server2000, !server2000, true);
+        f.stubSecondaries = {{"sales_2", "/data/sales_2.ndf"}};
+        f.secondaries = {{"/data/sales_2.ndf", "/data/sales_2.ndf1"}};
+        f.secondaryCopyPaths = {"/data/sales_2.ndf.before-repair"};
+        f.otherLogs = {{"/logs/l2.ldf", "/logs/l2.ldf_bak"}};
+        const std::string plan = BuildRepairPlan(f);
+        EXPECT_THAT(plan, HasSubstr("移开辅助数据文件：/data/sales_2.ndf → /data/sales_2.ndf1"));
+        EXPECT_THAT(plan, HasSubstr(" → /data/sales_2.ndf.before-repair"));
+        EXPECT_THAT(plan, HasSubstr("辅助数据文件移回：/data/sales_2.ndf1 → /data/sales_2.ndf"));
+        EXPECT_THAT(plan, HasSubstr("移开原日志文件：/logs/l2.ldf → /logs/l2.ldf_bak"));
+        const std::vector<std::string> stub =
+            server2000 ? BuildStub2000("sales", f.dataFilePath, f.stubSecondaries, true)
+                       : BuildStubWithLog("sales", f.dataFilePath, f.logPath, f.stubSecondaries);
+        EXPECT_THAT(plan, HasSubstr(stub.at(1)));
+        if (!server2000) {
+            EXPECT_THAT(plan, HasSubstr(BuildAttachRebuildLog("sales", f.dataFilePath, {"/data/sales_2.ndf"}).at(1)));
+        }
+    }
+}
+
 TEST(RepairPlan, InPlaceMovesNothingAndStartsFromTheLogRebuild) {
     for (const bool server2000 : {true, false}) {
         SCOPED_TRACE(server2000 ? "2000" : "2019");
