@@ -28,6 +28,8 @@ inline constexpr std::string_view kMirroredOrInGroup =
     "数据库处于可用性组或数据库镜像中：请先把它从可用性组中移除或停止镜像，再修复。";
 inline constexpr std::string_view kEncrypted =
     "数据库使用透明数据加密，服务器找不到它的证书：请先把证书和它的私钥还原到 master 数据库，再修复。";
+inline constexpr std::string_view kFilesDoNotMatch =
+    "数据库的文件与主数据文件记录的不符（缺少文件，或有文件属于另一个数据库）：请把这个数据库的全部数据文件放回它们的位置，再修复。";
 inline constexpr std::string_view kMemoryOptimized =
     "数据库有内存优化文件组，服务器不能为它重建日志：请从备份还原。";
 inline constexpr std::string_view kNotCleanlyShutDown =
@@ -36,6 +38,11 @@ inline constexpr std::string_view kUnrepairable =
     "修复检查无法修复这个数据库（系统表损坏或修复失败）：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
 inline constexpr std::string_view kDamaged =
     "日志或数据页已损坏：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+
+// A file the server names in its refusal, for the end of a run that put the files back.
+inline std::string ServerCannotOpen(std::string_view path) {
+    return "服务器无法打开文件 " + std::string(path) + "。";
+}
 
 // What the file system tells before anything moves: each stops the run, nothing touched.
 inline std::string FolderUnreadable(std::string_view folder) {

@@ -383,7 +383,19 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
     // A log at the log path is the server's when this run made the path free and a new log appeared.
     std::vector<std::string> serverFiles;
     if (newLog_) serverFiles.push_back(Paths().log);
-    if (DetachAndPutFilesBack(serverFiles)) report_.outcome.emplace_back(kPutBackAfterRefusal);
+    if (!DetachAndPutFilesBack(serverFiles)) return;
+    // Each file the server could not open is named, but the log the repair was to rebuild.
+    std::vector<std::string> named;
+    for (const ReportMessages& group : report_.messages) {
+        if (IsExpectedRefusal(group.step)) continue;
+        for (const ServerMessage& message : group.messages) {
+            const std::optional<std::string> path = FileNamedIn(message);
+            if (path && !SameServerPath(*path, Paths().log) && std::find(named.begin(), named.end(), *path) == named.end())
+                named.push_back(*path);
+        }
+    }
+    for (const std::string& path : named) report_.outcome.push_back(RefusalText::ServerCannotOpen(path));
+    report_.outcome.emplace_back(kPutBackAfterRefusal);
 }
 
 bool RepairRun::NoRepairGetsPast() const {

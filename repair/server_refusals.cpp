@@ -41,6 +41,7 @@ std::optional<std::string_view> ForNumber(int number) {
     case 5130:
         return kMirroredOrInGroup;
     case 33111: return kEncrypted;  // Cannot find server certificate with thumbprint ...
+    case 5173: return kFilesDoNotMatch;  // One or more files do not match the primary file of the database.
     case 5111:                      // File activation failure.
     case 5113:                      // The log cannot be rebuilt because the database was not cleanly shut down.
     case 1813:                      // Could not open new database. CREATE DATABASE is aborted.
@@ -81,6 +82,17 @@ std::optional<int> OperatingSystemErrorIn(std::string_view text) {
     return any ? std::optional(value) : std::nullopt;
 }
 
+std::optional<std::string> FileNamedIn(const ServerMessage& message) {
+    if (message.number != kCannotOpenFile) return std::nullopt;
+    // "Unable to open the physical file "PATH". ..."; the path in double quotes, or in single ones.
+    for (const char quote : {'"', '\''}) {
+        const std::size_t open = message.text.find(quote);
+        const std::size_t close = open == std::string::npos ? open : message.text.find(quote, open + 1);
+        if (close != std::string::npos && close > open + 1) return message.text.substr(open + 1, close - open - 1);
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
     if (message.number == kCannotOpenFile || message.number == kCreateFileError)
         return std::string(ForOperatingSystemError(OperatingSystemErrorIn(message.text)));
@@ -91,9 +103,9 @@ std::optional<std::string> ExplainServerMessage(const ServerMessage& message) {
 }
 
 bool IsBlockingCause(std::string_view explanation) {
-    static const std::string_view kBlocking[] = {kFileNotFound, kFolderNotFound,    kAccessDenied, kFileInUse,
-                                                 kFileNotOpened, kReadOnly,         kCompressed,   kNetworkPath,
-                                                 kEncrypted,     kMirroredOrInGroup, kMemoryOptimized};
+    static const std::string_view kBlocking[] = {kFileNotFound, kFolderNotFound,    kAccessDenied,    kFileInUse,
+                                                 kFileNotOpened, kReadOnly,         kCompressed,      kNetworkPath,
+                                                 kEncrypted,     kMirroredOrInGroup, kMemoryOptimized, kFilesDoNotMatch};
     return std::find(std::begin(kBlocking), std::end(kBlocking), explanation) != std::end(kBlocking);
 }
 

@@ -15,6 +15,9 @@ namespace quenlor {
 // ("... operating system error 5(Access is denied.) ..."); none when the text holds none.
 std::optional<int> OperatingSystemErrorIn(std::string_view text);
 
+// The file a 5120 ("Unable to open the physical file ...") names; none for any other message.
+std::optional<std::string> FileNamedIn(const ServerMessage& message);
+
 // The cause and the remedy of a message, in one sentence; none for a message the table does not know.
 std::optional<std::string> ExplainServerMessage(const ServerMessage& message);
 

@@ -33,6 +33,7 @@ TEST(ServerRefusals, EachKnownRefusalNamesItsCauseAndRemedy) {
         {5110, "The file \"\\\\host\\share\\s.mdf\" is on a network path that is not supported for database files.", kNetworkPath},
         {1468, "The operation cannot be performed on database \"s\" because it is involved in a database mirroring session or an availability group.", kMirroredOrInGroup},
         {33111, "Cannot find server certificate with thumbprint '0x12'.", kEncrypted},
+        {5173, "One or more files do not match the primary file of the database.", kFilesDoNotMatch},
         {41000, "Rebuilding the log is not supported for databases with a MEMORY_OPTIMIZED_DATA filegroup.", kMemoryOptimized},
         {5113, "The log cannot be rebuilt because the database was not cleanly shut down.", kNotCleanlyShutDown},
         {7909, "The emergency-mode repair failed.", kUnrepairable},
@@ -60,6 +61,12 @@ TEST(ServerRefusals, TheExplanationsOfAStepAreEachGivenOnceInTheirOrder) {
     };
     EXPECT_EQ(ExplainServerMessages(said), (std::vector<std::string>{std::string(kReadOnly), std::string(kAccessDenied)}));
     EXPECT_EQ(OperatingSystemErrorIn("... Operating system error 32: ..."), 32);
+    // The file a refusal to open names, in either generation's quotes.
+    EXPECT_EQ(FileNamedIn({5120, 1, 16, 1, "Unable to open the physical file \"/d/s_2.ndf\". Operating system error 2: ..."}),
+              "/d/s_2.ndf");
+    EXPECT_EQ(FileNamedIn({5120, 1, 16, 1, "Unable to open the physical file 'C:\\d\\s.mdf'. ..."}), "C:\\d\\s.mdf");
+    EXPECT_EQ(FileNamedIn({5105, 1, 16, 1, "Device activation error. The physical file name '/d/x' may be incorrect."}),
+              std::nullopt);
     EXPECT_EQ(OperatingSystemErrorIn("operating system error (none)"), std::nullopt);
 }
 
