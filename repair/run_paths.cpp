@@ -19,21 +19,23 @@ std::string FolderToFlush(std::string_view path) {
     return folder.empty() ? std::string(".") : std::string(folder);
 }
 
-std::string ParkedPathFor(std::string_view dataFilePath) {
-    const std::string_view folder = FolderOf(dataFilePath);
-    const std::string_view fileName = dataFilePath.substr(folder.size());
-    std::string parkedName = ReplaceAllIgnoringCase(fileName, ".mdf", ".mdf1");
-    if (parkedName == fileName) parkedName += ".mdf1";
+namespace {
+
+// The extension (any case) with a "1" after it in the file name only; appended when the name has none.
+std::string ParkedWithExtension(std::string_view path, std::string_view extension) {
+    const std::string_view folder = FolderOf(path);
+    const std::string_view fileName = path.substr(folder.size());
+    const std::string parked = std::string(extension) + "1";
+    std::string parkedName = ReplaceAllIgnoringCase(fileName, extension, parked);
+    if (parkedName == fileName) parkedName += parked;
     return Join(folder, parkedName);
 }
 
-std::string ParkedSecondaryPathFor(std::string_view path) {
-    const std::string_view folder = FolderOf(path);
-    const std::string_view fileName = path.substr(folder.size());
-    std::string parkedName = ReplaceAllIgnoringCase(fileName, ".ndf", ".ndf1");
-    if (parkedName == fileName) parkedName += ".ndf1";
-    return Join(folder, parkedName);
-}
+}  // namespace
+
+std::string ParkedPathFor(std::string_view dataFilePath) { return ParkedWithExtension(dataFilePath, ".mdf"); }
+
+std::string ParkedSecondaryPathFor(std::string_view path) { return ParkedWithExtension(path, ".ndf"); }
 
 void AddOtherFiles(RunPaths& paths, const std::vector<std::string>& secondaries, const std::vector<std::string>& logs,
                    const FileSystem& files) {

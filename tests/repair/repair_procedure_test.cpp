@@ -1147,6 +1147,8 @@ TEST(RepairPaths, ParkedPathChangesTheFileNameOnly) {
          }) {
         EXPECT_EQ(ParkedPathFor(c.data), c.parked) << c.data;
     }
+    EXPECT_EQ(ParkedSecondaryPathFor("/d.ndf/sales_2.NDF"), "/d.ndf/sales_2.ndf1");
+    EXPECT_EQ(ParkedSecondaryPathFor("/data/sales_2.dat"), "/data/sales_2.dat.ndf1");
     EXPECT_EQ(LogPathFor("/data/", "sales"), "/data/sales_log.ldf");
     EXPECT_EQ(LogPathFor("/data/", ""), "/data/_log.ldf");
 }
