@@ -16,6 +16,9 @@ struct BehaviourChoices {
     // The model database's size in MB: CREATE DATABASE with a smaller primary file fails with 1803.
     // 0: no minimum.
     int modelSizeMb = 0;
+    // DBCC CHECKPRIMARYFILE, which is undocumented, is unknown to the server, as an older one might
+    // be: an unknown DBCC command (2526), which stops the whole batch when it is compiled.
+    bool refuseCheckPrimaryFile = false;
 };
 
 }  // namespace quenlor::testserver

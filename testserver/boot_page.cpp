@@ -15,6 +15,7 @@ namespace quenlor::testserver {
 namespace {
 
 constexpr std::size_t kBootPage = 9;
+constexpr std::size_t kPageHeaderSize = 96;
 constexpr std::uint8_t kFileHeaderType = 15;
 constexpr std::uint8_t kBootPageType = 13;
 constexpr std::size_t kTypeAt = 1;
@@ -65,14 +66,14 @@ bool WriteAt(int fd, const std::string& bytes, std::size_t offset) {
 }
 
 // A page header as the server writes it: header version 1, the type, a checksum, the object.
-std::string NewPage(std::uint8_t type, std::uint32_t number, std::uint32_t objectId) {
+std::string NewPage(std::uint8_t type, std::uint32_t number, std::uint32_t objectId, std::uint16_t fileId = 1) {
     std::string page(kPageSize, '\0');
     page[0] = 1;
     Put(page, kTypeAt, type, 1);
     Put(page, kFlagBitsAt, kHasChecksum, 2);
     Put(page, kObjectIdAt, objectId, 4);
     Put(page, kPageNumberAt, number, 4);
-    Put(page, kFileIdAt, 1, 2);
+    Put(page, kFileIdAt, fileId, 2);
     return page;
 }
 
@@ -90,6 +91,14 @@ PrimaryFileFacts ReadPrimaryFileFacts(const std::string& path) {
     if (boot.size() == kPageSize && static_cast<unsigned char>(boot[kTypeAt]) == kBootPageType) {
         facts.bootPage = true;
         facts.version = static_cast<int>(Get(boot, kVersionAt, 2));
+        // The fixed-width name ends in U+2020 (bytes 0x20), blanks or zeros.
+        std::string units = boot.substr(kNameAt, 2 * kNameUnits);
+        while (units.size() >= 2) {
+            const std::uint32_t last = Get(units, units.size() - 2, 2);
+            if (last != 0x2020 && last != 0x0020 && last != 0) break;
+            units.resize(units.size() - 2);
+        }
+        facts.name = Utf16LeToUtf8(units);
     }
     return facts;
 }
@@ -124,7 +133,8 @@ bool WriteBootPageVersion(const std::string& path, int version) {
     return ::close(fd) == 0 && written;
 }
 
-bool WriteSampleDataFile(const std::string& path, const std::string& name, int version, std::size_t size) {
+bool WriteSampleDataFile(const std::string& path, const std::string& name, int version, std::size_t size,
+                         std::uint16_t fileId, std::string_view block) {
     size = std::max(size, (kBootPage + 1) * kPageSize);
     std::string bytes(size, '\0');
     std::random_device seed;
@@ -133,21 +143,24 @@ bool WriteSampleDataFile(const std::string& path, const std::string& name, int v
         const std::uint64_t value = random();
         for (std::size_t j = 0; j < 8 && i + j < bytes.size(); ++j) bytes[i + j] = static_cast<char>(value >> (8 * j));
     }
-    std::string header = NewPage(kFileHeaderType, 0, 0);
+    std::string header = NewPage(kFileHeaderType, 0, 0, fileId);
     Put(header, kChecksumAt, PageChecksum(header), 4);
-    std::string boot = NewPage(kBootPageType, kBootPage, 99);
-    Put(boot, kVersionAt, static_cast<std::uint32_t>(version), 2);
-    Put(boot, kCreateVersionAt, static_cast<std::uint32_t>(version), 2);
-    Put(boot, kStatusAt, 0x00010000, 4);  // without 0x40000000: not shut down cleanly
-    const std::string units = Utf8ToUtf16Le(name);
-    for (std::size_t unit = 0; unit < kNameUnits; ++unit) {
-        // The name, then bytes 0x20 to the field's end (read as U+2020), as the fixed-width nchar is padded.
-        const std::uint32_t value = 2 * unit + 1 < units.size() ? Get(units, 2 * unit, 2) : 0x2020;
-        Put(boot, kNameAt + 2 * unit, value, 2);
-    }
-    Put(boot, kChecksumAt, PageChecksum(boot), 4);
     bytes.replace(0, kPageSize, header);
-    bytes.replace(kBootPage * kPageSize, kPageSize, boot);
+    if (!block.empty()) bytes.replace(kPageSize + kPageHeaderSize, block.size(), block);
+    if (fileId == 1) {
+        std::string boot = NewPage(kBootPageType, kBootPage, 99);
+        Put(boot, kVersionAt, static_cast<std::uint32_t>(version), 2);
+        Put(boot, kCreateVersionAt, static_cast<std::uint32_t>(version), 2);
+        Put(boot, kStatusAt, 0x00010000, 4);  // without 0x40000000: not shut down cleanly
+        const std::string units = Utf8ToUtf16Le(name);
+        for (std::size_t unit = 0; unit < kNameUnits; ++unit) {
+            // The name, then bytes 0x20 to the field's end (read as U+2020), as the fixed-width nchar is padded.
+            const std::uint32_t value = 2 * unit + 1 < units.size() ? Get(units, 2 * unit, 2) : 0x2020;
+            Put(boot, kNameAt + 2 * unit, value, 2);
+        }
+        Put(boot, kChecksumAt, PageChecksum(boot), 4);
+        bytes.replace(kBootPage * kPageSize, kPageSize, boot);
+    }
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());

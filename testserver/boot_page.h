@@ -25,6 +25,7 @@ struct PrimaryFileFacts {
     int fileId = 0;           // page 0's file id
     bool bootPage = false;    // page 9 is there, whole, and is a boot page (m_type 13)
     int version = 0;          // the boot page's dbi_version
+    std::string name;         // the boot page's dbi_dbname, UTF-8, without its padding
 };
 
 // Reads pages 0 and 9 of the file at that path (as it lies on disk); all false when it cannot be read.
@@ -38,9 +39,12 @@ std::uint32_t PageChecksum(std::string_view page);
 // 0x200), the checksum anew. False when the file cannot be written.
 bool WriteBootPageVersion(const std::string& path, int version);
 
-// A primary data file for the demo: SIZE bytes (at least ten pages), its file header page and boot
-// page written as a server writes them (file id 1, the version, the name, not shut down cleanly,
-// both with a checksum), every other byte random. False when it cannot be written.
-bool WriteSampleDataFile(const std::string& path, const std::string& name, int version, std::size_t size);
+// A data file for the demo: SIZE bytes (at least ten pages), its file header page written as a server
+// writes it (with the file id and a checksum) and, in the primary file (file id 1), its boot page (the
+// version, the name, not shut down cleanly, with a checksum); the block (the stand-in's record of the
+// database's files, see primary_file_list.h) from byte 96 of page 1 when it is not empty; every other
+// byte random. False when it cannot be written.
+bool WriteSampleDataFile(const std::string& path, const std::string& name, int version, std::size_t size,
+                         std::uint16_t fileId = 1, std::string_view block = {});
 
 }  // namespace quenlor::testserver

@@ -1,7 +1,5 @@
 #include "testserver/catalogue.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -108,6 +106,15 @@ constexpr std::array<DatabaseOptionBit, 6> kDatabaseOptions{{
     {"torn page detection", 16},
     {"trunc. log on chkpt.", status::kTruncLogOnCheckpoint},
 }};
+
+// Every file of a database: {"fileId", "name", "path", "log"}.
+nlohmann::json FilesJson(const std::vector<CatalogueFile>& files) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const CatalogueFile& file : files) {
+        list.push_back({{"fileId", file.id}, {"name", file.name}, {"path", file.path}, {"log", file.log}});
+    }
+    return list;
+}
 
 }  // namespace
 
@@ -254,6 +261,15 @@ StatementOutcome Catalogue::Execute(const Statement& statement, Session& session
 }
 
 void Catalogue::CheckBatch(const std::vector<Statement>& statements) const {
+    // A server without DBCC CHECKPRIMARYFILE compiles it as any DBCC command it does not know.
+    for (const Statement& statement : statements) {
+        if (!options_.choices.refuseCheckPrimaryFile || !std::holds_alternative<DbccCheckPrimaryFile>(statement.body)) {
+            continue;
+        }
+        ServerMessage refusal = Message(msg::kBadDbcc);
+        refusal.line = statement.line;
+        throw BatchCompileError(std::move(refusal));
+    }
     if (!options_.choices.catalogCheckAtCompile) return;
     const std::lock_guard lock(mutex_);
     // A later server never lets a statement write its catalogue.
@@ -400,17 +416,16 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
         }
         break;
     case CatalogueTable::AltFiles:
-        // Every database's two files, as sysfiles names them; filename is a fixed-width nchar(260),
+        // Every database's files, as sysfiles names them; filename is a fixed-width nchar(260),
         // padded with blanks. The system databases' files are not modelled.
         for (const Database& database : databases_) {
-            if (database.dataPath.empty()) continue;
-            for (std::int64_t id : {1, 2}) {
+            for (const CatalogueFile& file : database.files) {
                 std::vector<Literal> row;
                 for (const std::string& column : statement.columns) {
                     if (column == "DBID") row.emplace_back(std::int64_t{database.id});
-                    if (column == "FILEID") row.emplace_back(id);
-                    if (column == "NAME") row.emplace_back(id == 1 ? database.name : database.name + "_log");
-                    if (column == "FILENAME") row.emplace_back(PaddedToFixedWidth(id == 1 ? database.dataPath : database.logPath));
+                    if (column == "FILEID") row.emplace_back(std::int64_t{file.id});
+                    if (column == "NAME") row.emplace_back(file.name);
+                    if (column == "FILENAME") row.emplace_back(PaddedToFixedWidth(file.path));
                 }
                 rows.push_back(std::move(row));
             }
@@ -428,13 +443,16 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     case CatalogueTable::DatabaseMirroringView:
         break;  // ViewRows
     case CatalogueTable::Files:
-        // The data file is file 1 under the database's own name, the log file 2 under name_log.
-        for (std::int64_t id : {1, 2}) {
+        // The primary data file is file 1 under the database's own name, the first log file 2 under
+        // name_log, the others as they were created; a system database, whose files are not
+        // modelled, answers two files of no path.
+        for (const CatalogueFile& file : files->files.empty() ? OneFileLayout(files->name, files->dataPath, files->logPath)
+                                                              : files->files) {
             std::vector<Literal> row;
             for (const std::string& column : statement.columns) {
-                if (column == "FILEID") row.emplace_back(id);
-                if (column == "NAME") row.emplace_back(id == 1 ? files->name : files->name + "_log");
-                if (column == "FILENAME") row.emplace_back(id == 1 ? files->dataPath : files->logPath);
+                if (column == "FILEID") row.emplace_back(std::int64_t{file.id});
+                if (column == "NAME") row.emplace_back(file.name);
+                if (column == "FILENAME") row.emplace_back(file.path);
             }
             rows.push_back(std::move(row));
         }
@@ -547,47 +565,14 @@ std::vector<std::vector<Literal>> Catalogue::JoinedRows(const SelectCatalogue& s
 
 StatementOutcome Catalogue::Run(const CreateDatabase& statement, Session&) {
     if (Find(statement.database) != nullptr) return Failure(msg::kDatabaseExists, {statement.database});
-    if (statement.dataFiles.size() != 1) {
-        return Failure(msg::kNotSupported, {"CREATE DATABASE without exactly one data file"});
-    }
+    if (statement.dataFiles.empty()) return Failure(msg::kNotSupported, {"CREATE DATABASE without a data file"});
     if (statement.attachRebuildLog) return AttachRebuildLog(statement);
     // The new database begins as a copy of the model database; without SIZE it takes the model's size.
     const std::optional<std::int64_t> sizeKb = statement.dataFiles.front().sizeKb;
     if (const int modelSizeMb = options_.choices.modelSizeMb; sizeKb && *sizeKb < std::int64_t{modelSizeMb} * 1024) {
         return Failure(msg::kPrimaryFileTooSmall, {std::to_string(modelSizeMb)});
     }
-    const std::string dataPath = statement.dataFiles.front().path;
-    const std::string logPath = statement.logFile ? statement.logFile->path
-                                : Later()         ? DefaultLogPath(statement.database, dataPath)
-                                                  : FolderOf(dataPath) + statement.database + "_log.ldf";
-
-    StatementOutcome outcome;
-    for (const std::string& path : {dataPath, logPath}) {
-        if (EntryExists(OnDisk(path))) {
-            outcome.messages.push_back(Message(msg::kFileExists, {path}));
-            outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
-            outcome.failed = true;
-            return outcome;
-        }
-    }
-    const auto createFile = [&](const std::string& path, std::string_view marker) {
-        const std::string content = std::string(marker) + "database: " + statement.database + "\n";
-        const int error = CreateNewFile(OnDisk(path), content);
-        if (error == 0) return true;
-        const auto [number, text] = WindowsFileError(error);
-        outcome.messages.push_back(Message(msg::kCreateFileError, {std::to_string(number), text, path}));
-        outcome.messages.push_back(Message(msg::kCreateDatabaseFailed));
-        outcome.failed = true;
-        return false;
-    };
-    if (!createFile(dataPath, kStubMarker)) return outcome;
-    if (!createFile(logPath, kLogMarker)) {
-        ::unlink(OnDisk(dataPath).c_str());
-        return outcome;
-    }
-    Register(Database{statement.database, status::kNewDatabase, dataPath, logPath, AttachedContent::None, "",
-                      LiveState::Online});
-    return outcome;
+    return CreateWithFiles(statement);
 }
 
 StatementOutcome Catalogue::Run(const AlterDatabaseState& statement, Session&) {
@@ -642,6 +627,9 @@ StatementOutcome Catalogue::StartDatabase(Database& database) {
         return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
     }
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
+        return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
+    }
+    if (std::optional<ServerMessage> refusal = DataFilesRefusal(database)) {
         return failed(Refused(std::move(*refusal), {Message(msg::kDatabaseFilesInaccessible, {database.name})}));
     }
     const bool emergency = (readStatus & status::kEmergency) != 0;
@@ -804,6 +792,9 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
         return Refused(std::move(*refusal), {Message(msg::kRebuildLogCannotActivate)});
     }
+    if (std::optional<ServerMessage> refusal = DataFilesRefusal(*database)) {
+        return Refused(std::move(*refusal), {Message(msg::kRebuildLogCannotActivate)});
+    }
     if (std::optional<ServerMessage> refusal = NewLogRefusal(database->name)) return Failure(std::move(*refusal));
     if (EntryExists(OnDisk(statement.logPath))) return Failure(msg::kRebuildLogFileExists, {statement.logPath});
     const std::string content = std::string(kLogMarker) + "database: " + database->name + "\n";
@@ -812,7 +803,8 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
         const auto [number, text] = WindowsFileError(error);
         return Failure(msg::kCreateFileError, {std::to_string(number), text, statement.logPath});
     }
-    database->logPath = statement.logPath;
+    // The new log is the database's only one.
+    KeepOneLog(*database, statement.logPath);
     database->status = status::kDboUseOnly;
     database->startStatus = database->status;
     database->live = LiveState::Online;
@@ -900,7 +892,8 @@ std::string Catalogue::StateJson() const {
                              {"liveState", LiveStateName(database.live)},
                              {"userAccess", UserAccessName(database.status)},
                              {"fileVersion", database.fileVersion == 0 ? nlohmann::json(nullptr)
-                                                                       : nlohmann::json(database.fileVersion)}});
+                                                                       : nlohmann::json(database.fileVersion)},
+                             {"files", FilesJson(database.files)}});
     }
     const nlohmann::json state = {{"databases", std::move(databases)},
                                   {"allowUpdates", allowUpdatesRunning_},

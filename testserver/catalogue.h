@@ -77,6 +77,14 @@ struct Session {
     std::string database = "master";
 };
 
+// One file of a database as the catalogue registers it (sysaltfiles, sys.master_files).
+struct CatalogueFile {
+    int id = 0;        // 1 the primary data file, 2 the first log, 3 and on the others
+    std::string name;  // the logical name
+    std::string path;  // as the client wrote it
+    bool log = false;
+};
+
 struct Database {
     std::string name;
     std::int64_t status = 0;
@@ -93,7 +101,15 @@ struct Database {
     // The stored status as the server read it when it last started (or created, attached or rebuilt
     // the log of) the database: what a start goes by when a raw write needs a restart.
     std::int64_t startStatus = 0;
+    // Every file of the database in file-id order, the primary (dataPath) and the first log (logPath)
+    // among them; empty for the system databases, whose files are not modelled.
+    std::vector<CatalogueFile> files{};
 };
+
+// The files of a database of one data file and one log: the primary as the database's name, the log
+// as name_log.
+std::vector<CatalogueFile> OneFileLayout(const std::string& name, const std::string& dataPath,
+                                         const std::string& logPath);
 
 // Database names in these options are upper case.
 struct CatalogueOptions {
@@ -182,6 +198,21 @@ private:
     StatementOutcome Run(const UpdateStatus& statement, Session& session);
     StatementOutcome Run(const DbccRebuildLog& statement, Session& session);
     StatementOutcome Run(const DbccCheckDb& statement, Session& session);
+    StatementOutcome Run(const DbccCheckPrimaryFile& statement, Session& session);
+
+    // A database's several files (catalogue_files.cpp): whether two paths name one file, as the
+    // server's file system compares them; a CREATE DATABASE of several files; the refusal of the
+    // other data files when the server opens the database (a file missing: 5120; a layout that is not
+    // the primary file's own, or a file of another database: 5173); the data files an attach finds;
+    // a log rebuilt, which leaves the database one log.
+    bool SamePath(const std::string& a, const std::string& b) const;
+    StatementOutcome CreateWithFiles(const CreateDatabase& statement);
+    std::optional<ServerMessage> DataFilesRefusal(const Database& database) const;
+    // Where an attach finds each data file of the primary file's list; the error (5120 for a missing
+    // file, 5173 for a file that does not match) when it cannot.
+    std::optional<ServerMessage> AttachedDataFiles(const CreateDatabase& statement, std::vector<CatalogueFile>& found,
+                                                   std::string& oldLogPath) const;
+    static void KeepOneLog(Database& database, const std::string& logPath);
 
     // The later generation's own ways (catalogue_later.cpp).
     void SetLive(Database& database, LiveState state);

@@ -30,6 +30,7 @@ void Catalogue::SetLive(Database& database, LiveState state) {
 void Catalogue::Register(Database database) {
     database.id = nextDatabaseId_++;
     database.startStatus = database.status;
+    if (database.files.empty()) database.files = OneFileLayout(database.name, database.dataPath, database.logPath);
     Attach(database);
     databases_.push_back(std::move(database));
 }
@@ -42,18 +43,24 @@ std::string Catalogue::DefaultLogPath(const std::string& database, const std::st
 
 std::vector<std::vector<Literal>> Catalogue::ViewRows(const SelectCatalogue& statement, const Database* files) const {
     std::vector<std::vector<Literal>> rows;
-    // A database's two files: the data file (type 0, ROWS) under its own name, the log (1, LOG) as name_log.
+    // A database's files in file-id order: the data files (type 0, ROWS), the primary under the
+    // database's own name, the logs (1, LOG), the first as name_log.
     const auto fileRows = [&](const Database& database) {
-        for (const std::int64_t type : {0, 1}) {
+        // A system database, whose files are not modelled, answers two files of no path.
+        const std::vector<CatalogueFile> files = database.files.empty()
+                                                     ? OneFileLayout(database.name, database.dataPath, database.logPath)
+                                                     : database.files;
+        for (const CatalogueFile& file : files) {
+            const std::int64_t type = file.log ? 1 : 0;
             if (statement.whereDatabaseId && statement.whereDatabaseId->type != type) continue;
             std::vector<Literal> row;
             for (const std::string& column : statement.columns) {
                 if (column == "DATABASE_ID") row.emplace_back(std::int64_t{database.id});
-                if (column == "FILE_ID") row.emplace_back(type + 1);
+                if (column == "FILE_ID") row.emplace_back(std::int64_t{file.id});
                 if (column == "TYPE") row.emplace_back(type);
-                if (column == "TYPE_DESC") row.emplace_back(std::string(type == 0 ? "ROWS" : "LOG"));
-                if (column == "NAME") row.emplace_back(type == 0 ? database.name : database.name + "_log");
-                if (column == "PHYSICAL_NAME") row.emplace_back(type == 0 ? database.dataPath : database.logPath);
+                if (column == "TYPE_DESC") row.emplace_back(std::string(file.log ? "LOG" : "ROWS"));
+                if (column == "NAME") row.emplace_back(file.name);
+                if (column == "PHYSICAL_NAME") row.emplace_back(file.path);
                 if (column == "DB_NAME(DATABASE_ID)") row.emplace_back(database.name);
             }
             rows.push_back(std::move(row));
@@ -148,13 +155,18 @@ StatementOutcome Catalogue::AttachRebuildLog(const CreateDatabase& statement) {
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(name, dataPath)) {
         return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseFailed)});
     }
+    // The other data files of the primary file's list.
+    std::vector<CatalogueFile> dataFiles;
+    std::string oldLogPath;
+    if (std::optional<ServerMessage> refusal = AttachedDataFiles(statement, dataFiles, oldLogPath)) {
+        return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseFailed)});
+    }
     // What the primary file says may forbid a new log before the old one is looked for.
     if (std::optional<ServerMessage> refusal = NewLogRefusal(name)) {
         return Refused(std::move(*refusal), {Message(msg::kCreateDatabaseAborted, {name})});
     }
-    // The log the data file's header names: the stand-in reads no header and takes the usual place
-    // beside the data file, which it always reports as not found.
-    const std::string oldLogPath = FolderOf(dataPath) + name + "_log.ldf";
+    // The old log is the first one the primary file's list names; without a list the stand-in takes
+    // the usual place beside the data file. Either way it reports it as not found.
     const std::string logPath = DefaultLogPath(name, dataPath);
     StatementOutcome outcome;
     outcome.messages.push_back(Message(msg::kFileActivationFailure, {oldLogPath}));
@@ -172,7 +184,10 @@ StatementOutcome Catalogue::AttachRebuildLog(const CreateDatabase& statement) {
         return abort(Message(msg::kCreateFileError, {std::to_string(number), text, logPath}));
     }
     outcome.messages.push_back(Message(msg::kNewLogCreated, {logPath}));
-    Register(Database{name, status::kNewDatabase, dataPath, logPath, AttachedContent::None, "", LiveState::Online});
+    Database database{name, status::kNewDatabase, dataPath, logPath, AttachedContent::None, "", LiveState::Online};
+    database.files = std::move(dataFiles);
+    KeepOneLog(database, logPath);
+    Register(std::move(database));
     return outcome;
 }
 
@@ -202,6 +217,11 @@ StatementOutcome Catalogue::StartLaterDatabase(Database& database) {
         // A version the server cannot open ends the connection and leaves the database as it was.
         if (refusal->EndsConnection()) return Failure(std::move(*refusal));
         return cannotStart(std::move(*refusal));
+    }
+    // Another data file missing is reported as the primary is; one that does not match, as a file refused.
+    if (std::optional<ServerMessage> refusal = DataFilesRefusal(database)) {
+        const bool missing = refusal->number == msg::kCannotOpenFile;
+        return cannotStart(std::move(*refusal), missing ? msg::kCouldNotRestart : msg::kDatabaseFilesInaccessible);
     }
     StatementOutcome outcome;
     if (!RegularFileExists(OnDisk(database.logPath))) {
@@ -242,6 +262,9 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
             return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
         }
         if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database->name, database->dataPath)) {
+            return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
+        }
+        if (std::optional<ServerMessage> refusal = DataFilesRefusal(*database)) {
             return Refused(std::move(*refusal), {Message(msg::kAlterDatabaseFailed)});
         }
         SetLive(*database, LiveState::Emergency);
@@ -285,6 +308,7 @@ bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outc
     if (std::optional<ServerMessage> refusal = PrimaryFileRefusal(database.name, database.dataPath)) {
         return refused(std::move(*refusal));
     }
+    if (std::optional<ServerMessage> refusal = DataFilesRefusal(database)) return refused(std::move(*refusal));
     // A repair writes the files, the log among them.
     if (ReadOnlyPrimary(database.name)) return refused(Message(msg::kRepairOfReadOnlyFiles));
     if (!RegularFileExists(OnDisk(database.logPath))) {
@@ -301,6 +325,8 @@ bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outc
             return false;
         }
         outcome.messages.push_back(Message(msg::kLogRebuilt, {database.name}));
+        // The new log is the database's only one.
+        KeepOneLog(database, database.logPath);
     }
     SetLive(database, LiveState::Online);
     Attach(database);

@@ -20,6 +20,35 @@ AttachedContent ContentNamed(const std::string& name) {
     throw Exception("attachedContent '" + name + "' is none of none, stub, file");
 }
 
+// A database's files as the state keeps them; without the list (a state written before files were
+// kept), its data file and log. The list must hold the primary at dataPath and, as its first log,
+// logPath.
+std::vector<CatalogueFile> FilesOf(const nlohmann::json& entry, const Database& database) {
+    if (!entry.contains("files")) {
+        if (database.dataPath.empty()) return {};
+        return OneFileLayout(database.name, database.dataPath, database.logPath);
+    }
+    const nlohmann::json& list = entry.at("files");
+    if (!list.is_array()) throw Exception("the files of '" + database.name + "' are not a list");
+    std::vector<CatalogueFile> files;
+    for (const nlohmann::json& item : list) {
+        CatalogueFile file{item.at("fileId").get<int>(), item.at("name").get<std::string>(),
+                           item.at("path").get<std::string>(), item.at("log").get<bool>()};
+        for (const CatalogueFile& earlier : files) {
+            if (earlier.id == file.id) throw Exception("file " + std::to_string(file.id) + " of '" + database.name + "' twice");
+        }
+        files.push_back(std::move(file));
+    }
+    std::sort(files.begin(), files.end(), [](const CatalogueFile& a, const CatalogueFile& b) { return a.id < b.id; });
+    if (files.empty() && database.dataPath.empty()) return files;
+    const auto log = std::find_if(files.begin(), files.end(), [](const CatalogueFile& file) { return file.log; });
+    if (files.empty() || files.front().id != 1 || files.front().log || files.front().path != database.dataPath ||
+        log == files.end() || log->path != database.logPath) {
+        throw Exception("the files of '" + database.name + "' do not begin with dataPath (file 1) and logPath");
+    }
+    return files;
+}
+
 std::vector<Database> DatabasesOf(const nlohmann::json& list) {
     if (!list.is_array()) throw Exception("databases is not a list");
     std::vector<Database> databases;
@@ -36,6 +65,7 @@ std::vector<Database> DatabasesOf(const nlohmann::json& list) {
         // Databases are never dropped: without ids, their order is the order of their creation.
         database.id = entry.contains("id") ? entry.at("id").get<int>() : static_cast<int>(databases.size()) + 1;
         if (database.name.empty() || database.id < 1) throw Exception("a database without a name or id");
+        database.files = FilesOf(entry, database);
         for (const Database& earlier : databases) {
             if (EqualIgnoringCase(earlier.name, database.name) || earlier.id == database.id) {
                 throw Exception("database '" + database.name + "' twice");
@@ -90,7 +120,8 @@ void Catalogue::StartAtServerStart(Database& database) {
         state = LiveState::Offline;
     } else if (!database.dataPath.empty()) {  // the system databases' files are not modelled
         const bool dataOpens = RegularFileExists(OnDisk(database.dataPath)) &&
-                               !PrimaryFileRefusal(database.name, database.dataPath).has_value();
+                               !PrimaryFileRefusal(database.name, database.dataPath).has_value() &&
+                               !DataFilesRefusal(database).has_value();
         if (!dataOpens) {
             state = notRecovered;
         } else if ((stored & status::kEmergency) != 0) {

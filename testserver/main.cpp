@@ -15,6 +15,7 @@
 #include "testserver/boot_page.h"
 #include "testserver/catalogue.h"
 #include "testserver/faults.h"
+#include "testserver/sample_database.h"
 #include "testserver/server_options.h"
 #include "testserver/tds_server.h"
 
@@ -38,8 +39,10 @@ int main(int argc, char** argv) {
     if (!options.sampleDataFile.empty()) {
         const int version = options.sampleVersion != 0 ? options.sampleVersion
                                                        : DatabaseVersionsOf(options.productVersion).own;
-        if (WriteSampleDataFile(options.sampleDataFile, options.sampleName, version, options.sampleSize)) return 0;
-        std::cerr << "quenlor-testserver: cannot write '" << options.sampleDataFile << "'\n";
+        const std::string failed = WriteSampleDatabase(options.sampleDataFile, options.sampleName, version,
+                                                       options.sampleSize, options.sampleFiles);
+        if (failed.empty()) return 0;
+        std::cerr << "quenlor-testserver: cannot write " << failed << "\n";
         return 1;
     }
 

@@ -113,6 +113,13 @@ constexpr std::array kMessages{
     // a --read-only-primary database, in both generations.
     MessageTemplate{msg::kRebuildLogReadOnly, 16, 1, "The log cannot be rebuilt when the primary file is read-only."},
     MessageTemplate{msg::kNotPrimaryFile, 16, 1, "%1 is not a primary database file."},
+    // A data file that does not belong with the database's primary file, or a primary file whose own
+    // list of files is not the catalogue's. Source: "Database Engine events and errors (5000 to 5999)"
+    // (severity 16), its text used for both generations; state 1 as published error logs show it.
+    MessageTemplate{msg::kFilesDoNotMatch, 16, 1,
+                    "One or more files do not match the primary file of the database. If you are attempting to "
+                    "attach a database, retry the operation with the correct files. If this is an existing "
+                    "database, the file may be corrupted and should be restored from a backup."},
     // A start that fails and leaves the status as it was. Source: the 2000 list of errors for the text;
     // severity 16 as "Database Engine events and errors (5000 to 5999)" gives the later entry.
     MessageTemplate{msg::kCouldNotRestart, 16, 1, "Could not restart database '%1'. Reverting back to old status."},

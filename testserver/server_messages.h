@@ -78,6 +78,7 @@ inline constexpr int kRebuildLogReadOnly = 5129;
 inline constexpr int kCreateFileError = 5123;
 inline constexpr int kFileExists = 5170;
 inline constexpr int kNotPrimaryFile = 5171;
+inline constexpr int kFilesDoNotMatch = 5173;
 inline constexpr int kCouldNotRestart = 5181;
 inline constexpr int kNewLogCreated = 5182;
 inline constexpr int kRepairOfReadOnlyFiles = 5244;

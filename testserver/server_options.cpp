@@ -87,10 +87,12 @@ enum Option : int {
     kCatalogCheckAtCompile,
     kOnlineFailureEndsBatch,
     kModelSize,
+    kRefuseCheckPrimaryFile,
     kWriteSampleDataFile,
     kSampleName,
     kSampleVersion,
     kSampleSize,
+    kSampleFiles,
 };
 
 constexpr option kOptions[] = {
@@ -124,10 +126,12 @@ constexpr option kOptions[] = {
     {"catalog-check-at-compile", no_argument, nullptr, kCatalogCheckAtCompile},
     {"online-failure-ends-batch", no_argument, nullptr, kOnlineFailureEndsBatch},
     {"model-size", required_argument, nullptr, kModelSize},
+    {"refuse-checkprimaryfile", no_argument, nullptr, kRefuseCheckPrimaryFile},
     {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
     {"sample-name", required_argument, nullptr, kSampleName},
     {"sample-version", required_argument, nullptr, kSampleVersion},
     {"sample-size", required_argument, nullptr, kSampleSize},
+    {"sample-files", required_argument, nullptr, kSampleFiles},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -280,6 +284,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kModelSize:
             options.choices.modelSizeMb = ParseCount(option, value, 1);
             break;
+        case kRefuseCheckPrimaryFile:
+            options.choices.refuseCheckPrimaryFile = true;
+            break;
         case kWriteSampleDataFile:
             if (value.empty()) throw UsageError(option + ": the path is empty");
             options.sampleDataFile = value;
@@ -294,6 +301,10 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             break;
         case kSampleSize:
             options.sampleSize = static_cast<std::size_t>(ParseCount(option, value, 10 * 8192));
+            break;
+        case kSampleFiles:
+            options.sampleFiles = ParseCount(option, value, 1);
+            if (options.sampleFiles > 8) throw UsageError(option + ": at most 8 data files");
             break;
         case ':':
             throw UsageError(std::string(argv[static_cast<std::size_t>(optind) - 1]) + " needs a value");
@@ -380,6 +391,8 @@ Alternatives of the real server's behaviour that the documentation leaves open (
                               installed is refused whole (259) before any of it runs
   --online-failure-ends-batch a failed ALTER DATABASE ... SET ONLINE ends its batch
   --model-size MB             CREATE DATABASE with a primary file under MB megabytes fails (1803)
+  --refuse-checkprimaryfile   DBCC CHECKPRIMARYFILE is unknown, as to an older server: 2526, which
+                              stops the whole batch when it is compiled
 A demo aid (writes the file and stops, serving nothing; no login needed):
   --write-sample-data-file PATH
                               write a primary data file: its file header page and boot page as a
@@ -388,6 +401,9 @@ A demo aid (writes the file and stops, serving nothing; no login needed):
   --sample-name NAME          the database name in its boot page (default sales)
   --sample-version N          its database version (default: the one --product-version writes, 539)
   --sample-size BYTES         its size (default 1048576; at least ten pages)
+  --sample-files N            a database of N data files (default 1, at most 8) and one log: the
+                              primary at PATH lists them all, the others are NAME_2.ndf, NAME_3.ndf...
+                              beside it, each of that size
 )";
 }
 

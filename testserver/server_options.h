@@ -25,7 +25,8 @@ struct ServerOptions {
     std::string sampleDataFile;
     std::string sampleName = "sales";
     int sampleVersion = 0;                      // 0: the version of the product version
-    std::size_t sampleSize = 1024 * 1024;       // bytes
+    std::size_t sampleSize = 1024 * 1024;       // bytes, of each file
+    int sampleFiles = 1;                        // data files, the primary among them
     FaultOptions faults;
     BehaviourChoices choices;
     Credentials credentials;

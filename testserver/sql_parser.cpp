@@ -534,7 +534,7 @@ private:
             return columns;
         }
         case CatalogueTable::MasterFilesView:
-            return {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME", "DB_NAME(DATABASE_ID)"};
+            return {"DATABASE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME", "DB_NAME(DATABASE_ID)", "FILE_ID"};
         case CatalogueTable::DatabaseFilesView:
             return {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
         case CatalogueTable::DatabaseMirroringView:
@@ -635,7 +635,7 @@ private:
         // sysdatabases' star reads the three columns modelled; a view's star reads all it has.
         std::vector<std::string_view> starColumns = KnownColumns(select.from.table);
         if (select.from.table == CatalogueTable::Databases) starColumns = {"NAME", "STATUS", "FILENAME"};
-        if (select.from.table == CatalogueTable::MasterFilesView) starColumns.pop_back();  // DB_NAME(...)
+        if (select.from.table == CatalogueTable::MasterFilesView) starColumns.resize(5);  // not DB_NAME(...), FILE_ID
         for (const SelectItem& item : items) {
             const auto& [column, line] = *item.column;
             if (column == "*") {
@@ -774,6 +774,7 @@ private:
             if (AcceptKeyword("LOG")) {
                 ExpectKeyword("ON");
                 create.logFile = ParseFileSpec();
+                while (AcceptSymbol(",")) create.moreLogFiles.push_back(ParseFileSpec());
             }
         }
         if (Later() && !create.dataFiles.empty() && AcceptKeyword("FOR")) {
@@ -892,6 +893,14 @@ private:
             rebuild.logPath = StringLiteral();
             ExpectSymbol(")");
             body = rebuild;
+        } else if (command.upper == "CHECKPRIMARYFILE") {
+            ExpectSymbol("(");
+            DbccCheckPrimaryFile check;
+            check.path = StringLiteral();
+            ExpectSymbol(",");
+            check.option = Integer();
+            ExpectSymbol(")");
+            body = check;
         } else if (command.upper == "CHECKDB") {
             DbccCheckDb check;
             ExpectSymbol("(");

@@ -93,8 +93,9 @@ struct SelectCatalogue {
 };
 struct CreateDatabase {
     std::string database;
-    std::vector<FileSpec> dataFiles;
-    std::optional<FileSpec> logFile;
+    std::vector<FileSpec> dataFiles;        // the first is the primary
+    std::optional<FileSpec> logFile;        // the first of LOG ON
+    std::vector<FileSpec> moreLogFiles;     // the others of LOG ON, in order
     bool attachRebuildLog = false;  // FOR ATTACH_REBUILD_LOG: attach the data file, build a new log
 };
 struct AlterDatabaseState {
@@ -124,6 +125,11 @@ struct DbccRebuildLog {
     std::string database;
     std::string logPath;
 };
+// DBCC CHECKPRIMARYFILE (N'path', option): what a primary data file says of its database.
+struct DbccCheckPrimaryFile {
+    std::string path;
+    std::int64_t option = 0;
+};
 struct DbccCheckDb {
     std::string database;
     std::string repairOption;  // upper-case, empty when none
@@ -132,7 +138,7 @@ struct DbccCheckDb {
 
 using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue,
                                    CreateDatabase, AlterDatabaseState, AlterDatabaseMode, ProcedureCall,
-                                   Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb>;
+                                   Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb, DbccCheckPrimaryFile>;
 
 struct Statement {
     StatementBody body;

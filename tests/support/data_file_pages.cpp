@@ -89,7 +89,21 @@ std::string DataFileBytes(const DataFilePages& file) {
         break;
     case DataFileKind::Unrecognised: break;
     case DataFileKind::PrimaryData:
-        if (file.pages > 9) bytes.replace(9 * kPage, kPage, BootPageBytes(file));
+        if (file.pages > 9) {
+            bytes.replace(9 * kPage, kPage, BootPageBytes(file));
+            if (!file.files.empty()) {
+                const std::string block = testserver::EncodeFileListBlock(
+                    {file.belongsTo.empty() ? file.name : file.belongsTo, file.files});
+                bytes.replace(testserver::kFileListOffset, block.size(), block);
+            }
+        }
+        if (file.pages > 0) bytes.replace(0, kPage, FileHeaderPageBytes(file));
+        break;
+    case DataFileKind::SecondaryData:
+        if (file.pages > 1 && !file.belongsTo.empty()) {
+            const std::string block = testserver::EncodeFileListBlock({file.belongsTo, {}});
+            bytes.replace(testserver::kFileListOffset, block.size(), block);
+        }
         [[fallthrough]];
     default:
         if (file.pages > 0) bytes.replace(0, kPage, FileHeaderPageBytes(file));
@@ -102,6 +116,20 @@ bool WriteDataFile(const std::string& path, const DataFilePages& file) {
     const std::string bytes = DataFileBytes(file);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     return static_cast<bool>(out.flush());
+}
+
+std::vector<testserver::ListedFile> FileLayout(const std::string& folder, const std::string& name, int dataFiles,
+                                               int logFiles) {
+    std::vector<testserver::ListedFile> files{{1, name, folder + name + ".mdf", false}};
+    if (logFiles > 0) files.push_back({2, name + "_log", folder + name + "_log.ldf", true});
+    int id = 3;
+    for (int n = 2; n <= dataFiles; ++n, ++id) {
+        files.push_back({id, name + "_" + std::to_string(n), folder + name + "_" + std::to_string(n) + ".ndf", false});
+    }
+    for (int n = 2; n <= logFiles; ++n, ++id) {
+        files.push_back({id, name + "_log" + std::to_string(n), folder + name + "_log" + std::to_string(n) + ".ldf", true});
+    }
+    return files;
 }
 
 std::string PageOf(const std::string& bytes, std::size_t number) {

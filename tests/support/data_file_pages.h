@@ -1,11 +1,13 @@
 #pragma once
 
 #include "repair/data_file_header.h"
+#include "testserver/primary_file_list.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenlor::testing {
 
@@ -22,7 +24,22 @@ struct DataFilePages {
     bool checksum = true;        // else torn-page bits when tornPageBits is set, else no protection
     bool tornPageBits = false;
     std::size_t pages = 16;
+    // A primary's own list of its database's files (file id, logical name, recorded path, log or
+    // not), kept where the stand-in keeps it (testserver/primary_file_list.h: from byte 96 of page 1);
+    // empty: no list, and the stand-in counts the primary and one log beside it. Written only into a
+    // primary data file of at least ten pages.
+    std::vector<testserver::ListedFile> files{};
+    // The mark of the database the file belongs to, beside the list: a primary with a list carries
+    // it (its name when this is empty), a secondary data file only when it is not empty.
+    std::string belongsTo{};
 };
+
+// The list of a database of `dataFiles` data files (at least 1) and `logFiles` logs in `folder`
+// (which ends with a separator): the primary NAME.mdf (file id 1), the logs NAME_log.ldf,
+// NAME_log2.ldf... (2, then after the data files), the other data files NAME_2.ndf, NAME_3.ndf...
+// (3, 4...), each under the logical name of its file.
+std::vector<testserver::ListedFile> FileLayout(const std::string& folder, const std::string& name, int dataFiles,
+                                               int logFiles = 1);
 
 // The page checksum, computed here on its own so that the reader's is checked against it.
 std::uint32_t FixturePageChecksum(const std::string& page);

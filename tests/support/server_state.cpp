@@ -32,6 +32,10 @@ ServerState ParseServerState(std::string_view json) {
             database.userAccess = entry.at("userAccess").get<std::string>();
             const nlohmann::json& fileVersion = entry.at("fileVersion");
             database.fileVersion = fileVersion.is_null() ? 0 : fileVersion.get<int>();
+            for (const nlohmann::json& item : entry.value("files", nlohmann::json::array())) {
+                database.files.push_back({item.at("fileId").get<int>(), item.at("name").get<std::string>(),
+                                          item.at("path").get<std::string>(), item.at("log").get<bool>()});
+            }
             state.databases.push_back(std::move(database));
         }
         state.allowUpdates = document.at("allowUpdates").get<int>();

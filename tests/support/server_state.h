@@ -9,6 +9,14 @@
 
 namespace quenlor::testing {
 
+// One file of a database as the server registers it.
+struct FileState {
+    int fileId = 0;    // 1 the primary data file, 2 the first log, 3 and on the others
+    std::string name;  // the logical name
+    std::string path;
+    bool log = false;
+};
+
 struct DatabaseState {
     std::string name;
     int id = 0;                   // sysdatabases.dbid, sys.databases.database_id
@@ -24,6 +32,8 @@ struct DatabaseState {
     std::string userAccess;       // "MULTI_USER", "SINGLE_USER" or "RESTRICTED_USER"
     int fileVersion = 0;          // the database version the data file's boot page held when the server last
                                   // opened it (before any upgrade); 0 when not known (null in the JSON)
+    std::vector<FileState> files; // every file in file-id order, dataPath (1) and logPath (the first log)
+                                  // among them; empty for the system databases
 };
 
 struct ServerState {

@@ -1,0 +1,20 @@
+#pragma once
+
+// The demo's sample database: a primary data file that lists all the database's files, and its other
+// data files beside it.
+
+#include <cstddef>
+#include <string>
+
+namespace quenlor::testserver {
+
+// Writes the primary data file at `primaryPath` (the database `name` at `version`, not shut down
+// cleanly) with its list of `dataFiles` data files (1 to 8) and one log, and the other data files
+// beside it as NAME_2.ndf, NAME_3.ndf... (file ids 3, 4...), each `size` bytes and marked as the
+// database's; the log is listed as NAME_log.ldf beside them (file id 2) and not written. The
+// recorded paths are the files' own, made absolute. Returns an empty text, or what could not be
+// written.
+std::string WriteSampleDatabase(const std::string& primaryPath, const std::string& name, int version,
+                                std::size_t size, int dataFiles);
+
+}  // namespace quenlor::testserver
