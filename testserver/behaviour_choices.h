@@ -19,6 +19,9 @@ struct BehaviourChoices {
     // DBCC CHECKPRIMARYFILE, which is undocumented, is unknown to the server, as an older one might
     // be: an unknown DBCC command (2526), which stops the whole batch when it is compiled.
     bool refuseCheckPrimaryFile = false;
+    // When a real primary comes back under a registration, its own recorded paths must be the
+    // catalogue's too (by default only the file ids are compared: the catalogue's paths prevail).
+    bool layoutChecksPaths = false;
 };
 
 }  // namespace quenlor::testserver

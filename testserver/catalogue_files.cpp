@@ -182,8 +182,8 @@ StatementOutcome Catalogue::CreateWithFiles(const CreateDatabase& statement) {
 }
 
 // The server opens every data file at the path the catalogue holds. A real primary file (one with a
-// file header page) must list the same data files, by file id and path, as the catalogue (one
-// without a list stands for the primary alone); each other data file with a file header must carry
+// file header page) must list the same data files, by file id (and by path with
+// --layout-checks-paths), as the catalogue (one without a list stands for the primary alone); each other data file with a file header must carry
 // its own file id and no other database's mark. Headerless files (the server's stubs, plain test
 // bytes) are taken as they are.
 std::optional<ServerMessage> Catalogue::DataFilesRefusal(const Database& database) const {
@@ -211,7 +211,8 @@ std::optional<ServerMessage> Catalogue::DataFilesRefusal(const Database& databas
                 return !f.log && f.id == file.fileId;
             });
             if (match == database.files.end()) return Message(msg::kFilesDoNotMatch);
-            if (!file.path.empty() && !SamePath(file.path, match->path)) return Message(msg::kFilesDoNotMatch);
+            if (options_.choices.layoutChecksPaths && !file.path.empty() && !SamePath(file.path, match->path))
+                return Message(msg::kFilesDoNotMatch);
         }
     }
     for (const CatalogueFile& file : database.files) {

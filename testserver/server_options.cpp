@@ -88,6 +88,7 @@ enum Option : int {
     kOnlineFailureEndsBatch,
     kModelSize,
     kRefuseCheckPrimaryFile,
+    kLayoutChecksPaths,
     kWriteSampleDataFile,
     kSampleName,
     kSampleVersion,
@@ -127,6 +128,7 @@ constexpr option kOptions[] = {
     {"online-failure-ends-batch", no_argument, nullptr, kOnlineFailureEndsBatch},
     {"model-size", required_argument, nullptr, kModelSize},
     {"refuse-checkprimaryfile", no_argument, nullptr, kRefuseCheckPrimaryFile},
+    {"layout-checks-paths", no_argument, nullptr, kLayoutChecksPaths},
     {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
     {"sample-name", required_argument, nullptr, kSampleName},
     {"sample-version", required_argument, nullptr, kSampleVersion},
@@ -287,6 +289,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kRefuseCheckPrimaryFile:
             options.choices.refuseCheckPrimaryFile = true;
             break;
+        case kLayoutChecksPaths:
+            options.choices.layoutChecksPaths = true;
+            break;
         case kWriteSampleDataFile:
             if (value.empty()) throw UsageError(option + ": the path is empty");
             options.sampleDataFile = value;
@@ -393,6 +398,8 @@ Alternatives of the real server's behaviour that the documentation leaves open (
   --model-size MB             CREATE DATABASE with a primary file under MB megabytes fails (1803)
   --refuse-checkprimaryfile   DBCC CHECKPRIMARYFILE is unknown, as to an older server: 2526, which
                               stops the whole batch when it is compiled
+  --layout-checks-paths       a primary put back under a registration must record the catalogue's
+                              paths of its data files too, not only their file ids (else 5173)
 A demo aid (writes the file and stops, serving nothing; no login needed):
   --write-sample-data-file PATH
                               write a primary data file: its file header page and boot page as a

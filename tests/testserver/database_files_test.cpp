@@ -288,6 +288,7 @@ TEST(DatabaseFiles, OpeningADatabaseNeedsEveryDataFileOfItsPrimarysLayout) {
         std::vector<int> numbers;
         std::string says;  // among the messages ({3}: the third data file's path)
         std::string stateAfter;
+        std::vector<std::string> arguments = {};
     };
     const std::string online = "ALTER DATABASE [sales] SET ONLINE";
     const std::string emergency = "ALTER DATABASE [sales] SET EMERGENCY";
@@ -309,7 +310,10 @@ TEST(DatabaseFiles, OpeningADatabaseNeedsEveryDataFileOfItsPrimarysLayout) {
         {"a list of two data files, 2019", k2019, Files::ListWithoutThird, emergency, {5173, 5069}, mismatch,
          "OFFLINE"},
         {"no list: the primary alone", k2019, Files::NoList, online, {5173, 5069, 945}, mismatch, "RECOVERY_PENDING"},
-        {"a data file recorded elsewhere", k2019, Files::PathElsewhere, emergency, {5173, 5069}, mismatch, "OFFLINE"},
+        // The catalogue's paths prevail; only where the server checks the recorded ones too do they refuse.
+        {"a data file recorded elsewhere", k2019, Files::PathElsewhere, emergency, {}, "", "EMERGENCY"},
+        {"a data file recorded elsewhere, the paths checked", k2019, Files::PathElsewhere, emergency, {5173, 5069},
+         mismatch, "OFFLINE", {"--layout-checks-paths"}},
         {"a secondary of another database", k2019, Files::OtherDatabase, emergency, {5173, 5069}, mismatch,
          "OFFLINE"},
         {"a secondary of another database at a start", k2019, Files::OtherDatabase, "restart", {}, "",
@@ -318,7 +322,7 @@ TEST(DatabaseFiles, OpeningADatabaseNeedsEveryDataFileOfItsPrimarysLayout) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Stand stand(c.version);
+        Stand stand(c.version, c.arguments);
         ASSERT_TRUE(stand.CreateSales(3).succeeded);
         ASSERT_TRUE(stand.Run("ALTER DATABASE [sales] SET OFFLINE").succeeded);
         const bool restart = c.statement == "restart";

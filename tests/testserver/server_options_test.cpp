@@ -74,13 +74,18 @@ TEST_F(ServerOptionsTest, EachAlternativeIsOffUntilItsOptionIsGiven) {
     EXPECT_FALSE(none.catalogCheckAtCompile);
     EXPECT_FALSE(none.onlineFailureEndsBatch);
     EXPECT_EQ(none.modelSizeMb, 0);
-    const BehaviourChoices all = ParseServerOptions({"--status-needs-restart", "--catalog-check-at-compile",
-                                                     "--online-failure-ends-batch", "--model-size=3"})
-                                     .choices;
+    EXPECT_FALSE(none.refuseCheckPrimaryFile);
+    EXPECT_FALSE(none.layoutChecksPaths);
+    const BehaviourChoices all =
+        ParseServerOptions({"--status-needs-restart", "--catalog-check-at-compile", "--online-failure-ends-batch",
+                            "--model-size=3", "--refuse-checkprimaryfile", "--layout-checks-paths"})
+            .choices;
     EXPECT_TRUE(all.statusNeedsRestart);
     EXPECT_TRUE(all.catalogCheckAtCompile);
     EXPECT_TRUE(all.onlineFailureEndsBatch);
     EXPECT_EQ(all.modelSizeMb, 3);
+    EXPECT_TRUE(all.refuseCheckPrimaryFile);
+    EXPECT_TRUE(all.layoutChecksPaths);
 }
 
 TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
