@@ -7,6 +7,7 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
 #include "repair/repair_texts.h"
+#include "tests/support/data_file_pages.h"
 #include "tests/support/interrupted_work.h"
 #include "tests/support/test_server.h"
 
@@ -15,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -31,22 +33,25 @@ char DataByte(std::size_t i, std::size_t j) {
     return static_cast<char>((i * 7 + j * 13) % 251);
 }
 
-void WriteDataFile(const fs::path& path) {
+// The data file's bytes, after its first pages when it has them.
+void WriteDataFile(const fs::path& path, const std::string& firstPages = {}) {
     std::ofstream out(path, std::ios::binary);
     std::string block(kMebibyte, '\0');
     for (std::size_t i = 0; i < kDataFileMebibytes; ++i) {
         for (std::size_t j = 0; j < kMebibyte; ++j) block[j] = DataByte(i, j);
+        if (i == 0) block.replace(0, firstPages.size(), firstPages);
         out.write(block.data(), static_cast<std::streamsize>(block.size()));
     }
 }
 
 // True when the file holds the whole data file, byte for byte.
-bool HoldsTheWholeDataFile(const fs::path& path) {
+bool HoldsTheWholeDataFile(const fs::path& path, const std::string& firstPages = {}) {
     std::ifstream in(path, std::ios::binary);
     std::string block(kMebibyte, '\0');
     for (std::size_t i = 0; i < kDataFileMebibytes; ++i) {
         if (!in.read(block.data(), static_cast<std::streamsize>(block.size()))) return false;
-        for (std::size_t j = 0; j < kMebibyte; ++j)
+        if (i == 0 && block.compare(0, firstPages.size(), firstPages) != 0) return false;
+        for (std::size_t j = i == 0 ? firstPages.size() : 0; j < kMebibyte; ++j)
             if (block[j] != DataByte(i, j)) return false;
     }
     return in.peek() == std::char_traits<char>::eof();
@@ -150,6 +155,52 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
         EXPECT_FALSE(fs::exists(parked));
         EXPECT_FALSE(fs::exists(journal));
     }
+}
+
+// A database of two data files, killed while the second one's copy is written (the data files
+// already parked, on a 2000-generation server): the journal lists both, and choosing the data file
+// again puts every file back, whole.
+TEST_F(InterruptedCopy, KilledDuringTheSecondFilesCopyEveryFileComesBack) {
+    const fs::path dataFile = folder / "sales_Data.mdf";
+    const fs::path secondary = folder / "sales_2.ndf";
+    const std::string primary = testing::DataFileBytes(
+        {.files = {{1, "sales", dataFile.string(), false}, {2, "sales_log", (folder / "sales_log.ldf").string(), true},
+                   {3, "sales_2", secondary.string(), false}}});
+    const std::string secondaryPages =
+        testing::DataFileBytes({.kind = DataFileKind::SecondaryData, .fileId = 3, .pages = 2, .belongsTo = "sales"});
+    std::ofstream(dataFile, std::ios::binary) << primary;
+    WriteDataFile(secondary, secondaryPages);
+    testing::TestServer server;
+
+    const testing::Interruption killed = testing::KillWhileWriting(
+        [&] {
+            RunRequest request;
+            request.dataFilePath = dataFile.string();
+            request.databaseName = "sales";
+            request.serverName = server.Address();
+            request.login = server.Login();
+            request.password = SecretText(server.Password());
+            request.safetyCopy = true;
+            YesFront front;
+            OdbcQuery query;
+            query.SetConnectionTimeout(std::chrono::seconds(5));
+            PosixFileSystem files;
+            RunRepair(request, front, query, files);
+        },
+        secondary.string() + ".before-repair.partial");
+    ASSERT_TRUE(killed.killedWhileWriting);
+    ASSERT_TRUE(fs::exists(folder / "sales_2.ndf1"));
+
+    YesFront front;
+    PosixFileSystem files;
+    OfferPutBackOfCutShortRuns(front, files, dataFile.string());
+    ASSERT_EQ(front.shown.size(), 2u);
+    EXPECT_EQ(front.shown[1], "info: " + std::string(RepairText::kCutShortFilesBack));
+    std::ifstream in(dataFile, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), primary);
+    EXPECT_TRUE(HoldsTheWholeDataFile(secondary, secondaryPages));
+    EXPECT_FALSE(fs::exists(folder / "sales_2.ndf1") || fs::exists(folder / "sales_Data.mdf1"));
+    EXPECT_FALSE(fs::exists(JournalPathFor(dataFile.string())));
 }
 
 }  // namespace
