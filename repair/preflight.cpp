@@ -162,6 +162,7 @@ std::optional<RunSetup> Preflight::Run() {
     if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
     // An undo repairs nothing: the file's verdict does not matter to it.
     if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
+    if (!setup.cutShort) SayLayout(setup.layout);
     if (setup.inPlace) {
         // The cautions come first, so that the question stays the last line, where the answer goes.
         std::vector<std::string> question = InPlaceCautions(*setup.inPlace, request_.databaseName);
@@ -280,7 +281,8 @@ std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
     const ReadValue live = steps_.Read(BuildLiveStateRead(name), "");
     const std::optional<long> bits = NumberIn(status);
     if (!bits || !live.value || *live.value == kOnline) return std::nullopt;
-    if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE") return InPlaceFacts{.state = "EMERGENCY", .registeredLogPath = *logPath};
+    if ((*bits & kEmergencyStatusBit) != 0 && *live.value != "OFFLINE")
+        return InPlaceFacts{.state = "EMERGENCY", .registeredLogPath = *logPath};
     if ((*bits & (kEmergencyStatusBit | kSuspectStatusBit)) != 0 || *live.value == "SUSPECT")
         return InPlaceFacts{.state = *live.value, .registeredLogPath = *logPath};
     return std::nullopt;
@@ -382,14 +384,6 @@ bool Preflight::EveryDataFileInReach(const RunSetup& setup) {
     using namespace DatabaseFilesText;
     const std::string& name = request_.databaseName;
     const DatabaseLayout& layout = setup.layout;
-    report_.databaseFiles = LayoutLines(layout);
-    if (!layout.known) {
-        if (!setup.cutShort) front_.ShowStatus(Fixed(kListUnknown));
-        return true;
-    }
-    // A database of one data file and one log is what everyone expects; any other is said.
-    if (layout.DataFileCount() > 1 || layout.LogFileCount() > 1)
-        front_.ShowStatus(Fixed(FileCount(name, layout.DataFileCount(), layout.LogFileCount())));
     std::string_view folder = FolderOf(request_.dataFilePath);
     if (folder.size() > 1) folder.remove_suffix(1);
     for (const DatabaseFile& file : layout.Secondaries()) {
@@ -427,6 +421,18 @@ std::vector<std::string> LayoutLines(const DatabaseLayout& layout) {
         lines.push_back(std::move(line));
     }
     return lines;
+}
+
+// The files of a database that is not one data file and one log are counted for the user, and a list
+// the server could not read is said; the report lists them.
+void Preflight::SayLayout(const DatabaseLayout& layout) {
+    using namespace DatabaseFilesText;
+    report_.databaseFiles = LayoutLines(layout);
+    if (!layout.known) {
+        front_.ShowStatus(Fixed(kListUnknown));
+    } else if (layout.DataFileCount() > 1 || layout.LogFileCount() > 1) {
+        front_.ShowStatus(Fixed(FileCount(request_.databaseName, layout.DataFileCount(), layout.LogFileCount())));
+    }
 }
 
 // The file is read again here, whatever the front said at the choice: a log file, a secondary

@@ -120,6 +120,7 @@ private:
     bool NoDatabaseUsesTheFiles(const RunSetup& setup);
     DatabaseLayout LayoutOf(const RunSetup& setup) const;
     bool EveryDataFileInReach(const RunSetup& setup);
+    void SayLayout(const DatabaseLayout& layout);
     bool DataFileFitsTheServer(RunSetup& setup);
     bool Answer(Question about, const std::string& text);
     bool AnsweredInAdvance(Question about) const;
