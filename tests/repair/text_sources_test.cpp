@@ -54,7 +54,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "ALTER DATABASE … SET PARTNER OFF"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
-    for (const char* source : {"repair/repair_texts.h", "repair/data_file_texts.h", "repair/refusal_texts.h",
+    for (const char* source : {"repair/repair_texts.h", "repair/data_file_texts.h", "repair/refusal_texts.h", "repair/cost_texts.h",
                                "repair/status_texts.cpp",
                                "repair/repair_plan.cpp", "repair/repair_report.cpp"}) {
         const std::vector<std::string> literals = LiteralsOf(root + "/" + source);

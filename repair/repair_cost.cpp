@@ -1,0 +1,225 @@
+// What a repair check cost, from the tables' rows before and after it and the check's messages.
+
+#include "repair/repair_cost.h"
+
+#include "repair/cost_texts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+
+namespace quenlor {
+
+namespace {
+
+using namespace CostText;
+
+// "The error has been repaired.", and the rebuild of an index the check announces.
+constexpr int kErrorRepaired = 8911;
+constexpr int kIndexRebuilt = 8945;
+
+std::optional<std::int64_t> Integer(std::string_view text) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view name) {
+    for (std::size_t i = 0; i < set.columns.size(); ++i) {
+        const std::string& column = set.columns[i];
+        if (column.size() == name.size() &&
+            std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) { return Lower(a) == Lower(b); }))
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The object id in a message's text ("Object ID 2073058421, index ID 0, ..."); ASCII only, as the
+// server words it.
+std::optional<std::int64_t> ObjectIdIn(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    const std::string_view marker = "object id ";
+    const std::size_t at = lower.find(marker);
+    if (at == std::string::npos) return std::nullopt;
+    std::size_t end = at + marker.size();
+    while (end < lower.size() && lower[end] >= '0' && lower[end] <= '9') ++end;
+    return Integer(std::string_view(lower).substr(at + marker.size(), end - at - marker.size()));
+}
+
+std::string Figure(const std::optional<std::int64_t>& value, bool approximate) {
+    if (!value) return std::string(kUnknown);
+    return (approximate ? std::string(kApproximate) : std::string()) + WithThousands(*value);
+}
+
+std::string Done(const RepairFindings& findings) {
+    std::string done;
+    if (findings.errors > 0) done = ErrorsFound(findings.errors, findings.repaired);
+    if (findings.indexesRebuilt > 0) done += (done.empty() ? "" : std::string(kListSeparator)) + IndexesRebuilt(findings.indexesRebuilt);
+    return done.empty() ? std::string(kNothingDone) : done;
+}
+
+std::string QualifiedName(const TableCost& cost) {
+    return cost.schema.empty() || cost.schema == "dbo" ? cost.name : cost.schema + "." + cost.name;
+}
+
+// A CSV field, quoted where it must be.
+std::string Field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string WithThousands(std::int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return value < 0 ? "-" + digits : digits;
+}
+
+std::optional<std::vector<TableRows>> TablesOfCatalogue(const ResultSet& set) {
+    if (set.columns.size() < 4) return std::nullopt;
+    std::vector<TableRows> tables;
+    for (const std::vector<std::string>& row : set.rows) {
+        if (row.size() < 4) return std::nullopt;
+        const std::optional<std::int64_t> id = Integer(row[0]);
+        const std::optional<std::int64_t> rows = Integer(row[3]);
+        if (!id || row[2].empty()) return std::nullopt;
+        const auto same = std::find_if(tables.begin(), tables.end(), [&](const TableRows& t) { return t.objectId == *id; });
+        if (same == tables.end()) {
+            tables.push_back({*id, row[1], row[2], rows, std::nullopt, {}});
+        } else if (same->catalogue && rows) {
+            *same->catalogue += *rows;  // another partition of the same table
+        } else {
+            same->catalogue.reset();
+        }
+    }
+    return tables;
+}
+
+std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vector<ServerMessage>& messages,
+                                                                 const std::vector<ResultSet>& tableResults) {
+    std::map<std::int64_t, RepairFindings> found;
+    std::vector<std::int64_t> order;
+    const auto of = [&](std::int64_t id) -> RepairFindings& {
+        if (!found.count(id)) order.push_back(id);
+        return found[id];
+    };
+    const auto take = [&](int number, int severity, std::optional<std::int64_t> id, std::optional<std::int64_t>& last) {
+        if (number == kErrorRepaired) {
+            if (last) ++of(*last).repaired;
+            return;
+        }
+        if (!id) return;
+        if (number == kIndexRebuilt) ++of(*id).indexesRebuilt;
+        if (severity > 10) {
+            ++of(*id).errors;
+            last = id;
+        }
+    };
+    std::optional<std::int64_t> last;
+    bool fromRows = false;
+    for (const ResultSet& set : tableResults) {
+        const std::optional<std::size_t> error = ColumnNamed(set, "Error");
+        const std::optional<std::size_t> level = ColumnNamed(set, "Level");
+        const std::optional<std::size_t> object = ColumnNamed(set, "ObjectId");
+        if (!error || !level || !object) continue;
+        fromRows = true;
+        for (const std::vector<std::string>& row : set.rows) {
+            if (row.size() < set.columns.size()) continue;
+            const std::optional<std::int64_t> number = Integer(row[*error]);
+            const std::optional<std::int64_t> severity = Integer(row[*level]);
+            const std::optional<std::int64_t> id = Integer(row[*object]);
+            if (number && severity)
+                take(static_cast<int>(*number), static_cast<int>(*severity), id && *id != 0 ? id : std::nullopt, last);
+        }
+    }
+    if (!fromRows) {
+        for (const ServerMessage& message : messages) take(message.number, message.severity, ObjectIdIn(message.text), last);
+    }
+    std::vector<std::pair<std::int64_t, RepairFindings>> findings;
+    for (const std::int64_t id : order) findings.emplace_back(id, found[id]);
+    return findings;
+}
+
+std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const std::vector<TableRows>& after,
+                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& findings) {
+    std::vector<TableCost> costs;
+    for (const TableRows& table : before) {
+        TableCost cost{table.schema, table.name, table.counted ? table.counted : table.catalogue, !table.counted,
+                       table.counted ? std::string() : table.problem};
+        const auto later = std::find_if(after.begin(), after.end(), [&](const TableRows& t) {
+            return t.schema == table.schema && t.name == table.name;
+        });
+        if (later != after.end()) {
+            cost.after = later->counted ? later->counted : later->catalogue;
+            cost.afterApproximate = !later->counted;
+            const auto found = std::find_if(findings.begin(), findings.end(),
+                                            [&](const auto& f) { return f.first == later->objectId || f.first == table.objectId; });
+            if (found != findings.end()) cost.findings = found->second;
+        }
+        if (cost.before && cost.after) cost.lost = *cost.before - *cost.after;
+        costs.push_back(std::move(cost));
+    }
+    return costs;
+}
+
+std::string CostLine(const std::vector<TableCost>& costs) {
+    if (costs.empty()) return std::string(kNoTables);
+    std::size_t tables = 0;
+    std::int64_t rows = 0;
+    bool approximate = false;
+    int indexes = 0;
+    for (const TableCost& cost : costs) {
+        indexes += cost.findings.indexesRebuilt;
+        if (!cost.lost || *cost.lost <= 0) continue;
+        ++tables;
+        rows += *cost.lost;
+        approximate = approximate || cost.beforeApproximate || cost.afterApproximate;
+    }
+    std::string line;
+    if (tables > 0) line = TablesLostRows(tables, WithThousands(rows), approximate);
+    if (indexes > 0) line += (line.empty() ? "" : std::string(kListSeparator)) + IndexesRebuilt(indexes);
+    return line.empty() ? std::string(kSameRows) : line + std::string(kEnd);
+}
+
+std::vector<std::string> CostLines(const std::vector<TableCost>& costs) {
+    std::vector<std::string> lines = {std::string(kTableColumn) + " | " + std::string(kBeforeColumn) + " | " +
+                                      std::string(kAfterColumn) + " | " + std::string(kLostColumn) + " | " +
+                                      std::string(kDoneColumn)};
+    for (const TableCost& cost : costs) {
+        std::string before = Figure(cost.before, cost.beforeApproximate);
+        if (cost.beforeApproximate) before += "（" + std::string(kUnreadableBefore) + "）";
+        const bool approximate = cost.beforeApproximate || cost.afterApproximate;
+        lines.push_back(QualifiedName(cost) + " | " + before + " | " + Figure(cost.after, cost.afterApproximate) + " | " +
+                        Figure(cost.lost, approximate) + " | " + Done(cost.findings));
+    }
+    return lines;
+}
+
+std::string CostCsv(const std::vector<TableCost>& costs) {
+    std::string csv = "\xEF\xBB\xBF";
+    const auto line = [&csv](const std::vector<std::string>& fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + Field(fields[i]);
+        csv += "\r\n";
+    };
+    line({std::string(kTableColumn), std::string(kBeforeColumn), std::string(kAfterColumn), std::string(kLostColumn),
+          std::string(kDoneColumn)});
+    const auto number = [](const std::optional<std::int64_t>& value, bool approximate) {
+        if (!value) return std::string();
+        return (approximate ? std::string(kApproximate) : std::string()) + std::to_string(*value);
+    };
+    for (const TableCost& cost : costs) {
+        const bool approximate = cost.beforeApproximate || cost.afterApproximate;
+        line({QualifiedName(cost), number(cost.before, cost.beforeApproximate), number(cost.after, cost.afterApproximate),
+              number(cost.lost, approximate), Done(cost.findings)});
+    }
+    return csv;
+}
+
+}  // namespace quenlor
