@@ -89,7 +89,11 @@ void WindowFront::RunEnded(const RunEnd& end) {
             case EndNotice::Kind::Information: ShowInformation(notice.text); break;
             case EndNotice::Kind::Error: ShowError(notice.text); break;
             case EndNotice::Kind::Stop: ShowAsWritten(notice.text); break;
-            case EndNotice::Kind::Result: ShowResult(notice.text, notice.note, notice.details); break;
+            // What the check cost goes right under the result, above the note on the report.
+            case EndNotice::Kind::Result:
+                ShowResult(notice.text, notice.cost.empty() ? notice.note : notice.cost + "\n" + notice.note,
+                           notice.details);
+                break;
             }
         }
     } catch (...) {

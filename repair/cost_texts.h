@@ -30,5 +30,17 @@ inline constexpr std::string_view kAfterColumn = "修复后行数";
 inline constexpr std::string_view kLostColumn = "少了的行数";
 inline constexpr std::string_view kDoneColumn = "修复检查所做的";
 inline constexpr std::string_view kReportHeading = "修复的代价（每张表修复前后的行数）：";
+// The counting itself.
+inline constexpr std::string_view kStepCountBefore = "清点表的行数（修复检查前）";
+inline constexpr std::string_view kStepCountAfter = "清点表的行数（修复检查后）";
+inline std::string CountStatus(std::string_view table, std::size_t number, std::size_t of) {
+    return "正在清点表的行数：" + std::string(table) + "（" + std::to_string(number) + "/" + std::to_string(of) + "）…";
+}
+inline constexpr std::string_view kConfirmStopCount =
+    "要停止清点表的行数吗？其余的表用目录中的行数（约数）报告，修复照常进行。";
+inline constexpr std::string_view kCountStopped = "清点已停止";
+inline constexpr std::string_view kCountOutOfTime = "超出清点时间";
+inline constexpr std::string_view kNotCounted = "未清点";
+inline constexpr std::string_view kCsvSaved = "每张表的行数另存为：";
 
 }  // namespace quenlor::CostText

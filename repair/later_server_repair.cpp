@@ -4,6 +4,7 @@
 // emergency-mode repair check, which rebuilds the log.
 
 #include "platform/errors.h"
+#include "repair/cost_texts.h"
 #include "repair/data_file_check.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
@@ -80,9 +81,12 @@ void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
     steps_.RunReported(kStepOnline, {BuildSetOnline(name)});
     steps_.RunReported(kStepEmergency, {BuildSetEmergency(name)});
     steps_.RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
+    // In emergency mode the database can be read: its tables are counted before the check and after.
+    tablesBefore_ = CountTables(CostText::kStepCountBefore);
     RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
                                                 EmergencyCheckStatus}},
                        [this](std::size_t, const std::string& error) { emergencyCheckError_ = error; });
+    if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     steps_.RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
 

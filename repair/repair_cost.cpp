@@ -76,6 +76,8 @@ std::string Field(const std::string& text) {
 
 }  // namespace
 
+std::optional<std::int64_t> RowCountOf(std::string_view text) { return Integer(text); }
+
 std::string WithThousands(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
     for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
@@ -194,7 +196,8 @@ std::vector<std::string> CostLines(const std::vector<TableCost>& costs) {
                                       std::string(kDoneColumn)};
     for (const TableCost& cost : costs) {
         std::string before = Figure(cost.before, cost.beforeApproximate);
-        if (cost.beforeApproximate) before += "（" + std::string(kUnreadableBefore) + "）";
+        if (cost.beforeApproximate)
+            before += "（" + (cost.beforeProblem.empty() ? std::string(kUnreadableBefore) : cost.beforeProblem) + "）";
         const bool approximate = cost.beforeApproximate || cost.afterApproximate;
         lines.push_back(QualifiedName(cost) + " | " + before + " | " + Figure(cost.after, cost.afterApproximate) + " | " +
                         Figure(cost.lost, approximate) + " | " + Done(cost.findings));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenlor {
@@ -21,7 +22,7 @@ struct TableRows {
     std::string name;
     std::optional<std::int64_t> catalogue = std::nullopt;  // the catalogue's count (approximate from 2005 on)
     std::optional<std::int64_t> counted = std::nullopt;    // COUNT_BIG(*): exact
-    std::string problem = {};                              // why it was not counted, when it was not
+    std::string problem = {};  // why it was not counted, in the report's words, when it was not
 };
 
 // The rows of the catalogue read (object id, schema, name, rows; several rows of one table, its
@@ -48,7 +49,7 @@ struct TableCost {
     std::string name;
     std::optional<std::int64_t> before;  // counted, else the catalogue's
     bool beforeApproximate = false;      // the count before failed: the catalogue's figure stands in
-    std::string beforeProblem;
+    std::string beforeProblem;           // why, in the report's words
     std::optional<std::int64_t> after = std::nullopt;
     bool afterApproximate = false;
     std::optional<std::int64_t> lost = std::nullopt;  // rows fewer after than before; exact when both were counted
@@ -67,6 +68,9 @@ std::vector<std::string> CostLines(const std::vector<TableCost>& costs);
 
 // The same as CSV (RFC 4180, UTF-8 with a byte order mark so that a spreadsheet reads the Chinese).
 std::string CostCsv(const std::vector<TableCost>& costs);
+
+// A row count as the server gives it; none for anything but a whole number.
+std::optional<std::int64_t> RowCountOf(std::string_view text);
 
 // 1204 as "1,204".
 std::string WithThousands(std::int64_t value);

@@ -6,6 +6,7 @@
 
 #include "platform/error_message.h"
 #include "platform/errors.h"
+#include "repair/cost_texts.h"
 #include "repair/data_file_check.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_plan.h"
@@ -16,6 +17,7 @@
 #include "repair/text_parts.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 namespace quenlor {
@@ -348,6 +350,75 @@ void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<
     front_.WithdrawStop();
 }
 
+std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view stepName) {
+    using namespace CostText;
+    StepRunner::Step step = steps_.Start(stepName);
+    const bool later = setup_.procedure == Procedure::LaterServer;
+    const std::vector<ReadSet> read = steps_.ReadAll({later ? BuildTablesReadLater(Name()) : BuildTablesRead2000(Name())});
+    std::optional<std::vector<TableRows>> tables = read[0].set ? TablesOfCatalogue(*read[0].set) : std::nullopt;
+    if (!tables) {
+        step.Done();
+        return std::nullopt;
+    }
+    // The largest last, so that a budget running out leaves the fewest tables uncounted.
+    std::vector<TableRows*> order;
+    for (TableRows& table : *tables) order.push_back(&table);
+    std::stable_sort(order.begin(), order.end(), [](const TableRows* a, const TableRows* b) {
+        return a->catalogue.value_or(INT64_MAX) < b->catalogue.value_or(INT64_MAX);
+    });
+    const auto until = clock_.Now() + request_.countBudget;
+    countStopped_ = false;
+    if (request_.countBudget.count() > 0 && !order.empty()) {
+        front_.OfferStop(std::string(kConfirmStopCount), [this] {
+            if (countStopped_.exchange(true)) return;
+            steps_.query().Cancel();
+        });
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        TableRows& table = *order[i];
+        if (request_.countBudget.count() == 0) {
+            table.problem = std::string(kNotCounted);
+            continue;
+        }
+        if (countStopped_ || clock_.Now() >= until) {
+            table.problem = std::string(countStopped_ ? kCountStopped : kCountOutOfTime);
+            continue;
+        }
+        front_.ShowStatus(Fixed(CountStatus(table.name, i + 1, order.size())));
+        try {
+            if (!steps_.ExecuteUnlessStopped({BuildRowCount(Name(), table.schema, table.name)}, countStopped_)) {
+                table.problem = std::string(kCountStopped);
+                continue;
+            }
+            const std::vector<ResultSet>& sets = steps_.ResultSets();
+            if (!sets.empty() && !sets.front().rows.empty() && !sets.front().rows.front().empty())
+                table.counted = RowCountOf(sets.front().rows.front().front());
+            if (!table.counted) table.problem = std::string(kUnreadableBefore);
+        } catch (const Exception&) {
+            // A page the server cannot read: the catalogue's count stands in, marked.
+            table.problem = std::string(countStopped_ ? kCountStopped : kUnreadableBefore);
+        }
+    }
+    if (request_.countBudget.count() > 0 && !order.empty()) front_.WithdrawStop();
+    step.Done();
+    return tables;
+}
+
+void RepairRun::ReportCost() {
+    if (!tablesBefore_ || !tablesAfter_) return;
+    std::vector<ServerMessage> said;
+    const std::string checks[] = {BatchStepName(5), BatchStepName(6), std::string(kStepEmergencyCheck)};
+    for (const ReportMessages& group : report_.messages) {
+        if (std::find(std::begin(checks), std::end(checks), group.step) != std::end(checks))
+            said.insert(said.end(), group.messages.begin(), group.messages.end());
+    }
+    // The second check of a 2000-generation server finds what the first left: the first's findings count.
+    const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said));
+    report_.costLine = CostLine(costs);
+    report_.costTable = CostLines(costs);
+    if (!costs.empty()) costCsv_ = CostCsv(costs);
+}
+
 bool RepairRun::DetachAndPutFilesBack(const std::vector<std::string>& serverFiles) {
     const std::string& name = Name();
     steps_.RunReported(kStepOfflineForDetach, {BuildSetOffline(name)});
@@ -432,10 +503,16 @@ void RepairRun::WriteReport() {
         ExplainFailedSteps();
         report_.explanations = notice_.explanations;
     }
+    ReportCost();
     details_ = FormatReport(report_);
     const std::string reportPath = FreeNumberedPath(Paths().reportBase, ".txt", files_);
     reportSaved_ = !reportPath.empty() && files_.WriteNew(reportPath, details_);
     reportNote_ = Join(reportSaved_ ? kReportSaved : kReportNotSaved, reportPath);
+    // The table of rows beside the report, for a spreadsheet.
+    if (reportSaved_ && !costCsv_.empty()) {
+        const std::string csvPath = reportPath.substr(0, reportPath.size() - 4) + ".csv";
+        if (files_.WriteNew(csvPath, costCsv_)) costNote_ = Join(CostText::kCsvSaved, csvPath);
+    }
 }
 
 // A run that went through says how it ended: every text of the end but the last on its own, the
@@ -456,7 +533,9 @@ RunEnd RepairRun::End() const {
         if (!explained.empty()) end.notices.push_back(Notice(EndNotice::Kind::Information, explained));
         for (std::size_t i = 0; i + 1 < texts.size(); ++i) end.notices.push_back(Notice(EndNotice::Kind::Information, texts[i]));
         EndNotice result = Notice(EndNotice::Kind::Result, texts.back());
-        result.note = reportNote_;
+        result.note = costNote_.empty() ? reportNote_ : Join(reportNote_, Join("\n", costNote_));
+        result.cost = report_.costLine;
+        result.costTable = report_.costTable;
         result.details = details_;
         result.reportSaved = reportSaved_;
         end.notices.push_back(std::move(result));

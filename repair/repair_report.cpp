@@ -2,6 +2,7 @@
 
 #include "repair/repair_report.h"
 
+#include "repair/cost_texts.h"
 #include "repair/data_file_texts.h"
 #include "repair/refusal_texts.h"
 #include "repair/status_texts.h"
@@ -82,6 +83,11 @@ std::string FormatReport(const RepairReport& r) {
     text += "\n结果：\n";
     for (const std::string& line : r.outcome) text += "  " + line + "\n";
     if (!r.optionsAfterReset.empty()) text += "  " + r.optionsAfterReset + "\n";
+
+    if (!r.costLine.empty()) {
+        text += "\n" + std::string(CostText::kReportHeading) + "\n  " + r.costLine + "\n";
+        for (const std::string& line : r.costTable) text += "  " + line + "\n";
+    }
 
     text += "\n步骤：\n";
     for (const ReportStep& step : r.steps)

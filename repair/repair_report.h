@@ -49,6 +49,8 @@ struct RepairReport {
     std::string optionsAfterReset;     // on a 2000-generation server: the options the status reset left
     std::vector<std::string> dataFileFacts;  // what the file's first pages said before the run
     std::vector<std::string> databaseFiles;  // the database's files, one line each, before the run
+    std::string costLine;                    // what the repair check cost, in one line; empty: not known
+    std::vector<std::string> costTable;      // that per table, its heading first
     std::string way;  // on a server from 2005 on: the way the run took, and why
     // A run that did not prove the repair: what the server's refusals mean and what to do.
     std::vector<std::string> explanations;

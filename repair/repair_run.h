@@ -8,6 +8,7 @@
 #include "platform/query.h"
 #include "repair/file_moves.h"
 #include "repair/preflight.h"
+#include "repair/repair_cost.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 #include "repair/run_clock.h"
@@ -92,6 +93,12 @@ private:
     bool NoDatabaseAfterFailedAttach();
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
 
+    // The user tables with their rows, read from the catalogue and counted within the request's
+    // budget, which the user may stop; none when the catalogue cannot be read.
+    std::optional<std::vector<TableRows>> CountTables(std::string_view stepName);
+    // The cost of the check, once the tables were counted before and after it.
+    void ReportCost();
+
     std::vector<std::string> Batch(int number) const;
     // The database's secondary data files, as the stub takes them and as the attach names them.
     std::vector<StubFile> StubSecondaries() const;
@@ -124,6 +131,11 @@ private:
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::optional<std::string> emergencyCheckError_;
     std::atomic<bool> stopRequested_ = false;  // the user confirmed the stop of the checks
+    std::atomic<bool> countStopped_ = false;   // the user stopped the counting of rows
+    std::optional<std::vector<TableRows>> tablesBefore_;
+    std::optional<std::vector<TableRows>> tablesAfter_;
+    std::string costCsv_;
+    std::string costNote_;  // where the CSV was saved
     RunOutcome outcome_ = RunOutcome::Untouched;
     bool planShownOnly_ = false;
 };

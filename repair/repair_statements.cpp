@@ -268,6 +268,22 @@ std::string BuildDatabaseFilesRead(std::string_view databaseName) {
     return "SELECT COUNT(*) FROM " + DelimitName(databaseName) + ".sys.database_files";
 }
 
+std::string BuildTablesRead2000(std::string_view databaseName) {
+    const std::string database = DelimitName(databaseName);
+    return "SELECT o.id, USER_NAME(o.uid), o.name, i.rowcnt FROM " + database + "..sysobjects AS o JOIN " + database +
+           "..sysindexes AS i ON i.id = o.id WHERE o.xtype = 'U' AND i.indid < 2";
+}
+
+std::string BuildTablesReadLater(std::string_view databaseName) {
+    const std::string database = DelimitName(databaseName);
+    return "SELECT t.object_id, SCHEMA_NAME(t.schema_id), t.name, p.rows FROM " + database + ".sys.tables AS t JOIN " +
+           database + ".sys.partitions AS p ON p.object_id = t.object_id WHERE p.index_id < 2";
+}
+
+std::string BuildRowCount(std::string_view databaseName, std::string_view schema, std::string_view table) {
+    return "SELECT COUNT_BIG(*) FROM " + DelimitName(databaseName) + "." + DelimitName(schema) + "." + DelimitName(table);
+}
+
 std::string BuildMirroringRead(std::string_view databaseName) {
     return "SELECT mirroring_guid FROM sys.database_mirroring WHERE database_id = DB_ID(" +
            QuoteText(databaseName, true) + ")";

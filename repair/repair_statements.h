@@ -125,6 +125,14 @@ std::string BuildLogFilesRead(std::string_view databaseName);
 // A read of the database itself: fails with the server's error while it cannot be opened.
 std::string BuildDatabaseFilesRead(std::string_view databaseName);
 
+// The user tables of a database with their catalogue row counts, one row per table (or partition):
+// object id, schema, name, rows. 2000 generation: sysobjects joined to sysindexes (the heap or the
+// clustered index); from 2005 on sys.tables joined to sys.partitions.
+std::string BuildTablesRead2000(std::string_view databaseName);
+std::string BuildTablesReadLater(std::string_view databaseName);
+// The rows of one table, counted by reading its pages.
+std::string BuildRowCount(std::string_view databaseName, std::string_view schema, std::string_view table);
+
 // What keeps the server from rebuilding a registered database's log, as far as the views of its
 // version say: the database's mirroring GUID (2005 on; empty unless mirrored), then whether it is
 // encrypted (2008 on) and, from 2012 on, the availability replica it belongs to (empty unless in a

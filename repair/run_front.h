@@ -47,6 +47,9 @@ struct RunRequest {
     PlanReview plan = PlanReview::NotShown;
     // The questions answered yes before the run (a command line's options); the others are asked.
     std::vector<Question> answeredYes;
+    // How long the rows of the user tables may be counted before and after the repair check, each
+    // time; zero: the catalogue's counts only.
+    std::chrono::seconds countBudget = std::chrono::seconds(120);
 };
 
 // What the front shows at the end of a run, in order.
@@ -62,6 +65,8 @@ struct EndNotice {
     std::string note;     // Result: where the report was saved, or that it could not be
     std::string details;  // Result: the report
     bool reportSaved = true;
+    std::string cost = {};                    // Result: what the repair check cost, in one line; empty: not known
+    std::vector<std::string> costTable = {};  // Result: that per table, a line each, its heading first
 };
 
 struct RunEnd {

@@ -3,6 +3,7 @@
 // the two repair checks and the status reset (batches 3 to 8), and the final checks.
 
 #include "platform/errors.h"
+#include "repair/cost_texts.h"
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
@@ -74,9 +75,12 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
         checks.push_back({BatchStepName(4 + check), Batch(4 + check),
                           [check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); }});
     }
+    // With the log rebuilt the database can be read: its tables are counted before the checks and after.
+    tablesBefore_ = CountTables(CostText::kStepCountBefore);
     RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check, const std::string&) {
         if (check == 1) front_.Tell(std::string(kOtherErrors));
     });
+    if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     runBatch(7);
     runBatch(8);

@@ -150,6 +150,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     request.password = SecretText(*password);
     WipeSecret(*password);
     request.safetyCopy = options.safetyCopy;
+    if (options.countBudget) request.countBudget = std::chrono::seconds(std::stoi(*options.countBudget));
     request.plan = PlanReviewOf(options);
     request.answeredYes = AnsweredYes(options);
 

@@ -25,6 +25,7 @@ constexpr const char* kHelpText =
     "      --allow-upgrade            服务器将升级数据文件时仍然修复（升级不可逆，并强制复制数据文件）\n"
     "      --allow-unrecognised-header  无法识别数据文件的文件头时仍然修复\n"
     "      --in-place                 询问是否就地继续时回答“是”\n"
+    "      --count-budget 秒数        修复检查前后各用多少秒清点每张表的行数（默认 120；0：只用目录中的行数）\n"
     "      --finish-cut-short continue|undo\n"
     "                                 被中断的修复：continue 放回未被服务器改动的文件或继续完成修复；\n"
     "                                 undo 从服务器上分离它创建的数据库并放回文件，不修复\n"
@@ -67,11 +68,12 @@ struct ValueOption {
     std::string RepairOptions::*text;
 };
 
-const std::array<ValueOption, 4> kValueOptions = {{
+const std::array<ValueOption, 5> kValueOptions = {{
     {'S', "--server", nullptr, &RepairOptions::server},
     {'U', "--login", nullptr, &RepairOptions::login},
     {'d', "--database", &RepairOptions::database, nullptr},
     {'\0', "--finish-cut-short", &RepairOptions::finishCutShort, nullptr},
+    {'\0', "--count-budget", &RepairOptions::countBudget, nullptr},
 }};
 
 struct FlagOption {
@@ -174,6 +176,12 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
     }
     if (options.finishCutShort && *options.finishCutShort != "continue" && *options.finishCutShort != "undo") {
         line.refusal = Refusal("--finish-cut-short 的参数只能是 continue 或 undo。");
+        return line;
+    }
+    if (options.countBudget && (options.countBudget->size() > 5 ||
+                                options.countBudget->find_first_not_of("0123456789") != std::string::npos ||
+                                std::stoi(*options.countBudget) > 86400)) {
+        line.refusal = Refusal("--count-budget 的参数必须是 0 到 86400 之间的整秒数。");
         return line;
     }
     if (files.empty()) {

@@ -28,6 +28,9 @@ struct RepairOptions {
     bool allowUnrecognisedHeader = false;
     bool inPlace = false;
     std::optional<std::string> finishCutShort;  // a run cut short: "continue" it or "undo" it
+    // How long the tables' rows are counted before and after the repair check, each time, in
+    // seconds; 0: the catalogue's counts only.
+    std::optional<std::string> countBudget;
 };
 
 // What the command line says: the help, options to run with, or why it is refused. A refusal

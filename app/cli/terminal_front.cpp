@@ -184,6 +184,9 @@ void TerminalFront::RunEnded(const RunEnd& end) {
         case EndNotice::Kind::Stop: Print(out_.errors, notice.text); break;
         case EndNotice::Kind::Result:
             Print(out_.output, notice.text);
+            // What the check cost, and its table of tables, before the note on the report.
+            if (!notice.cost.empty()) Print(out_.output, notice.cost);
+            for (const std::string& line : notice.costTable) Print(out_.output, "  " + line);
             Print(out_.output, notice.note);
             // A report that could not be saved is not lost: it goes with the other texts of the run.
             if (!notice.reportSaved) WriteAll(out_.errors, notice.details);

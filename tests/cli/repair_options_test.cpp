@@ -45,6 +45,8 @@ void ExpectSame(const RepairOptions& actual, const RepairOptions& expected) {
     EXPECT_EQ(actual.allowUpgrade, expected.allowUpgrade);
     EXPECT_EQ(actual.allowUnrecognisedHeader, expected.allowUnrecognisedHeader);
     EXPECT_EQ(actual.inPlace, expected.inPlace);
+    EXPECT_EQ(actual.finishCutShort, expected.finishCutShort);
+    EXPECT_EQ(actual.countBudget, expected.countBudget);
 }
 
 const std::string kFile = "/var/opt/mssql/data/sales.mdf";
@@ -71,6 +73,8 @@ TEST(RepairOptions, AcceptedLinesGiveTheirOptions) {
              o.safetyCopy = false; o.yes = true; o.dryRun = true; o.allowUpgrade = true;
              o.allowUnrecognisedHeader = true; o.inPlace = true;
          })},
+        {"a budget for counting rows", {"--count-budget", "0", kFile}, {},
+         With([](RepairOptions& o) { o.countBudget = "0"; })},
         {"options after the file", {kFile, "--yes", "-S", "db"}, {},
          With([](RepairOptions& o) { o.yes = true; o.server = "db"; })},
         {"a file that looks like an option after --", {"--", "-odd.mdf"}, {},
@@ -117,6 +121,8 @@ TEST(RepairOptions, RefusedLinesSayWhyWithoutRepeatingValues) {
         {"two data files", {kFile, secret}, "只能指定一个数据文件"},
         {"-S without a value", {kFile, "-S"}, "-S 缺少参数"},
         {"empty database name", {"-d", "", kFile}, "-d 的参数不能为空"},
+        {"a budget that is no number of seconds", {"--count-budget=1e3", kFile}, "--count-budget 的参数必须是"},
+        {"a budget too long", {"--count-budget", "86401", kFile}, "--count-budget 的参数必须是"},
     };
     for (const Refused& row : rows) {
         SCOPED_TRACE(row.name);

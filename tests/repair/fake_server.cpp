@@ -73,6 +73,9 @@ const StatementShapes& Statements() {
             {"logs", {BuildLogFilesRead(kAnyName)}},
             {"files", {BuildDatabaseFilesRead(kAnyName)}},
             {"mirroring", {BuildMirroringRead(kAnyName)}},
+            {"tables", {BuildTablesRead2000(kAnyName)}},
+            {"tables", {BuildTablesReadLater(kAnyName)}},
+            {"count", {BuildRowCount(kAnyName, kAnyName, kAnyName)}},
             {"encryption", {BuildEncryptionRead(kAnyName, true)}},
             {"encryption", {BuildEncryptionRead(kAnyName, false)}},
         };
@@ -86,7 +89,8 @@ const StatementShapes& Statements() {
 bool IsRead(const std::string& label) {
     static const std::set<std::string> reads = {"version",   "row",    "users",     "recovery", "status",
                                                 "state",     "files",  "running",   "configured", "catalogue",
-                                                "access",    "logs",   "mirroring", "encryption", "list"};
+                                                "access",    "logs",   "mirroring", "encryption", "list",
+                                                "tables",    "count"};
     return reads.count(label) > 0;
 }
 
@@ -191,7 +195,7 @@ void FakeServer::Behave(const std::string& label, const std::string& statement, 
     if (label.rfind("unknown: ", 0) == 0) throw DatabaseError("unknown statement: " + statement);
     if (IsRead(label)) {
         const auto given = reads.find(label);
-        const Answer answer = given != reads.end() ? given->second : OwnAnswer(label);
+        const Answer answer = given != reads.end() ? given->second : OwnAnswer(label, statement);
         if (answer.error) throw DatabaseError(*answer.error);
         results_.push_back(AnswerSet(answer));
         return;
@@ -207,6 +211,8 @@ void FakeServer::BehaveLikeServer2000(const std::string& label) {
         for (const std::string& path : stubSecondaries) files_->files[path] = "stub";
     } else if (label == "2" || label == "rebuild log") {
         files_->files[stubLog] = "new log";
+    } else if (label == "5") {
+        RemoveRowsInTheCheck();
     }
 }
 
@@ -248,6 +254,7 @@ void FakeServer::BehaveLikeLaterServer(const std::string& label, std::vector<Ser
     } else if (label == "check") {
         if (state != "EMERGENCY" || access != "SINGLE_USER") throw DatabaseError("Repair statement not processed.");
         files_->files[stubLog] = "new log";
+        RemoveRowsInTheCheck();
         said.push_back({5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."});
         state = "ONLINE";
         if (!checkError.empty()) throw DatabaseError(checkError);
@@ -256,11 +263,33 @@ void FakeServer::BehaveLikeLaterServer(const std::string& label, std::vector<Ser
     }
 }
 
-Answer FakeServer::OwnAnswer(const std::string& label) const {
+void FakeServer::RemoveRowsInTheCheck() {
+    for (std::vector<std::string>& table : userTables) {
+        const auto removed = checkRemoves.find(table[2]);
+        if (removed == checkRemoves.end()) continue;
+        table[3] = std::to_string(std::stoll(table[3]) - removed->second);
+        checkRemoves.erase(removed);
+    }
+}
+
+Answer FakeServer::OwnAnswer(const std::string& label, const std::string& statement) const {
     const auto ifRegistered = [this](const std::string& value) {
         return registered ? Answer{value} : Answer{};
     };
     if (label == "version") return {version};
+    if (label == "tables") {
+        Answer answer;
+        answer.columns = 4;
+        answer.columnNames = {"id", "schema", "name", "rows"};
+        answer.table = userTables;
+        return answer;
+    }
+    if (label == "count") {
+        for (const std::vector<std::string>& table : userTables) {
+            if (statement.ends_with("[" + table[2] + "]")) return {table[3]};
+        }
+        return Refused("Invalid object name.");
+    }
     if (label == "row") return ifRegistered("sales");
     if (label == "users") return FileRows(registeredFiles);
     if (label == "list") return PrimaryList(primaryList);

@@ -55,6 +55,10 @@ public:
     bool attachSaysNewLog = true;             // with the server's "New log file ... was created."
     bool attachLeavesDatabase = false;        // a refused attach that registers the database all the same
     std::string checkError;                   // raised by the repair check after it rebuilt the log
+    // The database's user tables: object id, schema, name, rows; a repair check removes the rows a
+    // test gives per table name.
+    std::vector<std::vector<std::string>> userTables;
+    std::map<std::string, int> checkRemoves;
 
     // What the server was sent.
     std::string connectionString;
@@ -86,7 +90,8 @@ private:
     void Behave(const std::string& label, const std::string& statement, std::vector<ServerMessage>& said);
     void BehaveLikeServer2000(const std::string& label);
     void BehaveLikeLaterServer(const std::string& label, std::vector<ServerMessage>& said);
-    Answer OwnAnswer(const std::string& label) const;
+    Answer OwnAnswer(const std::string& label, const std::string& statement) const;
+    void RemoveRowsInTheCheck();
 
     FakeFiles* files_;
     std::vector<std::string> lines_;

@@ -30,8 +30,10 @@ protected:
     const std::string logBackup = "/data/sales_log.ldf_bak";
     // The final checks read in one batch.
     const std::vector<std::string> finalReads = {"state+access+logs+files"};
-    const std::vector<std::string> emergencyRepair = {"version+row", "users+list",  "attach", "catalogue", "stub+offline",
-                                                      "online",      "emergency", "single", "check",     "multi"};
+    // The tables are read before the check and after it.
+    const std::vector<std::string> emergencyRepair = {"version+row", "users+list", "attach", "catalogue",
+                                                      "stub+offline", "online",    "emergency", "single",
+                                                      "tables",       "check",     "tables",    "multi"};
 
     // A primary data file of the server's own version, named as the database is.
     const std::string realData = testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = true});
@@ -403,7 +405,7 @@ TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes)
     const Case cases[] = {
         {"no", "RECOVERY_PENDING", false, asked, {question}, {{data, realData}}},
         {"yes", "RECOVERY_PENDING", true,
-         Then(asked, Then({"offline", "online", "emergency", "single", "check", "multi"}, finalReads)),
+         Then(asked, Then({"offline", "online", "emergency", "single", "tables", "check", "tables", "multi"}, finalReads)),
          {question, Info(kRepairDone)},
          {{data, realData}, {data + ".before-repair", realData}, {log, "new log"}}},
         {"online", "ONLINE", true, asked, {Info(DatabaseAlreadyExists("sales"))}, {{data, realData}}},

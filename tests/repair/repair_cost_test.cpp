@@ -82,7 +82,7 @@ TEST(RepairCost, TheLineSaysWhatWasLostAndNoMoreThanWasMeasured) {
          {"客户 | 1,204 | 1,200 | 4 | 发现 1 处错误，已修复 1 处", "orders | 5,000 | 3,800 | 1,200 | 发现 2 处错误，已修复 2 处；1 个索引已重建",
           "产品 | 3 | 3 | 0 | 无"}},
         {"the count before failed: the catalogue's stands in, marked",
-         {table(7, "客户", std::nullopt, 1204, "824")}, {table(7, "客户", 1100, 1100)}, {{7, {1, 1, 0}}},
+         {table(7, "客户", std::nullopt, 1204, std::string(kUnreadableBefore))}, {table(7, "客户", 1100, 1100)}, {{7, {1, 1, 0}}},
          "1 张表少了行，共约 104 行。", {"客户 | 约 1,204（修复前无法读取） | 1,100 | 约 104 | 发现 1 处错误，已修复 1 处"}},
         {"no user table", {}, {}, {}, std::string(kNoTables), {}},
     };
@@ -98,7 +98,7 @@ TEST(RepairCost, TheLineSaysWhatWasLostAndNoMoreThanWasMeasured) {
 
 TEST(RepairCost, TheCsvIsReadByASpreadsheetAsItIs) {
     const std::vector<TableCost> costs =
-        CompareTables({{7, "dbo", "a,\"b\"", 10, 10, {}}, {8, "hr", "人员", 5, std::nullopt, "824"}},
+        CompareTables({{7, "dbo", "a,\"b\"", 10, 10, {}}, {8, "hr", "人员", 5, std::nullopt, std::string(kUnreadableBefore)}},
                       {{7, "dbo", "a,\"b\"", 8, 8, {}}, {8, "hr", "人员", 5, 5, {}}}, {});
     EXPECT_EQ(CostCsv(costs), "\xEF\xBB\xBF"
                               "表,修复前行数,修复后行数,少了的行数,修复检查所做的\r\n"

@@ -29,6 +29,7 @@ class FakeWindow : public RunFront {
 public:
     std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
     bool safetyCopy = false;
+    std::chrono::seconds countBudget = std::chrono::seconds(120);
     PlanReview plan = PlanReview::Asked;
     std::vector<Question> answeredYes;
     std::vector<std::string> shown;  // "info: ...", "error: ..." and "ask: ..." in the order shown
@@ -48,6 +49,7 @@ public:
         request.safetyCopy = safetyCopy;
         request.plan = plan;
         request.answeredYes = answeredYes;
+        request.countBudget = countBudget;
         return request;
     }
 
@@ -93,6 +95,8 @@ public:
     struct Result {
         std::string text, note, details;
         bool saved = true;
+        std::string cost = {};
+        std::vector<std::string> costTable = {};
     };
     std::vector<Result> results;
     std::vector<RunEnd> ends;
@@ -142,7 +146,7 @@ public:
             case EndNotice::Kind::Stop: Record("error: " + notice.text); break;
             case EndNotice::Kind::Result:
                 Record("info: " + notice.text);
-                results.push_back({notice.text, notice.note, notice.details, notice.reportSaved});
+                results.push_back({notice.text, notice.note, notice.details, notice.reportSaved, notice.cost, notice.costTable});
                 break;
             }
         }

@@ -4,6 +4,7 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
+#include "repair/cost_texts.h"
 #include "repair/data_file_texts.h"
 #include "repair/preflight.h"
 #include "repair/refusal_texts.h"
@@ -80,9 +81,12 @@ protected:
 TEST_F(RepairProcedure, TypicalRunPutsTheDataFileBackAndReportsCompletion) {
     Run();
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
-    EXPECT_EQ(query.executed, Executions({"version+row", "users+list", "1", "2", "3", "4", "5", "6", "7", "8"}, finalReads));
-    EXPECT_EQ(query.unlimited,
-              (std::vector<bool>{false, false, false, false, false, false, true, true, false, false, false}));
+    // The user tables are read before the checks and after them.
+    EXPECT_EQ(query.executed, Executions({"version+row", "users+list", "1", "2", "3", "4", "tables", "5", "6", "tables", "7",
+                                          "8"},
+                                         finalReads));
+    EXPECT_EQ(query.unlimited, (std::vector<bool>{false, false, false, false, false, false, false, true, true, false,
+                                                  false, false, false}));
     EXPECT_EQ(query.connectionString,
               "Provider=SQLOLEDB.1;Persist Security Info=False;Password=pw;User ID=sa;Data Source=127.0.0.1,1433");
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
@@ -364,6 +368,46 @@ TEST_F(RepairProcedure, AWholeDatabaseOfSeveralFilesIsRepairedWithItsLayout) {
         ASSERT_EQ(window.results.size(), 1u);
         EXPECT_THAT(window.results[0].details, ::testing::HasSubstr("修复前的数据文件副本：" + third + ".before-repair"));
         EXPECT_THAT(window.results[0].details, ::testing::HasSubstr("数据文件 sales_3：记录的位置 " + third));
+    }
+}
+
+// What the check cost, on either generation: the tables are read and counted before it and after,
+// the result carries the line and the table, and the CSV goes beside the report; without a budget
+// for counting the catalogue's figures stand in, marked.
+TEST_F(RepairProcedure, TheResultSaysWhatTheCheckCostPerTable) {
+    struct Case {
+        std::string what;
+        std::string version;
+        int fileVersion;
+        std::chrono::seconds budget;
+        std::string line;
+        std::string lostLine;
+    };
+    const Case cases[] = {
+        {"2000", "8.00.2039", 539, std::chrono::seconds(120), "1 张表少了行，共 4 行。", "客户 | 1,204 | 1,200 | 4 | 无"},
+        {"2019", "15.0.2000.5", 904, std::chrono::seconds(120), "1 张表少了行，共 4 行。", "客户 | 1,204 | 1,200 | 4 | 无"},
+        {"no budget", "8.00.2039", 539, std::chrono::seconds(0), "1 张表少了行，共约 4 行。",
+         "客户 | 约 1,204（未清点） | 约 1,200 | 约 4 | 无"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        files.files[data] = testing::DataFileBytes({.version = c.fileVersion, .createVersion = c.fileVersion, .cleanlyShutDown = false});
+        query.version = c.version;
+        query.userTables = {{"7", "dbo", "客户", "1204"}, {"9", "sales", "orders", "10"}};
+        query.checkRemoves = {{"客户", 4}};
+        window.countBudget = c.budget;
+        Run();
+        ASSERT_EQ(window.results.size(), 1u);
+        EXPECT_EQ(window.results[0].cost, c.line);
+        EXPECT_THAT(window.results[0].costTable, ::testing::Contains(c.lostLine));
+        EXPECT_THAT(window.results[0].details, ::testing::HasSubstr(std::string(CostText::kReportHeading)));
+        const auto csv = std::find_if(files.written.begin(), files.written.end(),
+                                      [](const auto& file) { return file.first.ends_with(".csv"); });
+        ASSERT_NE(csv, files.written.end());
+        EXPECT_THAT(csv->second, ::testing::HasSubstr("sales.orders,"));
+        EXPECT_EQ(std::count(query.executed.begin(), query.executed.end(), "count"),
+                  c.budget.count() == 0 ? 0 : 4);  // two tables, before and after
     }
 }
 
@@ -1396,7 +1440,7 @@ TEST_F(SafetyCopy, ReportHoldsTheStepsTheChecksSummariesAndThePathsButNeverThePa
     Run();
 
     ASSERT_EQ(window.results.size(), 1u);
-    const auto& [text, note, details, saved] = window.results[0];
+    const auto& [text, note, details, saved, cost, costTable] = window.results[0];
     EXPECT_EQ(text, "修复完成");
     EXPECT_EQ(note, std::string(kReportSaved) + reportPath);
     EXPECT_EQ(files.written, (std::map<std::string, std::string>{{reportPath, details}}));
@@ -1455,8 +1499,10 @@ TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
         };
         Run();
         const std::vector<std::string> batches =
-            stoppedIn == 5 ? std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "5", "7", "8"}
-                           : std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "5", "6", "7", "8"};
+            stoppedIn == 5
+                ? std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "tables", "5", "tables", "7", "8"}
+                : std::vector<std::string>{"version+row", "users+list", "1", "2", "3", "4", "tables", "5", "6", "tables", "7",
+                                           "8"};
         EXPECT_EQ(query.executed, Executions(batches, finalReads));
         EXPECT_EQ(query.cancels, 1);
         EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped), "info: 修复完成"}));
