@@ -116,6 +116,15 @@ nlohmann::json FilesJson(const std::vector<CatalogueFile>& files) {
     return list;
 }
 
+// Every user table of a database: {"schema", "name", "rows", "objectId"}.
+nlohmann::json TablesJson(const std::vector<UserTable>& tables) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const UserTable& table : tables) {
+        list.push_back({{"schema", table.schema}, {"name", table.name}, {"rows", table.rows}, {"objectId", table.objectId}});
+    }
+    return list;
+}
+
 }  // namespace
 
 std::string_view LiveStateName(LiveState state) {
@@ -162,7 +171,11 @@ ServerMessage Catalogue::Message(int number, std::initializer_list<std::string_v
 }
 
 Catalogue::Catalogue(CatalogueOptions options)
-    : options_(std::move(options)), generation_(GenerationOf(options_.productVersion)), damaged_(options_.damaged) {
+    : options_(std::move(options)),
+      generation_(GenerationOf(options_.productVersion)),
+      damaged_(options_.damaged),
+      damagedTables_(options_.damagedTables),
+      unreadableTables_(options_.unreadableTables) {
     databases_ = {
         {"master", 24, "", "", AttachedContent::None, "", LiveState::Online, 1},
         {"tempdb", 8, "", "", AttachedContent::None, "", LiveState::Online, 2},
@@ -207,7 +220,7 @@ void Catalogue::Attach(Database& database) {
     }
     database.digest = options_.digests && database.attached != AttachedContent::None
                           ? Sha256OfFile(OnDisk(database.dataPath))
-                          : std::string();
+                          : std::string();    TakeUpTables(database);
 }
 
 std::optional<ServerMessage> Catalogue::PrimaryFileRefusal(const std::string& name, const std::string& path) const {
@@ -441,7 +454,11 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     case CatalogueTable::MasterFilesView:
     case CatalogueTable::DatabaseFilesView:
     case CatalogueTable::DatabaseMirroringView:
-        break;  // ViewRows
+    case CatalogueTable::Objects:
+    case CatalogueTable::Indexes:
+    case CatalogueTable::TablesView:
+    case CatalogueTable::PartitionsView:
+        break;  // ViewRows, TableCatalogueRows
     case CatalogueTable::Files:
         // The primary data file is file 1 under the database's own name, the first log file 2 under
         // name_log, the others as they were created; a system database, whose files are not
@@ -468,7 +485,20 @@ namespace {
 // bit (is_encrypted) is sent as an INT of 0 or 1, a uniqueidentifier as its 36 characters of text.
 ResultColumn CatalogueColumn(const std::string& column) {
     if (column == kCountColumn) return {"", true, 4};
-    if (column.starts_with("DB_NAME(")) return {"", false, 256};
+    if (column.starts_with("DB_NAME(") || column.starts_with("USER_NAME(") || column.starts_with("SCHEMA_NAME(")) {
+        return {"", false, 256};
+    }
+    // sysindexes.rowcnt, sys.partitions.rows and partition_id are bigint.
+    if (column == "ROWCNT" || column == "ROWS" || column == "PARTITION_ID") {
+        return {column == "ROWCNT" ? "rowcnt" : column == "ROWS" ? "rows" : "partition_id", true, 8, true};
+    }
+    if (column == "ID" || column == "UID" || column == "INDID" || column == "OBJECT_ID" || column == "SCHEMA_ID" ||
+        column == "INDEX_ID") {
+        std::string name = column;
+        for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        return {name, true, 4};
+    }
+    if (column == "XTYPE") return {"xtype", false, 4};
     const bool integer = column == "STATUS" || column == "VALUE" || column == "CONFIG" || column == "FILEID" ||
                          column == "DATABASE_ID" || column == "TYPE" || column == "FILE_ID" || column == "DBID" ||
                          column == "IS_ENCRYPTED";
@@ -491,33 +521,55 @@ bool IsView(CatalogueTable table) {
     return ServerWide(table) || table == CatalogueTable::DatabaseFilesView;
 }
 
+// A table of each database's own: reading it is a read of the database, which must be open.
+bool OfOneDatabase(CatalogueTable table) {
+    return table == CatalogueTable::Files || table == CatalogueTable::DatabaseFilesView ||
+           table == CatalogueTable::Objects || table == CatalogueTable::Indexes ||
+           table == CatalogueTable::TablesView || table == CatalogueTable::PartitionsView;
+}
+
+bool OfUserTables(CatalogueTable table) {
+    return table == CatalogueTable::Objects || table == CatalogueTable::Indexes ||
+           table == CatalogueTable::TablesView || table == CatalogueTable::PartitionsView;
+}
+
+// Whether a value meets a condition: = compares text ignoring case and numbers as numbers; < numbers.
+bool Meets(const Literal& value, const ColumnCondition& condition) {
+    const auto* number = std::get_if<std::int64_t>(&value);
+    const auto* wanted = std::get_if<std::int64_t>(&condition.value);
+    if (condition.less) return number != nullptr && wanted != nullptr && *number < *wanted;
+    if (number != nullptr && wanted != nullptr) return *number == *wanted;
+    const auto* text = std::get_if<std::string>(&value);
+    const auto* wantedText = std::get_if<std::string>(&condition.value);
+    return text != nullptr && wantedText != nullptr && EqualIgnoringCase(*text, *wantedText);
+}
+
 }  // namespace
 
 StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& session) {
-    const Database* files = nullptr;
-    const CatalogueTable table = statement.from.table;
     std::vector<const TableReference*> references{&statement.from};
     if (statement.join) references.push_back(&statement.join->table);
-    if (table == CatalogueTable::Files || table == CatalogueTable::DatabaseFilesView) {
-        // A read of the database itself: it must be open to the connection.
-        const std::string name = statement.from.database.empty() ? session.database : statement.from.database;
-        files = Find(name);
-        if (files == nullptr) return Failure(msg::kUnknownDatabase, {name});
-        if (std::optional<ServerMessage> error = OpenError(*files)) return Failure(std::move(*error));
-    } else {
-        for (const TableReference* reference : references) {
-            if (!ServerWide(reference->table) && reference->database.empty() &&
-                !EqualIgnoringCase(session.database, "master")) {
-                return Failure(msg::kInvalidObject, {reference->writtenName});
-            }
+    std::vector<const Database*> databases;
+    for (const TableReference* reference : references) {
+        const Database* database = nullptr;
+        if (OfOneDatabase(reference->table)) {
+            // A read of the database itself: it must be open to the connection.
+            const std::string name = reference->database.empty() ? session.database : reference->database;
+            database = Find(name);
+            if (database == nullptr) return Failure(msg::kUnknownDatabase, {name});
+            if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
+        } else if (!ServerWide(reference->table) && reference->database.empty() &&
+                   !EqualIgnoringCase(session.database, "master")) {
+            return Failure(msg::kInvalidObject, {reference->writtenName});
         }
+        databases.push_back(database);
     }
     ResultSet results;
     for (const std::string& column : statement.columns) results.columns.push_back(CatalogueColumn(column));
     if (statement.join) {
-        results.rows = JoinedRows(statement);
+        results.rows = JoinedRows(statement, databases);
     } else {
-        results.rows = IsView(table) ? ViewRows(statement, files) : CatalogueRows(statement, files);
+        results.rows = PartRows(statement, databases.front(), 0);
     }
     if (statement.columns.size() == 1 && statement.columns.front() == kCountColumn) {
         results.rows = {{static_cast<std::int64_t>(results.rows.size())}};
@@ -530,11 +582,34 @@ StatementOutcome Catalogue::Run(const SelectCatalogue& statement, Session& sessi
 
 // The rows of each table, with the columns the statement takes from it and the one it is joined
 // on, paired where the two join columns are equal.
-std::vector<std::vector<Literal>> Catalogue::JoinedRows(const SelectCatalogue& statement) {
+std::vector<std::vector<Literal>> Catalogue::PartRows(const SelectCatalogue& part, const Database* database,
+                                                     int table) {
+    // The columns the conditions on this table read follow the ones asked for, and go once applied.
+    SelectCatalogue read = part;
+    std::vector<std::pair<std::size_t, const ColumnCondition*>> conditions;
+    for (const ColumnCondition& condition : part.conditions) {
+        if (condition.table != table) continue;
+        conditions.emplace_back(read.columns.size(), &condition);
+        read.columns.push_back(condition.column);
+    }
+    std::vector<std::vector<Literal>> rows = OfUserTables(part.from.table) ? TableCatalogueRows(read, *database)
+                                             : IsView(part.from.table)     ? ViewRows(read, database)
+                                                                           : CatalogueRows(read, database);
+    std::erase_if(rows, [&](const std::vector<Literal>& row) {
+        return std::any_of(conditions.begin(), conditions.end(),
+                           [&](const auto& condition) { return !Meets(row[condition.first], *condition.second); });
+    });
+    for (std::vector<Literal>& row : rows) row.resize(part.columns.size());
+    return rows;
+}
+
+std::vector<std::vector<Literal>> Catalogue::JoinedRows(const SelectCatalogue& statement,
+                                                       const std::vector<const Database*>& databases) {
     const CatalogueJoin& join = *statement.join;
     std::array<SelectCatalogue, 2> parts;
     parts[0].from = statement.from;
     parts[1].from = join.table;
+    parts[0].conditions = parts[1].conditions = statement.conditions;
     std::array<std::size_t, 2> on{};
     for (const auto& [table, column] : {join.left, join.right}) {
         SelectCatalogue& part = parts[static_cast<std::size_t>(table)];
@@ -548,9 +623,7 @@ std::vector<std::vector<Literal>> Catalogue::JoinedRows(const SelectCatalogue& s
         part.columns.push_back(statement.columns[i]);
     }
     std::array<std::vector<std::vector<Literal>>, 2> rows;
-    for (std::size_t t = 0; t < 2; ++t) {
-        rows[t] = IsView(parts[t].from.table) ? ViewRows(parts[t], nullptr) : CatalogueRows(parts[t], nullptr);
-    }
+    for (std::size_t t = 0; t < 2; ++t) rows[t] = PartRows(parts[t], databases[t], static_cast<int>(t));
     std::vector<std::vector<Literal>> joined;
     for (const std::vector<Literal>& first : rows[0]) {
         for (const std::vector<Literal>& second : rows[1]) {
@@ -843,39 +916,44 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
         !RebuildLogInEmergency(*database, outcome)) {
         return outcome;
     }
-    outcome.messages.push_back(Message(msg::kDbccResultsFor, {database->name}));
     if (options_.unrepairable.count(UpperAscii(database->name)) != 0) {
+        outcome.messages.push_back(Message(msg::kDbccResultsFor, {database->name}));
         outcome.messages.push_back(Message(msg::kRepairFailed));
         outcome.failed = true;
         return reported(std::move(outcome), true);
     }
+    std::vector<CheckLine> lines;
+    lines.push_back({Message(msg::kDbccResultsFor, {database->name})});
     for (const CheckedObject& object : kCheckedObjects) {
-        outcome.messages.push_back(Message(msg::kDbccResultsFor, {object.name}));
-        outcome.messages.push_back(Message(
-            msg::kDbccObjectRows, {std::to_string(object.rows), std::to_string(object.pages), object.name}));
+        lines.push_back({Message(msg::kDbccResultsFor, {object.name})});
+        lines.push_back({Message(msg::kDbccObjectRows,
+                                 {std::to_string(object.rows), std::to_string(object.pages), object.name})});
     }
     const auto damaged = damaged_.find(UpperAscii(database->name));
-    const int errors = damaged == damaged_.end() ? 0 : damaged->second;
+    int errors = damaged == damaged_.end() ? 0 : damaged->second;
     const bool fixes = statement.repairOption == "REPAIR_ALLOW_DATA_LOSS";
     for (int i = 0; i < errors; ++i) {
-        outcome.messages.push_back(
-            Message(msg::kPageNotProcessed, {std::to_string(kDamagedObjectId), std::to_string(100 + i)}));
-        if (fixes) outcome.messages.push_back(Message(msg::kErrorRepaired));
+        CheckLine found = DamagedPage(kDamagedObjectId, 99, 100 + i);
+        lines.push_back(found);
+        if (fixes) {
+            found.message = Message(msg::kErrorRepaired);
+            found.repairLevel.clear();
+            lines.push_back(std::move(found));
+        }
     }
+    if (fixes && damaged != damaged_.end()) damaged_.erase(damaged);
+    CheckTables(*database, fixes, lines, errors);
     const std::string count = std::to_string(errors);
-    outcome.messages.push_back(Message(msg::kCheckFound, {"0", count, database->name}));
+    lines.push_back({Message(msg::kCheckFound, {"0", count, database->name})});
     if (errors > 0 && fixes) {
-        outcome.messages.push_back(Message(msg::kCheckFixed, {"0", count, database->name}));
-        damaged_.erase(damaged);
+        lines.push_back({Message(msg::kCheckFixed, {"0", count, database->name})});
     } else if (errors > 0) {
         std::string option = statement.repairOption;
         for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        outcome.messages.push_back(
-            Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option}));
+        lines.push_back({Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option})});
     }
-    outcome.messages.push_back(Message(msg::kDbccCompleted));
-    outcome.failed = errors > 0;
-    return reported(std::move(outcome), errors > 0);
+    lines.push_back({Message(msg::kDbccCompleted)});
+    return CheckOutcome(statement, *database, std::move(lines), errors > 0, std::move(outcome));
 }
 
 std::string Catalogue::StateJson() const {
@@ -893,7 +971,8 @@ std::string Catalogue::StateJson() const {
                              {"userAccess", UserAccessName(database.status)},
                              {"fileVersion", database.fileVersion == 0 ? nlohmann::json(nullptr)
                                                                        : nlohmann::json(database.fileVersion)},
-                             {"files", FilesJson(database.files)}});
+                             {"files", FilesJson(database.files)},
+                             {"tables", TablesJson(database.tables)}});
     }
     const nlohmann::json state = {{"databases", std::move(databases)},
                                   {"allowUpdates", allowUpdatesRunning_},

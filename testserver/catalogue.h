@@ -53,8 +53,9 @@ std::string_view UserAccessName(std::int64_t status);
 
 struct ResultColumn {
     std::string name;
-    bool isInteger = false;  // INT, otherwise NVARCHAR
+    bool isInteger = false;  // INT (or BIGINT), otherwise NVARCHAR
     int maxBytes = 512;      // NVARCHAR only
+    bool isBigInt = false;   // with isInteger: BIGINT, sent as INTN of length 8, NULL allowed
 };
 
 struct ResultSet {
@@ -85,6 +86,15 @@ struct CatalogueFile {
     bool log = false;
 };
 
+// One user table of a database, as the server took it up from the primary file (or from the state
+// kept of it): the catalogue's row count and the table's rows are both `rows`.
+struct UserTable {
+    std::string schema = "dbo";
+    std::string name;
+    std::int64_t rows = 0;
+    std::int64_t objectId = 0;
+};
+
 struct Database {
     std::string name;
     std::int64_t status = 0;
@@ -104,6 +114,8 @@ struct Database {
     // Every file of the database in file-id order, the primary (dataPath) and the first log (logPath)
     // among them; empty for the system databases, whose files are not modelled.
     std::vector<CatalogueFile> files{};
+    // The user tables, in the order the primary file records them; none for a file without them.
+    std::vector<UserTable> tables{};
 };
 
 // The files of a database of one data file and one log: the primary as the database's name, the log
@@ -130,6 +142,10 @@ struct CatalogueOptions {
     std::string defaultLogFolder{};
     BehaviourChoices choices{};
     RebuildObstacles obstacles{};  // what keeps the server from rebuilding a database's log
+    // Damage in a user table's data, by TableFaultKey: the rows a repair with data loss deletes; and the
+    // tables a page of which cannot be read until a repair.
+    std::map<std::string, std::int64_t> damagedTables{};
+    std::set<std::string> unreadableTables{};
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -184,12 +200,16 @@ private:
     // The state a server start leaves the database in, read from its stored status and its files.
     void StartAtServerStart(Database& database);
     std::vector<std::vector<Literal>> CatalogueRows(const SelectCatalogue& statement, const Database* files);
-    std::vector<std::vector<Literal>> JoinedRows(const SelectCatalogue& statement);
+    // The rows of one table of a statement (0: FROM, 1: JOIN) that meet the statement's conditions on it.
+    std::vector<std::vector<Literal>> PartRows(const SelectCatalogue& part, const Database* database, int table);
+    std::vector<std::vector<Literal>> JoinedRows(const SelectCatalogue& statement,
+                                                 const std::vector<const Database*>& databases);
 
     StatementOutcome Run(const UseStatement& statement, Session& session);
     StatementOutcome Run(const SetStatement& statement, Session& session);
     StatementOutcome Run(const SelectValues& statement, Session& session);
     StatementOutcome Run(const SelectCatalogue& statement, Session& session);
+    StatementOutcome Run(const CountRows& statement, Session& session);
     StatementOutcome Run(const CreateDatabase& statement, Session& session);
     StatementOutcome Run(const AlterDatabaseState& statement, Session& session);
     StatementOutcome Run(const AlterDatabaseMode& statement, Session& session);
@@ -223,6 +243,28 @@ private:
     StatementOutcome StartLaterDatabase(Database& database);
     bool RebuildLogInEmergency(Database& database, StatementOutcome& outcome);
 
+    // User tables (catalogue_tables.cpp): taken up from the primary file when the database opens (none
+    // when the file records none); the rows of sysobjects, sysindexes, sys.tables and sys.partitions;
+    // what a check finds in them and what its repair does, the rows deleted written back to the file.
+    void TakeUpTables(Database& database);
+    std::vector<std::vector<Literal>> TableCatalogueRows(const SelectCatalogue& statement, const Database& database) const;
+    // One line of a check's report: its message, and where a TABLERESULTS row places it.
+    struct CheckLine {
+        ServerMessage message;
+        std::int64_t objectId = 0;
+        std::int64_t indexId = 0;
+        std::int64_t partitionId = 0;
+        std::int64_t allocUnitId = 0;
+        int file = 0;
+        int page = 0;
+        int slot = 0;
+        std::string repairLevel{};  // empty: NULL
+    };
+    void CheckTables(Database& database, bool repair, std::vector<CheckLine>& lines, int& errors);
+    StatementOutcome CheckOutcome(const DbccCheckDb& statement, const Database& database, std::vector<CheckLine> lines,
+                                  bool errorsFound, StatementOutcome outcome) const;
+    CheckLine DamagedPage(std::int64_t objectId, int tableIndex, int page) const;
+
     StatementOutcome Configure(const std::vector<Literal>& arguments);
     StatementOutcome DatabaseOption(const std::vector<Literal>& arguments);
     StatementOutcome DetachDatabase(const std::vector<Literal>& arguments);
@@ -248,6 +290,8 @@ private:
     int nextDatabaseId_ = 5;
     std::vector<Database> databases_;
     std::map<std::string, int> damaged_;  // upper-case name: consistency errors not yet repaired
+    std::map<std::string, std::int64_t> damagedTables_;  // TableFaultKey: rows to delete, not yet repaired
+    std::set<std::string> unreadableTables_;               // TableFaultKey: not yet repaired
     std::int64_t allowUpdatesConfigured_ = 0;
     std::int64_t allowUpdatesRunning_ = 0;
     int logins_ = 0;

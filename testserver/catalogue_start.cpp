@@ -49,6 +49,30 @@ std::vector<CatalogueFile> FilesOf(const nlohmann::json& entry, const Database& 
     return files;
 }
 
+// A database's user tables as the state keeps them; none without the list (a state written before
+// tables were kept).
+std::vector<UserTable> TablesOf(const nlohmann::json& entry, const std::string& database) {
+    std::vector<UserTable> tables;
+    if (!entry.contains("tables")) return tables;
+    const nlohmann::json& list = entry.at("tables");
+    if (!list.is_array()) throw Exception("the tables of '" + database + "' are not a list");
+    for (const nlohmann::json& item : list) {
+        UserTable table{item.at("schema").get<std::string>(), item.at("name").get<std::string>(),
+                        item.at("rows").get<std::int64_t>(), item.at("objectId").get<std::int64_t>()};
+        if (table.schema.empty() || table.name.empty() || table.rows < 0 || table.objectId < 1) {
+            throw Exception("a table of '" + database + "' without a schema, a name, rows or an object id");
+        }
+        for (const UserTable& earlier : tables) {
+            if (earlier.objectId == table.objectId ||
+                (EqualIgnoringCase(earlier.schema, table.schema) && EqualIgnoringCase(earlier.name, table.name))) {
+                throw Exception("table '" + table.name + "' of '" + database + "' twice");
+            }
+        }
+        tables.push_back(std::move(table));
+    }
+    return tables;
+}
+
 std::vector<Database> DatabasesOf(const nlohmann::json& list) {
     if (!list.is_array()) throw Exception("databases is not a list");
     std::vector<Database> databases;
@@ -66,6 +90,7 @@ std::vector<Database> DatabasesOf(const nlohmann::json& list) {
         database.id = entry.contains("id") ? entry.at("id").get<int>() : static_cast<int>(databases.size()) + 1;
         if (database.name.empty() || database.id < 1) throw Exception("a database without a name or id");
         database.files = FilesOf(entry, database);
+        database.tables = TablesOf(entry, database.name);
         for (const Database& earlier : databases) {
             if (EqualIgnoringCase(earlier.name, database.name) || earlier.id == database.id) {
                 throw Exception("database '" + database.name + "' twice");
@@ -122,6 +147,8 @@ void Catalogue::StartAtServerStart(Database& database) {
         const bool dataOpens = RegularFileExists(OnDisk(database.dataPath)) &&
                                !PrimaryFileRefusal(database.name, database.dataPath).has_value() &&
                                !DataFilesRefusal(database).has_value();
+        // A primary file that opens gives its tables again; otherwise they stay as the state kept them.
+        if (dataOpens && database.attached == AttachedContent::File) TakeUpTables(database);
         if (!dataOpens) {
             state = notRecovered;
         } else if ((stored & status::kEmergency) != 0) {

@@ -4,6 +4,11 @@
 
 namespace quenlor::testserver {
 
+std::string TableFaultKey(std::string_view database, std::string_view schema, std::string_view table) {
+    return UpperAscii(std::string(database)) + "\t" + UpperAscii(std::string(schema)) + "\t" +
+           UpperAscii(std::string(table));
+}
+
 bool MatchesPattern(const std::string& text, const std::string& pattern) {
     return UpperAscii(text).find(UpperAscii(pattern)) != std::string::npos;
 }

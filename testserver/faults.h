@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "testserver/rebuild_obstacles.h"
@@ -35,7 +36,15 @@ struct FaultOptions {
     std::map<std::string, int> damaged;     // consistency errors in the data file, until a repair
     std::set<std::string> cleanlyShutDown;  // data files shut down cleanly: started without a log
     RebuildObstacles obstacles;             // what keeps the server from rebuilding a log
+    // By TableFaultKey: a table whose data holds damage that a repair with data loss fixes by deleting
+    // that many of its rows; a table a page of which cannot be read until a repair.
+    std::map<std::string, std::int64_t> damagedTables;
+    std::set<std::string> unreadableTables;
 };
+
+// How the table faults name a table: database, schema and name, upper case (ASCII letters only),
+// separated by tabs.
+std::string TableFaultKey(std::string_view database, std::string_view schema, std::string_view table);
 
 // Decides, statement by statement, which injected fault applies. Shared by all connections.
 class Faults {

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
         const int version = options.sampleVersion != 0 ? options.sampleVersion
                                                        : DatabaseVersionsOf(options.productVersion).own;
         const std::string failed = WriteSampleDatabase(options.sampleDataFile, options.sampleName, version,
-                                                       options.sampleSize, options.sampleFiles);
+                                                       options.sampleSize, options.sampleFiles, options.sampleTables);
         if (failed.empty()) return 0;
         std::cerr << "quenlor-testserver: cannot write " << failed << "\n";
         return 1;
@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
                                          options.productVersion, options.faults.inUse, options.faults.damaged,
                                          options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder,
-                                         options.choices, options.faults.obstacles});
+                                         options.choices, options.faults.obstacles, options.faults.damagedTables,
+                                         options.faults.unreadableTables});
     // A state file kept from an earlier run holds the catalogue this start takes up.
     if (std::error_code ignored; !options.statePath.empty() && std::filesystem::exists(options.statePath, ignored)) {
         try {

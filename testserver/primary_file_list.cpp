@@ -3,6 +3,7 @@
 #include "testserver/primary_file_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <fstream>
 #include <set>
@@ -32,7 +33,24 @@ std::vector<std::string_view> SplitAtTabs(std::string_view line) {
     }
 }
 
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& value) {
+    const auto [rest, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && rest == text.data() + text.size() && !text.empty();
+}
+
+std::string TableKey(const ListedTable& table) {
+    std::string key = table.schema + "." + table.name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return key;
+}
+
 }  // namespace
+
+std::int64_t NextTableObjectId(std::int64_t objectId) {
+    const std::int64_t next = objectId + 16000057;
+    return next >= (std::int64_t{1} << 31) ? next - (std::int64_t{1} << 31) : next;
+}
 
 std::string EncodeFileListBlock(const FileListBlock& block) {
     CheckField(block.database, "the database's mark", false);
@@ -50,6 +68,28 @@ std::string EncodeFileListBlock(const FileListBlock& block) {
         CheckField(file.path, "a recorded path", false);
         text += "file\t" + std::to_string(file.fileId) + (file.log ? "\tlog\t" : "\tdata\t") + file.logicalName +
                 "\t" + file.path + "\n";
+    }
+    std::set<std::int64_t> objectIds;
+    std::set<std::string> names;
+    for (const ListedTable& table : block.tables) {
+        CheckField(table.schema, "a table's schema", false);
+        CheckField(table.name, "a table's name", false);
+        if (table.rows < 0) throw std::invalid_argument("table " + table.name + " has fewer than no rows");
+        if (table.objectId < 0 || (table.objectId != 0 && !objectIds.insert(table.objectId).second)) {
+            throw std::invalid_argument("object id " + std::to_string(table.objectId) + " is negative or comes twice");
+        }
+        if (!names.insert(TableKey(table)).second) throw std::invalid_argument("table " + table.name + " comes twice");
+    }
+    std::int64_t next = kFirstTableObjectId;
+    for (const ListedTable& table : block.tables) {
+        std::int64_t objectId = table.objectId;
+        if (objectId == 0) {
+            while (objectIds.count(next) != 0) next = NextTableObjectId(next);
+            objectId = next;
+            objectIds.insert(objectId);
+        }
+        text += "table\t" + std::to_string(objectId) + "\t" + table.schema + "\t" + table.name + "\t" +
+                std::to_string(table.rows) + "\n";
     }
     text += kEnd;
     if (text.size() > kFileListEnd - kFileListOffset) throw std::invalid_argument("the list runs past page 8");
@@ -74,10 +114,22 @@ std::optional<FileListBlock> DecodeFileListBlock(std::string_view bytes) {
             marked = true;
             continue;
         }
+        if (fields.front() == "table" && fields.size() == 5 && marked) {
+            ListedTable table;
+            if (!ParseNumber(fields[1], table.objectId) || table.objectId < 1) return std::nullopt;
+            if (!ParseNumber(fields[4], table.rows) || table.rows < 0) return std::nullopt;
+            if (fields[2].empty() || fields[3].empty()) return std::nullopt;
+            table.schema = std::string(fields[2]);
+            table.name = std::string(fields[3]);
+            for (const ListedTable& earlier : block.tables) {
+                if (earlier.objectId == table.objectId || TableKey(earlier) == TableKey(table)) return std::nullopt;
+            }
+            block.tables.push_back(std::move(table));
+            continue;
+        }
         if (fields.front() != "file" || fields.size() != 5 || !marked) return std::nullopt;
         ListedFile file;
-        const auto [rest, error] = std::from_chars(fields[1].data(), fields[1].data() + fields[1].size(), file.fileId);
-        if (error != std::errc() || rest != fields[1].data() + fields[1].size() || file.fileId < 1) return std::nullopt;
+        if (!ParseNumber(fields[1], file.fileId) || file.fileId < 1) return std::nullopt;
         if (fields[2] != "data" && fields[2] != "log") return std::nullopt;
         if (!ids.insert(file.fileId).second || fields[4].empty()) return std::nullopt;
         file.log = fields[2] == "log";

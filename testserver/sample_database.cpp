@@ -11,8 +11,12 @@
 
 namespace quenlor::testserver {
 
+std::vector<ListedTable> DefaultSampleTables() {
+    return {{"dbo", "客户", 1204, 0}, {"dbo", "orders", 53810, 0}, {"dbo", "产品", 311, 0}, {"dbo", "log_entries", 0, 0}};
+}
+
 std::string WriteSampleDatabase(const std::string& primaryPath, const std::string& name, int version,
-                                std::size_t size, int dataFiles) {
+                                std::size_t size, int dataFiles, const std::vector<ListedTable>& tables) {
     std::error_code ignored;
     const std::string primary = std::filesystem::absolute(primaryPath, ignored).lexically_normal().string();
     const std::string folder = FolderOf(primary);
@@ -25,11 +29,12 @@ std::string WriteSampleDatabase(const std::string& primaryPath, const std::strin
         list.files.push_back({n + 1, name + "_" + std::to_string(n), folder + name + "_" + std::to_string(n) + ".ndf",
                               false});
     }
+    list.tables = tables;
     std::string block;
     try {
         block = EncodeFileListBlock(list);
     } catch (const std::invalid_argument& error) {
-        return std::string("the list of files: ") + error.what();
+        return std::string("the list of files and tables: ") + error.what();
     }
     if (!WriteSampleDataFile(primaryPath, name, version, size, 1, block)) return "'" + primaryPath + "'";
     const std::string mark = EncodeFileListBlock({list.database, {}});

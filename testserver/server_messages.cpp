@@ -136,8 +136,27 @@ constexpr std::array kMessages{
     MessageTemplate{msg::kRepairFailed, 16, 1,
                     "CHECKTABLE terminated. A failure was detected while collecting facts. Possibly tempdb out of "
                     "space or a system table is inconsistent. Check previous errors."},
+    // The 2000 wording, without partition and allocation unit: the object, the page.
     MessageTemplate{msg::kPageNotProcessed, 16, 1,
                     "Object ID %1, index ID 0: Page (1:%2) could not be processed. See other errors for details."},
+    // A repair with data loss deleting a damaged table's records: the object, the index, the page, the
+    // slot. The 2000 wording, without partition and allocation unit, rests on memory; the number,
+    // severity and the later text are those of "Database Engine events and errors (7000 to 7999)".
+    MessageTemplate{msg::kRecordDeleted, 10, 1,
+                    "Repair: Deleted record for object ID %1, index ID %2, on page (1:%3), slot %4. Indexes will be "
+                    "rebuilt."},
+    // A page of a table that cannot be read (--unreadable-table): the reason, the page, the database's
+    // id, the offset, the file. Severity 24 (the server ends the connection) and the text from
+    // "Database Engine events and errors (0 to 999)" ("... It occurred during a %S_MSG of page
+    // %S_PGID in database ID %d at offset %#016I64x in file '%ls'. ..."); state 2 as published
+    // transcripts of a read show it. The error came with 2005; the stand-in sends it in 2000 mode too.
+    MessageTemplate{msg::kLogicalIoError, 24, 2,
+                    "SQL Server detected a logical consistency-based I/O error: %1. It occurred during a read of page "
+                    "(1:%2) in database ID %3 at offset %4 in file '%5'.  Additional messages in the SQL Server error "
+                    "log or system event log may provide more detail. This is a severe error condition that threatens "
+                    "database integrity and must be corrected immediately. Complete a full database consistency check "
+                    "(DBCC CHECKDB). This error can be caused by many factors; for more information, see SQL Server "
+                    "Books Online."},
     MessageTemplate{msg::kMinimumRepairLevel, 10, 1,
                     "repair_allow_data_loss is the minimum repair level for the errors found by DBCC CHECKDB (%1%2)."},
     MessageTemplate{msg::kCheckFound, 10, 1,
@@ -239,6 +258,14 @@ constexpr std::array kLaterMessages{
     MessageTemplate{msg::kRebuildLogMemoryOptimized, 16, 1,
                     "Rebuilding log is not supported for databases containing files belonging to "
                     "MEMORY_OPTIMIZED_DATA filegroup."},
+    // A damaged page as "Database Engine events and errors (8000 to 8999)" words it from 2005 on: the
+    // object, the index, the partition, the allocation unit, the page.
+    MessageTemplate{msg::kPageNotProcessed, 16, 1,
+                    "Object ID %1, index ID %2, partition ID %3, alloc unit ID %4 (type In-row data): Page (1:%5) could "
+                    "not be processed. See other errors for details."},
+    MessageTemplate{msg::kRecordDeleted, 10, 1,
+                    "Repair: Deleted record for object ID %1, index ID %2, partition ID %3, alloc unit ID %4 (type "
+                    "In-row data), on page (1:%5), slot %6. Indexes will be rebuilt."},
     // A repair level other than REPAIR_ALLOW_DATA_LOSS in EMERGENCY mode. Source: the page
     // "MSSQLSERVER_7901" and "Database Engine events and errors (7000 to 7999)" (severity 16).
     MessageTemplate{msg::kRepairLevelInEmergency, 16, 1,

@@ -40,6 +40,53 @@ std::string DatabaseName(const std::string& option, const std::string& text) {
     return UpperAscii(text);
 }
 
+// DATABASE.TABLE or DATABASE.SCHEMA.TABLE (schema dbo when none): the key the table faults go by.
+std::string TableName(const std::string& option, const std::string& text) {
+    const std::size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0) throw UsageError(option + ": expected DATABASE.TABLE in '" + text + "'");
+    const std::string table = text.substr(dot + 1);
+    const std::size_t schemaDot = table.find('.');
+    const std::string schema = schemaDot == std::string::npos ? std::string("dbo") : table.substr(0, schemaDot);
+    const std::string name = schemaDot == std::string::npos ? table : table.substr(schemaDot + 1);
+    if (schema.empty() || name.empty() || name.find('.') != std::string::npos) {
+        throw UsageError(option + ": expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE in '" + text + "'");
+    }
+    return TableFaultKey(text.substr(0, dot), schema, name);
+}
+
+// NAME=ROWS[,NAME=ROWS...], NAME a table or SCHEMA.TABLE (schema dbo when none).
+std::vector<ListedTable> SampleTables(const std::string& option, const std::string& text) {
+    std::vector<ListedTable> tables;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        const std::size_t equals = item.rfind('=');
+        if (equals == std::string::npos || equals == 0) {
+            throw UsageError(option + ": expected NAME=ROWS in '" + item + "'");
+        }
+        ListedTable table;
+        table.name = item.substr(0, equals);
+        if (const std::size_t dot = table.name.find('.'); dot != std::string::npos) {
+            table.schema = table.name.substr(0, dot);
+            table.name = table.name.substr(dot + 1);
+        }
+        if (table.schema.empty() || table.name.empty() || Utf16Length(table.name) > 128) {
+            throw UsageError(option + ": a table needs a name of 1 to 128 characters in '" + item + "'");
+        }
+        table.rows = ParseCount(option, item.substr(equals + 1), 0);
+        tables.push_back(std::move(table));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    try {
+        EncodeFileListBlock({"check", {}, tables});
+    } catch (const std::invalid_argument& error) {
+        throw UsageError(option + ": " + error.what());
+    }
+    return tables;
+}
+
 std::string ReadPasswordFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UsageError("--password-file: cannot read '" + path + "'");
@@ -76,6 +123,8 @@ enum Option : int {
     kUnrepairable,
     kInUseElsewhere,
     kDamaged,
+    kDamagedTable,
+    kUnreadableTable,
     kCleanlyShutDown,
     kOpenError,
     kReadOnlyPrimary,
@@ -94,6 +143,7 @@ enum Option : int {
     kSampleVersion,
     kSampleSize,
     kSampleFiles,
+    kSampleTables,
 };
 
 constexpr option kOptions[] = {
@@ -116,6 +166,8 @@ constexpr option kOptions[] = {
     {"unrepairable", required_argument, nullptr, kUnrepairable},
     {"in-use-elsewhere", required_argument, nullptr, kInUseElsewhere},
     {"damaged", required_argument, nullptr, kDamaged},
+    {"damaged-table", required_argument, nullptr, kDamagedTable},
+    {"unreadable-table", required_argument, nullptr, kUnreadableTable},
     {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
     {"open-error", required_argument, nullptr, kOpenError},
     {"read-only-primary", required_argument, nullptr, kReadOnlyPrimary},
@@ -134,6 +186,7 @@ constexpr option kOptions[] = {
     {"sample-version", required_argument, nullptr, kSampleVersion},
     {"sample-size", required_argument, nullptr, kSampleSize},
     {"sample-files", required_argument, nullptr, kSampleFiles},
+    {"sample-tables", required_argument, nullptr, kSampleTables},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -245,6 +298,16 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.faults.damaged[UpperAscii(value.substr(0, colon))] = ParseCount(option, value.substr(colon + 1), 1);
             break;
         }
+        case kDamagedTable: {
+            const std::size_t equals = value.rfind('=');
+            if (equals == std::string::npos) throw UsageError(option + ": expected DATABASE.TABLE=ROWS in '" + value + "'");
+            options.faults.damagedTables[TableName(option, value.substr(0, equals))] =
+                ParseCount(option, value.substr(equals + 1), 0);
+            break;
+        }
+        case kUnreadableTable:
+            options.faults.unreadableTables.insert(TableName(option, value));
+            break;
         case kCleanlyShutDown:
             options.faults.cleanlyShutDown.insert(UpperAscii(value));
             break;
@@ -311,6 +374,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
             options.sampleFiles = ParseCount(option, value, 1);
             if (options.sampleFiles > 8) throw UsageError(option + ": at most 8 data files");
             break;
+        case kSampleTables:
+            options.sampleTables = SampleTables(option, value);
+            break;
         case ':':
             throw UsageError(std::string(argv[static_cast<std::size_t>(optind) - 1]) + " needs a value");
         default:
@@ -372,6 +438,13 @@ Faults:
                               (5030), it cannot be made single user (5070), a repair check refuses (7919)
   --damaged NAME:ERRORS       the data file of NAME holds ERRORS consistency errors: every check
                               reports them until DBCC CHECKDB with REPAIR_ALLOW_DATA_LOSS fixes them
+  --damaged-table DATABASE.TABLE=ROWS
+                              TABLE (or SCHEMA.TABLE) of DATABASE holds damage that a repair with
+                              REPAIR_ALLOW_DATA_LOSS fixes by deleting ROWS of its rows; every check
+                              reports it (8928) until then
+  --unreadable-table DATABASE.TABLE
+                              a page of TABLE cannot be read: counting it fails with 824 (the
+                              connection ends) until a repair check repairs it, keeping its rows
   --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
                               ONLINE without a log file succeeds and writes a new log itself
 What keeps the server from rebuilding the log of database NAME:
@@ -411,6 +484,9 @@ A demo aid (writes the file and stops, serving nothing; no login needed):
   --sample-files N            a database of N data files (default 1, at most 8) and one log: the
                               primary at PATH lists them all, the others are NAME_2.ndf, NAME_3.ndf...
                               beside it, each of that size
+  --sample-tables NAME=ROWS[,NAME=ROWS...]
+                              the user tables its primary records (NAME may be SCHEMA.NAME; schema
+                              dbo); default 客户=1204,orders=53810,产品=311,log_entries=0
 )";
 }
 

@@ -8,6 +8,8 @@
 
 #include "testserver/behaviour_choices.h"
 #include "testserver/faults.h"
+#include "testserver/primary_file_list.h"
+#include "testserver/sample_database.h"
 #include "testserver/server_context.h"
 
 namespace quenlor::testserver {
@@ -27,6 +29,7 @@ struct ServerOptions {
     int sampleVersion = 0;                      // 0: the version of the product version
     std::size_t sampleSize = 1024 * 1024;       // bytes, of each file
     int sampleFiles = 1;                        // data files, the primary among them
+    std::vector<ListedTable> sampleTables = DefaultSampleTables();  // the user tables its primary records
     FaultOptions faults;
     BehaviourChoices choices;
     Credentials credentials;

@@ -359,6 +359,11 @@ private:
             reference.table = CatalogueTable::Files;
             return reference;
         }
+        // Every database's own catalogue of its objects and their indexes.
+        if (table == "SYSOBJECTS" || table == "SYSINDEXES") {
+            reference.table = table == "SYSOBJECTS" ? CatalogueTable::Objects : CatalogueTable::Indexes;
+            return reference;
+        }
         if (!reference.database.empty() && !EqualIgnoringCase(reference.database, "master")) {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
@@ -379,8 +384,10 @@ private:
     // The later generation's catalogue views: sys.databases, sys.master_files and
     // sys.database_mirroring (read here from master), and any database's own sys.database_files.
     TableReference CatalogueViewName(TableReference reference, const std::string& table, int line) {
-        if (table == "DATABASE_FILES") {
-            reference.table = CatalogueTable::DatabaseFilesView;
+        if (table == "DATABASE_FILES" || table == "TABLES" || table == "PARTITIONS") {
+            reference.table = table == "TABLES"       ? CatalogueTable::TablesView
+                              : table == "PARTITIONS" ? CatalogueTable::PartitionsView
+                                                      : CatalogueTable::DatabaseFilesView;
             return reference;
         }
         if (!reference.database.empty() && !EqualIgnoringCase(reference.database, "master")) {
@@ -498,6 +505,24 @@ private:
             count.constant = std::int64_t{1};
             return {std::pair<std::string, int>{kCountColumn, token.line}, count, {}};
         }
+        if (functionCall && token.upper == "COUNT_BIG" && IsSymbol("*", 2) && IsSymbol(")", 3)) {
+            pos_ += 4;
+            return {std::pair<std::string, int>{kCountBigColumn, token.line}, std::nullopt, {}};
+        }
+        // USER_NAME(uid), SCHEMA_NAME(schema_id): the name of the owner or schema a row's id names, read
+        // as a column of its own; the argument may be qualified.
+        if (functionCall && (token.upper == "USER_NAME" || (token.upper == "SCHEMA_NAME" && Later()))) {
+            pos_ += 2;
+            std::string prefix;
+            std::string argument = Identifier();
+            if (AcceptSymbol(".")) {
+                prefix = std::move(argument);
+                argument = Identifier();
+            }
+            ExpectSymbol(")");
+            return {std::pair<std::string, int>{token.upper + "(" + UpperAscii(argument) + ")", token.line}, std::nullopt,
+                    std::move(prefix)};
+        }
         // DB_NAME(column): the name of the database a row's id column names, read as a column.
         if (functionCall && token.upper == "DB_NAME" && Peek(2).kind == TokenKind::Word && IsSymbol(")", 3)) {
             const std::string column = "DB_NAME(" + Peek(2).upper + ")";
@@ -539,6 +564,14 @@ private:
             return {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
         case CatalogueTable::DatabaseMirroringView:
             return {"DATABASE_ID", "MIRRORING_GUID"};
+        case CatalogueTable::Objects:
+            return {"ID", "NAME", "UID", "XTYPE", "USER_NAME(UID)"};
+        case CatalogueTable::Indexes:
+            return {"ID", "INDID", "NAME", "ROWCNT"};
+        case CatalogueTable::TablesView:
+            return {"OBJECT_ID", "NAME", "SCHEMA_ID", "SCHEMA_NAME(SCHEMA_ID)"};
+        case CatalogueTable::PartitionsView:
+            return {"PARTITION_ID", "OBJECT_ID", "INDEX_ID", "ROWS"};
         }
         return {};
     }
@@ -602,6 +635,9 @@ private:
             }
             return select;
         }
+        if (items.size() == 1 && items.front().column && items.front().column->first == kCountBigColumn) {
+            return ParseCountRows();
+        }
         SelectCatalogue select;
         const std::size_t fromToken = pos_ - 1;
         select.from = CatalogueTableName();
@@ -644,6 +680,7 @@ private:
                 continue;
             }
             const std::string upper = UpperAscii(column);
+            if (upper == kCountBigColumn) Fail(msg::kNotSupported, line, {"COUNT_BIG(*) of a catalogue table"});
             if (upper == kCountColumn) {
                 if (select.join) Fail(msg::kNotSupported, line, {"A count in a join"});
                 select.columns.push_back(upper);
@@ -670,6 +707,18 @@ private:
         if (counted && select.columns.size() > 1) {
             Fail(msg::kNotSupported, Peek().line, {"A count beside other columns"});
         }
+        const auto ofTables = [&select](std::initializer_list<CatalogueTable> kinds) {
+            return std::find(kinds.begin(), kinds.end(), select.from.table) != kinds.end();
+        };
+        // A WHERE of conditions joined by AND reads the user tables' catalogue; the other joins take none.
+        if (ofTables({CatalogueTable::Objects, CatalogueTable::Indexes, CatalogueTable::TablesView,
+                      CatalogueTable::PartitionsView}) &&
+            AcceptKeyword("WHERE")) {
+            do {
+                select.conditions.push_back(Condition(exposed, tables));
+            } while (AcceptKeyword("AND"));
+            return select;
+        }
         if (select.join && IsKeyword("WHERE")) Fail(msg::kNotSupported, Peek().line, {"A WHERE clause on a join"});
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
@@ -692,6 +741,58 @@ private:
             select.whereValue = databases ? Literal{StringLiteral()} : Literal{Integer()};
         }
         return select;
+    }
+
+    // [alias.]column = constant | [alias.]column < constant, the column of one of the tables.
+    ColumnCondition Condition(const std::vector<std::string>& exposed, const std::vector<CatalogueTable>& tables) {
+        const int line = Peek().line;
+        std::string prefix;
+        std::string column = Identifier();
+        if (AcceptSymbol(".")) {
+            prefix = std::move(column);
+            column = Identifier();
+        }
+        const std::string upper = UpperAscii(column);
+        ColumnCondition condition;
+        condition.column = upper;
+        if (!prefix.empty()) {
+            const std::optional<int> table = TableOfPrefix(prefix, exposed);
+            if (!table) Fail(msg::kColumnPrefix, line, {prefix});
+            if (!Knows(tables[static_cast<std::size_t>(*table)], upper)) Fail(msg::kInvalidColumn, line, {column});
+            condition.table = *table;
+        } else {
+            std::optional<int> table;
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                if (!Knows(tables[i], upper)) continue;
+                if (table) Fail(msg::kNotSupported, line, {"An unqualified column of both joined tables"});
+                table = static_cast<int>(i);
+            }
+            if (!table) Fail(msg::kInvalidColumn, line, {column});
+            condition.table = *table;
+        }
+        if (AcceptSymbol("<")) {
+            condition.less = true;
+        } else {
+            ExpectSymbol("=");
+        }
+        if (!IsLiteralAhead()) SyntaxErrorHere();
+        condition.value = LiteralValue();
+        return condition;
+    }
+
+    // SELECT COUNT_BIG(*) FROM [db.][schema.]table, FROM already read: a user table's rows, looked up
+    // when the statement runs.
+    StatementBody ParseCountRows() {
+        const int line = Peek().line;
+        const std::vector<std::string> parts = MultiPartName();
+        CountRows count;
+        for (std::size_t i = 0; i < parts.size(); ++i) count.writtenName += (i == 0 ? "" : ".") + parts[i];
+        if (parts.size() > 3 || parts.back().empty()) Fail(msg::kInvalidObject, line, {count.writtenName});
+        count.table = parts.back();
+        if (parts.size() >= 2) count.schema = parts[parts.size() - 2];
+        if (parts.size() == 3) count.database = parts[0];
+        if (IsKeyword("WHERE") || IsKeyword("AS")) Fail(msg::kNotSupported, Peek().line, {"COUNT_BIG(*) with more"});
+        return count;
     }
 
     // The one filter on sys.master_files that is modelled, database_id = DB_ID(N'x') AND type = n; on
@@ -925,6 +1026,9 @@ private:
                 if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
                 if (auto* check = std::get_if<DbccCheckDb>(&body); check && Peek().upper == "NO_INFOMSGS") {
                     check->noInfoMessages = true;
+                }
+                if (auto* check = std::get_if<DbccCheckDb>(&body); check && Peek().upper == "TABLERESULTS") {
+                    check->tableResults = true;
                 }
                 ++pos_;
             } while (AcceptSymbol(","));

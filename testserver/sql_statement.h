@@ -16,7 +16,8 @@ using Literal = std::variant<std::int64_t, std::string, std::monostate>;
 // database's files), sysconfigures (configured values) and syscurconfigs (running values), and any
 // database's own sysfiles; on a later-generation
 // server also the views sys.databases, sys.master_files and sys.database_mirroring (server-wide) and
-// any database's own sys.database_files.
+// any database's own sys.database_files; and any database's user tables: sysobjects and sysindexes,
+// on a later-generation server also sys.tables and sys.partitions.
 enum class CatalogueTable {
     Databases,
     Configurations,
@@ -27,6 +28,10 @@ enum class CatalogueTable {
     MasterFilesView,
     DatabaseFilesView,
     DatabaseMirroringView,
+    Objects,
+    Indexes,
+    TablesView,
+    PartitionsView,
 };
 
 struct TableReference {
@@ -66,6 +71,7 @@ struct SelectValues {
     std::vector<ValueExpression> values;
 };
 inline constexpr char kCountColumn[] = "COUNT(*)";
+inline constexpr char kCountBigColumn[] = "COUNT_BIG(*)";
 // sys.master_files WHERE database_id = DB_ID(N'database') AND type = n; sys.database_mirroring WHERE
 // database_id = DB_ID(N'database'), without a type.
 struct DatabaseIdFilter {
@@ -79,8 +85,17 @@ struct CatalogueJoin {
     std::pair<int, std::string> left;
     std::pair<int, std::string> right;
 };
+// One condition of a WHERE clause, the conditions joined by AND: a column of one of the statement's
+// tables (0: FROM, 1: JOIN) compared with a constant, by = (text ignoring case) or < (numbers).
+struct ColumnCondition {
+    int table = 0;
+    std::string column;  // upper case
+    bool less = false;
+    Literal value;
+};
 struct SelectCatalogue {
     TableReference from;
+    std::vector<ColumnCondition> conditions;  // sysobjects, sysindexes, sys.tables, sys.partitions and joins
     std::optional<CatalogueJoin> join;
     std::vector<int> columnTables;      // with a join: the table (0 or 1) of each column
     std::vector<std::string> columns;   // upper case: NAME, STATUS, FILENAME, VALUE, CONFIG, FILEID, COUNT(*),
@@ -90,6 +105,13 @@ struct SelectCatalogue {
     std::optional<Literal> whereValue;  // sysdatabases, sys.databases: name = '...'; the configuration
                                         // tables: config = n
     std::optional<DatabaseIdFilter> whereDatabaseId;  // sys.master_files, sys.database_mirroring
+};
+// SELECT COUNT_BIG(*) FROM [db.][schema.]table: the rows of a user table.
+struct CountRows {
+    std::string database;  // empty: the connection's
+    std::string schema;    // empty: dbo
+    std::string table;
+    std::string writtenName;  // the name's parts joined by dots, as the server names it in 208
 };
 struct CreateDatabase {
     std::string database;
@@ -134,9 +156,10 @@ struct DbccCheckDb {
     std::string database;
     std::string repairOption;  // upper-case, empty when none
     bool noInfoMessages = false;  // WITH NO_INFOMSGS
+    bool tableResults = false;    // WITH TABLERESULTS
 };
 
-using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue,
+using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue, CountRows,
                                    CreateDatabase, AlterDatabaseState, AlterDatabaseMode, ProcedureCall,
                                    Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb, DbccCheckPrimaryFile>;
 

@@ -26,6 +26,7 @@ constexpr std::uint8_t kTokenReturnStatus = 0x79;
 constexpr std::uint8_t kTokenColMetadata = 0x81;
 constexpr std::uint8_t kTokenRow = 0xD1;
 constexpr std::uint8_t kTypeInt4 = 0x38;
+constexpr std::uint8_t kTypeIntN = 0x26;
 constexpr std::uint8_t kTypeNVarChar = 0xE7;
 
 // The numbers of a dotted version text ("15.00.2000.5"), missing ones as 0.
@@ -290,8 +291,12 @@ void TokenWriter::Results(const ResultSet& results) {
         } else {
             U16(0);  // user type
         }
-        U16(column.isInteger ? 0x0000 : 0x0001);  // flags: read-only; text columns may hold NULL
-        if (column.isInteger) {
+        // flags: read-only; text and bigint columns may hold NULL
+        U16(column.isInteger && !column.isBigInt ? 0x0000 : 0x0001);
+        if (column.isBigInt) {
+            U8(kTypeIntN);  // [MS-TDS] 2.2.5.4.2: INTN, whose length 8 is a bigint
+            U8(8);
+        } else if (column.isInteger) {
             U8(kTypeInt4);
         } else {
             U8(kTypeNVarChar);
@@ -304,7 +309,16 @@ void TokenWriter::Results(const ResultSet& results) {
         U8(kTokenRow);
         for (std::size_t i = 0; i < results.columns.size(); ++i) {
             const Literal& value = row[i];
-            if (results.columns[i].isInteger) {
+            if (results.columns[i].isBigInt) {
+                const auto* number = std::get_if<std::int64_t>(&value);
+                if (number == nullptr) {
+                    U8(0);  // NULL
+                } else {
+                    U8(8);
+                    U32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) & 0xFFFFFFFFu));
+                    U32(static_cast<std::uint32_t>(static_cast<std::uint64_t>(*number) >> 32));
+                }
+            } else if (results.columns[i].isInteger) {
                 const auto* number = std::get_if<std::int64_t>(&value);
                 U32(static_cast<std::uint32_t>(number ? *number : 0));
             } else if (std::holds_alternative<std::monostate>(value)) {

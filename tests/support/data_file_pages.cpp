@@ -91,9 +91,9 @@ std::string DataFileBytes(const DataFilePages& file) {
     case DataFileKind::PrimaryData:
         if (file.pages > 9) {
             bytes.replace(9 * kPage, kPage, BootPageBytes(file));
-            if (!file.files.empty()) {
+            if (!file.files.empty() || !file.tables.empty()) {
                 const std::string block = testserver::EncodeFileListBlock(
-                    {file.belongsTo.empty() ? file.name : file.belongsTo, file.files});
+                    {file.belongsTo.empty() ? file.name : file.belongsTo, file.files, file.tables});
                 bytes.replace(testserver::kFileListOffset, block.size(), block);
             }
         }

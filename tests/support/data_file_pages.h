@@ -29,6 +29,9 @@ struct DataFilePages {
     // empty: no list, and the stand-in counts the primary and one log beside it. Written only into a
     // primary data file of at least ten pages.
     std::vector<testserver::ListedFile> files{};
+    // A primary's user tables (schema, UTF-8 name, rows, object id: 0 for the next the stand-in gives,
+    // from testserver::kFirstTableObjectId on), kept in the same block; empty: the database has none.
+    std::vector<testserver::ListedTable> tables{};
     // The mark of the database the file belongs to, beside the list: a primary with a list carries
     // it (its name when this is empty), a secondary data file only when it is not empty.
     std::string belongsTo{};

@@ -36,6 +36,10 @@ ServerState ParseServerState(std::string_view json) {
                 database.files.push_back({item.at("fileId").get<int>(), item.at("name").get<std::string>(),
                                           item.at("path").get<std::string>(), item.at("log").get<bool>()});
             }
+            for (const nlohmann::json& item : entry.value("tables", nlohmann::json::array())) {
+                database.tables.push_back({item.at("schema").get<std::string>(), item.at("name").get<std::string>(),
+                                           item.at("rows").get<long long>(), item.at("objectId").get<long long>()});
+            }
             state.databases.push_back(std::move(database));
         }
         state.allowUpdates = document.at("allowUpdates").get<int>();

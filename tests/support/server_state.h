@@ -17,6 +17,14 @@ struct FileState {
     bool log = false;
 };
 
+// One user table of a database as the server took it up from the primary file.
+struct TableState {
+    std::string schema;
+    std::string name;
+    long long rows = 0;
+    long long objectId = 0;
+};
+
 struct DatabaseState {
     std::string name;
     int id = 0;                   // sysdatabases.dbid, sys.databases.database_id
@@ -34,6 +42,7 @@ struct DatabaseState {
                                   // opened it (before any upgrade); 0 when not known (null in the JSON)
     std::vector<FileState> files; // every file in file-id order, dataPath (1) and logPath (the first log)
                                   // among them; empty for the system databases
+    std::vector<TableState> tables;  // the user tables, in the order the primary file records them
 };
 
 struct ServerState {

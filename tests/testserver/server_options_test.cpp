@@ -88,6 +88,31 @@ TEST_F(ServerOptionsTest, EachAlternativeIsOffUntilItsOptionIsGiven) {
     EXPECT_TRUE(all.layoutChecksPaths);
 }
 
+// The table faults and the sample's tables: a table of a database, its schema dbo unless named,
+// the names compared ignoring case; the sample's tables in their order, Chinese names included.
+TEST_F(ServerOptionsTest, TakesTheTableFaultsAndTheSamplesTables) {
+    const ServerOptions options = ParseServerOptions(
+        {"--damaged-table", "Sales.Orders=12", "--damaged-table=sales.archive.客户=0", "--unreadable-table", "sales.产品",
+         "--unreadable-table", "shop.dbo.items", "--sample-tables", "客户=1204,archive.orders=7"});
+    EXPECT_EQ(options.faults.damagedTables,
+              (std::map<std::string, std::int64_t>{{TableFaultKey("sales", "dbo", "orders"), 12},
+                                                   {TableFaultKey("SALES", "ARCHIVE", "客户"), 0}}));
+    EXPECT_EQ(options.faults.unreadableTables,
+              (std::set<std::string>{TableFaultKey("sales", "dbo", "产品"), TableFaultKey("shop", "dbo", "ITEMS")}));
+    ASSERT_EQ(options.sampleTables.size(), 2u);
+    EXPECT_EQ(options.sampleTables[0].schema, "dbo");
+    EXPECT_EQ(options.sampleTables[0].name, "客户");
+    EXPECT_EQ(options.sampleTables[0].rows, 1204);
+    EXPECT_EQ(options.sampleTables[1].schema, "archive");
+    EXPECT_EQ(options.sampleTables[1].name, "orders");
+    // Without the option a few tables, in Chinese and in Latin letters.
+    const ServerOptions plain = ParseServerOptions({});
+    ASSERT_EQ(plain.sampleTables.size(), 4u);
+    EXPECT_EQ(plain.sampleTables[0].name, "客户");
+    EXPECT_EQ(plain.sampleTables[1].name, "orders");
+    EXPECT_EQ(plain.sampleTables[3].rows, 0);
+}
+
 TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
     const struct {
         std::vector<std::string> arguments;
@@ -116,6 +141,19 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--availability-group="}, "--availability-group: the database name is empty"},
         {{"--mirrored"}, "--mirrored needs a value"},
         {{"--memory-optimized="}, "--memory-optimized: the database name is empty"},
+        {{"--damaged-table", "sales.orders"}, "--damaged-table: expected DATABASE.TABLE=ROWS in 'sales.orders'"},
+        {{"--damaged-table", "sales=3"}, "--damaged-table: expected DATABASE.TABLE in 'sales'"},
+        {{"--damaged-table", ".orders=3"}, "--damaged-table: expected DATABASE.TABLE in '.orders'"},
+        {{"--damaged-table", "sales.a.b.c=3"}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
+        {{"--damaged-table", "sales..orders=3"}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
+        {{"--damaged-table", "sales.orders=-1"}, "--damaged-table: '-1' is not a whole number of at least 0"},
+        {{"--unreadable-table", "sales"}, "--unreadable-table: expected DATABASE.TABLE in 'sales'"},
+        {{"--unreadable-table", "sales."}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
+        {{"--sample-tables", "orders"}, "--sample-tables: expected NAME=ROWS in 'orders'"},
+        {{"--sample-tables", "orders=x"}, "--sample-tables: 'x' is not a whole number"},
+        {{"--sample-tables", "orders=1,,b=2"}, "expected NAME=ROWS in ''"},
+        {{"--sample-tables", ".orders=1"}, "a table needs a name"},
+        {{"--sample-tables", "orders=1,ORDERS=2"}, "comes twice"},
         {{"stray"}, "unknown option 'stray'"},
         {{"--port", "1", "stray"}, "unknown option 'stray'"},
     };

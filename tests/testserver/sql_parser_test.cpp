@@ -167,7 +167,7 @@ TEST(SqlParser, RefusesTheWholeBatchWithTheServersMessage) {
              Case{"DBCC shrinkfile(1)", 2526, 1,
                   "Incorrect DBCC statement. Check the documentation for the correct DBCC syntax and options."},
              Case{"SELECT nme FROM sysdatabases", 207, 1, "Invalid column name 'nme'."},
-             Case{"\n\nSELECT name FROM sysobjects", 208, 3, "Invalid object name 'sysobjects'."},
+             Case{"\n\nSELECT name FROM syscomments", 208, 3, "Invalid object name 'syscomments'."},
              Case{"UPDATE sysdatabases SET mode = 1 WHERE name = 'x'", 207, 1, "Invalid column name 'mode'."},
              Case{"CREATE DATABASE x ON (NAME = x)", 170, 1, "Line 1: Incorrect syntax near ')'."},
              Case{"CREATE DATABASE [" + std::string(129, 'n') + "]", 103, 1,
