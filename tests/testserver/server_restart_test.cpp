@@ -167,6 +167,14 @@ TEST(ServerRestart, AStateFileThatHoldsNoCatalogueStopsTheStart) {
              Case{"{\"databases\": [", "parse error"},
              Case{"{\"databases\": []}", "allowUpdatesConfigured"},
              Case{"{\"databases\": [{\"name\": \"x\"}], \"allowUpdatesConfigured\": 0}", "status"},
+             Case{"{\"databases\": [{\"name\": \"x\", \"status\": 0, \"dataPath\": \"\", \"logPath\": \"\", \"attachedContent\": \"none\", \"digest\": \"\", \"fileVersion\": null, \"files\": [], \"tables\": {}}], \"allowUpdatesConfigured\": 0}", "the tables of 'x' are not a list"},
+             Case{"{\"databases\": [{\"name\": \"x\", \"status\": 0, \"dataPath\": \"\", \"logPath\": \"\", \"attachedContent\": \"none\", \"digest\": \"\", \"fileVersion\": null, \"files\": [], \"tables\": [{\"schema\": \"dbo\", \"name\": \"t\", \"rows\": -1, "
+                  "\"objectId\": 5}]}], \"allowUpdatesConfigured\": 0}",
+                  "a table of 'x' without"},
+             Case{"{\"databases\": [{\"name\": \"x\", \"status\": 0, \"dataPath\": \"\", \"logPath\": \"\", \"attachedContent\": \"none\", \"digest\": \"\", \"fileVersion\": null, \"files\": [], \"tables\": [{\"schema\": \"dbo\", \"name\": \"t\", \"rows\": 1, "
+                  "\"objectId\": 5}, {\"schema\": \"dbo\", \"name\": \"T\", \"rows\": 1, \"objectId\": 6}]}], "
+                  "\"allowUpdatesConfigured\": 0}",
+                  "table 'T' of 'x' twice"},
          }) {
         SCOPED_TRACE(c.content);
         std::ofstream(statePath, std::ios::binary | std::ios::trunc) << c.content;
