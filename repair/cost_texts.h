@@ -14,6 +14,10 @@ inline std::string TablesLostRows(std::size_t tables, std::string_view rows, boo
     return std::to_string(tables) + " 张表少了行，共" + (approximate ? "约 " : " ") + std::string(rows) + " 行";
 }
 inline std::string IndexesRebuilt(int indexes) { return std::to_string(indexes) + " 个索引已重建"; }
+inline constexpr std::string_view kSameRowsAs = "所有表的行数与修复前相同";
+inline std::string ApproximateTables(std::size_t tables) {
+    return std::to_string(tables) + " 张表未能清点，按目录中的行数（约数）比较";
+}
 inline constexpr std::string_view kListSeparator = "；";
 inline constexpr std::string_view kEnd = "。";
 inline constexpr std::string_view kApproximate = "约 ";

@@ -118,11 +118,11 @@ std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vecto
             return;
         }
         if (!id) return;
+        // A repair's own line names its object too ("Repair: Deleted record for object ID N"): a
+        // driver that reports the errors before the other messages keeps their pairs apart.
+        last = id;
         if (number == kIndexRebuilt) ++of(*id).indexesRebuilt;
-        if (severity > 10) {
-            ++of(*id).errors;
-            last = id;
-        }
+        if (severity > 10) ++of(*id).errors;
     };
     std::optional<std::int64_t> last;
     bool fromRows = false;
@@ -174,23 +174,31 @@ std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const
 std::string CostLine(const std::vector<TableCost>& costs) {
     if (costs.empty()) return std::string(kNoTables);
     std::size_t tables = 0;
+    std::size_t approximateTables = 0;
     std::int64_t rows = 0;
     bool approximate = false;
     int indexes = 0;
     for (const TableCost& cost : costs) {
         indexes += cost.findings.indexesRebuilt;
+        const bool estimated = cost.beforeApproximate || cost.afterApproximate;
+        if (estimated) ++approximateTables;
         if (!cost.lost || *cost.lost <= 0) continue;
         ++tables;
         rows += *cost.lost;
-        approximate = approximate || cost.beforeApproximate || cost.afterApproximate;
+        approximate = approximate || estimated;
     }
     std::string line;
     if (tables > 0) line = TablesLostRows(tables, WithThousands(rows), approximate);
     if (indexes > 0) line += (line.empty() ? "" : std::string(kListSeparator)) + IndexesRebuilt(indexes);
-    return line.empty() ? std::string(kSameRows) : line + std::string(kEnd);
+    if (line.empty() && approximateTables == 0) return std::string(kSameRows);
+    if (line.empty()) line = std::string(kSameRowsAs);
+    // What was not counted is said, so that "the same" is never taken for more than was measured.
+    if (approximateTables > 0) line += std::string(kListSeparator) + ApproximateTables(approximateTables);
+    return line + std::string(kEnd);
 }
 
 std::vector<std::string> CostLines(const std::vector<TableCost>& costs) {
+    if (costs.empty()) return {};
     std::vector<std::string> lines = {std::string(kTableColumn) + " | " + std::string(kBeforeColumn) + " | " +
                                       std::string(kAfterColumn) + " | " + std::string(kLostColumn) + " | " +
                                       std::string(kDoneColumn)};

@@ -37,8 +37,8 @@ struct RepairFindings {
     int indexesRebuilt = 0;
 };
 
-// The findings per object id, from the check's messages ("Object ID N" in their texts; a repair
-// message counts for the object of the error before it) or, where the server gave them, from its
+// The findings per object id, from the check's messages ("Object ID N" in their texts; "The error has
+// been repaired." counts for the object named last before it) or, where the server gave them, from its
 // TABLERESULTS rows (read by column name: Error, Level, ObjectId).
 std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vector<ServerMessage>& messages,
                                                                  const std::vector<ResultSet>& tableResults = {});
@@ -63,7 +63,8 @@ std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const
 // "2 张表少了行，共 1,204 行；1 个索引已重建。", "所有表的行数与修复前相同。", approximate figures marked.
 std::string CostLine(const std::vector<TableCost>& costs);
 
-// The report's lines, one per table: name, rows before, after, the difference, what the repair did.
+// The report's lines, its heading first, then one per table: name, rows before, after, the
+// difference, what the repair did; none without tables.
 std::vector<std::string> CostLines(const std::vector<TableCost>& costs);
 
 // The same as CSV (RFC 4180, UTF-8 with a byte order mark so that a spreadsheet reads the Chinese).

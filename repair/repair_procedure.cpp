@@ -395,8 +395,17 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
                 table.counted = RowCountOf(sets.front().rows.front().front());
             if (!table.counted) table.problem = std::string(kUnreadableBefore);
         } catch (const Exception&) {
-            // A page the server cannot read: the catalogue's count stands in, marked.
+            // A page the server cannot read: the catalogue's count stands in, marked. An error of
+            // that severity (824) ends the connection: the run logs in again before it goes on, and
+            // counts no more when it cannot.
             table.problem = std::string(countStopped_ ? kCountStopped : kUnreadableBefore);
+            try {
+                steps_.query().SetConnectionString(
+                    BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+                steps_.query().Open();
+            } catch (const Exception&) {
+                countStopped_ = true;
+            }
         }
     }
     if (request_.countBudget.count() > 0 && !order.empty()) front_.WithdrawStop();
@@ -534,8 +543,11 @@ RunEnd RepairRun::End() const {
         for (std::size_t i = 0; i + 1 < texts.size(); ++i) end.notices.push_back(Notice(EndNotice::Kind::Information, texts[i]));
         EndNotice result = Notice(EndNotice::Kind::Result, texts.back());
         result.note = costNote_.empty() ? reportNote_ : Join(reportNote_, Join("\n", costNote_));
-        result.cost = report_.costLine;
-        result.costTable = report_.costTable;
+        // A database without user tables has nothing to cost: the report alone says so.
+        if (!report_.costTable.empty()) {
+            result.cost = report_.costLine;
+            result.costTable = report_.costTable;
+        }
         result.details = details_;
         result.reportSaved = reportSaved_;
         end.notices.push_back(std::move(result));

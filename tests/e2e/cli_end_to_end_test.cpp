@@ -2,6 +2,7 @@
 // without a display, against the stand-in server in 2000 mode and playing SQL Server 2019, with
 // real files. Through pipes (no terminal) and through a pseudo-terminal (the prompts, Ctrl-C).
 
+#include "repair/cost_texts.h"
 #include "repair/refusal_texts.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
@@ -40,6 +41,11 @@ using ::testing::Not;
 
 constexpr auto kPromptDeadline = std::chrono::seconds(30);
 const std::vector<std::string> kServer2019 = {"--product-version", "15.0.2000.5"};
+
+std::vector<std::string> With(std::vector<std::string> first, const std::vector<std::string>& then) {
+    first.insert(first.end(), then.begin(), then.end());
+    return first;
+}
 // What would let the program reach a display, and the window's test platform.
 const std::vector<std::string> kNoDisplay = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SQLCMDPASSWORD",
                                              "SQLCMDSERVER", "SQLCMDUSER"};
@@ -491,6 +497,52 @@ TEST_F(CliEndToEnd, WhatTheServersViewsSayOfARegisteredDatabaseComesBeforeAnythi
         EXPECT_THAT(out + err, HasSubstr(c.said(data)));
         EXPECT_EQ(FilesIn(data), before);
         EXPECT_EQ(ChangingBatches(server->BatchLog()).size(), changing);
+    }
+}
+
+// What the repair cost, as the command line says it against the stand-in on both generations: no
+// damage says the rows are the same; two damaged tables are named with the rows each lost, and the
+// CSV beside the report holds every table; a table that could not be counted before is never given an
+// exact loss.
+TEST_F(CliEndToEnd, TheResultSaysWhatTheRepairCostPerTable) {
+    const std::vector<testserver::ListedTable> tables = {{"dbo", "客户", 1204, 0}, {"dbo", "orders", 5000, 0},
+                                                         {"dbo", "产品", 311, 0}};
+    struct Case {
+        std::string what;
+        std::vector<std::string> serverArgs;
+        int version;
+        std::string line;
+        std::vector<std::string> rows;  // lines of the table that must be there
+    };
+    const std::vector<std::string> damaged = {"--damaged-table", "sales.客户=4", "--damaged-table", "sales.orders=1200"};
+    const Case cases[] = {
+        {"2000, nothing damaged", {}, 539, std::string(CostText::kSameRows), {"  产品 | 311 | 311 | 0 | 无"}},
+        {"2000, two damaged tables", damaged, 539, "2 张表少了行，共 1,204 行。",
+         {"  客户 | 1,204 | 1,200 | 4 | 发现 1 处错误，已修复 1 处", "  orders | 5,000 | 3,800 | 1,200 | 发现 1 处错误，已修复 1 处",
+          "  产品 | 311 | 311 | 0 | 无"}},
+        {"2019, two damaged tables", With(kServer2019, damaged), 904, "2 张表少了行，共 1,204 行。",
+         {"  客户 | 1,204 | 1,200 | 4 | 发现 1 处错误，已修复 1 处"}},
+        {"2019, a table unreadable before", With(kServer2019, {"--unreadable-table", "sales.产品"}), 904,
+         "所有表的行数与修复前相同；1 张表未能清点，按目录中的行数（约数）比较。",
+         {"  产品 | 约 311（修复前无法读取） | 311 | 约 0 | 发现 1 处错误，已修复 1 处"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        StartServer(c.serverArgs);
+        dataContent = testing::DataFileBytes(
+            {.version = c.version, .createVersion = c.version, .cleanlyShutDown = false, .tables = tables});
+        Write(DataFile(), dataContent);
+        Write(data / "sales_log.ldf", "damaged log");
+        Run(Repair({"--yes", "--no-copy"}, {RightPassword()}));
+        EXPECT_THAT(out, HasSubstr(c.line + "\n")) << err;
+        for (const std::string& row : c.rows) EXPECT_THAT(out, HasSubstr(row + "\n"));
+        std::string csv;
+        for (const auto& entry : fs::directory_iterator(data)) {
+            if (entry.path().extension() == ".csv") csv = Read(entry.path());
+        }
+        EXPECT_THAT(csv, HasSubstr("客户,"));
+        EXPECT_THAT(csv, HasSubstr("orders,"));
     }
 }
 

@@ -83,7 +83,7 @@ TEST(RepairCost, TheLineSaysWhatWasLostAndNoMoreThanWasMeasured) {
           "产品 | 3 | 3 | 0 | 无"}},
         {"the count before failed: the catalogue's stands in, marked",
          {table(7, "客户", std::nullopt, 1204, std::string(kUnreadableBefore))}, {table(7, "客户", 1100, 1100)}, {{7, {1, 1, 0}}},
-         "1 张表少了行，共约 104 行。", {"客户 | 约 1,204（修复前无法读取） | 1,100 | 约 104 | 发现 1 处错误，已修复 1 处"}},
+         "1 张表少了行，共约 104 行；1 张表未能清点，按目录中的行数（约数）比较。", {"客户 | 约 1,204（修复前无法读取） | 1,100 | 约 104 | 发现 1 处错误，已修复 1 处"}},
         {"no user table", {}, {}, {}, std::string(kNoTables), {}},
     };
     for (const Case& c : cases) {
@@ -91,7 +91,7 @@ TEST(RepairCost, TheLineSaysWhatWasLostAndNoMoreThanWasMeasured) {
         const std::vector<TableCost> costs = CompareTables(c.before, c.after, c.findings);
         EXPECT_EQ(CostLine(costs), c.line);
         std::vector<std::string> lines = CostLines(costs);
-        lines.erase(lines.begin());  // the heading
+        if (!lines.empty()) lines.erase(lines.begin());  // the heading
         EXPECT_EQ(lines, c.lines);
     }
 }

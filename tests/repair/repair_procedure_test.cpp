@@ -386,7 +386,7 @@ TEST_F(RepairProcedure, TheResultSaysWhatTheCheckCostPerTable) {
     const Case cases[] = {
         {"2000", "8.00.2039", 539, std::chrono::seconds(120), "1 张表少了行，共 4 行。", "客户 | 1,204 | 1,200 | 4 | 无"},
         {"2019", "15.0.2000.5", 904, std::chrono::seconds(120), "1 张表少了行，共 4 行。", "客户 | 1,204 | 1,200 | 4 | 无"},
-        {"no budget", "8.00.2039", 539, std::chrono::seconds(0), "1 张表少了行，共约 4 行。",
+        {"no budget", "8.00.2039", 539, std::chrono::seconds(0), "1 张表少了行，共约 4 行；2 张表未能清点，按目录中的行数（约数）比较。",
          "客户 | 约 1,204（未清点） | 约 1,200 | 约 4 | 无"},
     };
     for (const Case& c : cases) {
