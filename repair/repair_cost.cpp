@@ -114,7 +114,16 @@ std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vecto
     };
     const auto take = [&](int number, int severity, std::optional<std::int64_t> id, std::optional<std::int64_t>& last) {
         if (number == kErrorRepaired) {
-            if (last) ++of(*last).repaired;
+            // To the object named last, unless all its errors are repaired already: then to the first
+            // with one left (the driver may give every error before the repairs' lines).
+            std::optional<std::int64_t> target = last;
+            if (!target || found[*target].repaired >= found[*target].errors) {
+                const auto open = std::find_if(order.begin(), order.end(), [&](std::int64_t id) {
+                    return found[id].repaired < found[id].errors;
+                });
+                if (open != order.end()) target = *open;
+            }
+            if (target) ++of(*target).repaired;
             return;
         }
         if (!id) return;

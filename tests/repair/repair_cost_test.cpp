@@ -49,6 +49,22 @@ TEST(RepairCost, TheChecksFindingsAreCountedPerObject) {
     EXPECT_EQ(findings[1].second.repaired, 1);
     EXPECT_EQ(findings[1].second.indexesRebuilt, 1);
 
+    // A driver that gives every error first: each repair still goes to an object with an error left.
+    const std::vector<ServerMessage> errorsFirst = {
+        {8928, 1, 16, 1, "Object ID 7, index ID 0: Page (1:80) could not be processed."},
+        {8928, 1, 16, 1, "Object ID 9, index ID 0: Page (1:81) could not be processed."},
+        {8928, 1, 16, 1, "Object ID 11, index ID 0: Page (1:82) could not be processed."},
+        {7916, 1, 10, 1, "Repair: Deleted record for object ID 7, index ID 0, on page (1:80), slot 0."},
+        {8911, 1, 10, 1, "The error has been repaired."},
+        {7916, 1, 10, 1, "Repair: Deleted record for object ID 9, index ID 0, on page (1:81), slot 0."},
+        {8911, 1, 10, 1, "The error has been repaired."},
+        {8911, 1, 10, 1, "The error has been repaired."},
+    };
+    for (const auto& [id, found] : FindingsOf(errorsFirst)) {
+        EXPECT_EQ(found.errors, 1) << id;
+        EXPECT_EQ(found.repaired, 1) << id;
+    }
+
     const ResultSet rows{{"Error", "Level", "State", "MessageText", "ObjectId"},
                          {{"8928", "16", "1", "…", "7"}, {"8911", "10", "1", "The error has been repaired.", "0"}}};
     const auto fromRows = FindingsOf(said, {rows});
