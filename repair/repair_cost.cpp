@@ -80,8 +80,9 @@ std::optional<std::int64_t> RowCountOf(std::string_view text) { return Integer(t
 
 std::string WithThousands(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return value < 0 ? "-" + digits : digits;
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+    if (value < 0) digits.insert(0, 1, '-');
+    return digits;
 }
 
 std::optional<std::vector<TableRows>> TablesOfCatalogue(const ResultSet& set) {
@@ -225,7 +226,10 @@ std::vector<std::string> CostLines(const std::vector<TableCost>& costs) {
 std::string CostCsv(const std::vector<TableCost>& costs) {
     std::string csv = "\xEF\xBB\xBF";
     const auto line = [&csv](const std::vector<std::string>& fields) {
-        for (std::size_t i = 0; i < fields.size(); ++i) csv += (i == 0 ? "" : ",") + Field(fields[i]);
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) csv += ',';
+            csv += Field(fields[i]);
+        }
         csv += "\r\n";
     };
     line({std::string(kTableColumn), std::string(kBeforeColumn), std::string(kAfterColumn), std::string(kLostColumn),
