@@ -513,6 +513,7 @@ TEST_F(CliEndToEnd, TheResultSaysWhatTheRepairCostPerTable) {
         int version;
         std::string line;
         std::vector<std::string> rows;  // lines of the table that must be there
+        std::vector<std::string> repairArgs = {};
     };
     const std::vector<std::string> damaged = {"--damaged-table", "sales.客户=4", "--damaged-table", "sales.orders=1200"};
     const Case cases[] = {
@@ -525,6 +526,10 @@ TEST_F(CliEndToEnd, TheResultSaysWhatTheRepairCostPerTable) {
         {"2019, a table unreadable before", With(kServer2019, {"--unreadable-table", "sales.产品"}), 904,
          "所有表的行数与修复前相同；1 张表未能清点，按目录中的行数（约数）比较。",
          {"  产品 | 约 311（修复前无法读取） | 311 | 约 0 | 发现 1 处错误，已修复 1 处"}},
+        // The first count outlasts the budget: the larger tables keep the catalogue's figures, marked.
+        {"2000, the budget running out", {"--delay-statement", "1500:COUNT_BIG"}, 539,
+         "所有表的行数与修复前相同；2 张表未能清点，按目录中的行数（约数）比较。",
+         {"  产品 | 311 | 311 | 0 | 无", "  客户 | 约 1,204（超出清点时间） | 约 1,204 | 约 0 | 无"}, {"--count-budget", "1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -534,7 +539,9 @@ TEST_F(CliEndToEnd, TheResultSaysWhatTheRepairCostPerTable) {
             {.version = c.version, .createVersion = c.version, .cleanlyShutDown = false, .tables = tables});
         Write(DataFile(), dataContent);
         Write(data / "sales_log.ldf", "damaged log");
-        Run(Repair({"--yes", "--no-copy"}, {RightPassword()}));
+        std::vector<std::string> arguments = {"--yes", "--no-copy"};
+        arguments.insert(arguments.end(), c.repairArgs.begin(), c.repairArgs.end());
+        Run(Repair(arguments, {RightPassword()}));
         EXPECT_THAT(out, HasSubstr(c.line + "\n")) << err;
         for (const std::string& row : c.rows) EXPECT_THAT(out, HasSubstr(row + "\n"));
         std::string csv;
