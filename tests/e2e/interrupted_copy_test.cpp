@@ -82,6 +82,22 @@ public:
     }
 };
 
+// The repair of the database sales from that data file with its safety copy, every question answered yes.
+void RepairWithTheCopy(const fs::path& dataFile, const testing::TestServer& server) {
+    RunRequest request;
+    request.dataFilePath = dataFile.string();
+    request.databaseName = "sales";
+    request.serverName = server.Address();
+    request.login = server.Login();
+    request.password = SecretText(server.Password());
+    request.safetyCopy = true;
+    YesFront front;
+    OdbcQuery query;
+    query.SetConnectionTimeout(std::chrono::seconds(5));
+    PosixFileSystem files;
+    RunRepair(request, front, query, files);
+}
+
 class InterruptedCopy : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,22 +132,9 @@ TEST_F(InterruptedCopy, KilledRunLeavesNoCopyOrAWholeOne) {
         options.extraArgs = c.serverArgs;
         testing::TestServer server(options);
 
-        const testing::Interruption killed = testing::KillWhileWriting(
-            [&] {
-                RunRequest request;
-                request.dataFilePath = dataFile.string();
-                request.databaseName = "sales";
-                request.serverName = server.Address();
-                request.login = server.Login();
-                request.password = SecretText(server.Password());
-                request.safetyCopy = true;
-                YesFront front;  // the data file has no header: go on all the same
-                OdbcQuery query;
-                query.SetConnectionTimeout(std::chrono::seconds(5));
-                PosixFileSystem files;
-                RunRepair(request, front, query, files);
-            },
-            unfinished.string());
+        // The data file has no header: the front's yes goes on all the same.
+        const testing::Interruption killed =
+            testing::KillWhileWriting([&] { RepairWithTheCopy(dataFile, server); }, unfinished.string());
 
         ASSERT_TRUE(killed.killedWhileWriting);
         EXPECT_TRUE(!fs::exists(copy) || HoldsTheWholeDataFile(copy));
@@ -172,22 +175,8 @@ TEST_F(InterruptedCopy, KilledDuringTheSecondFilesCopyEveryFileComesBack) {
     WriteDataFile(secondary, secondaryPages);
     testing::TestServer server;
 
-    const testing::Interruption killed = testing::KillWhileWriting(
-        [&] {
-            RunRequest request;
-            request.dataFilePath = dataFile.string();
-            request.databaseName = "sales";
-            request.serverName = server.Address();
-            request.login = server.Login();
-            request.password = SecretText(server.Password());
-            request.safetyCopy = true;
-            YesFront front;
-            OdbcQuery query;
-            query.SetConnectionTimeout(std::chrono::seconds(5));
-            PosixFileSystem files;
-            RunRepair(request, front, query, files);
-        },
-        secondary.string() + ".before-repair.partial");
+    const testing::Interruption killed = testing::KillWhileWriting([&] { RepairWithTheCopy(dataFile, server); },
+                                                                   secondary.string() + ".before-repair.partial");
     ASSERT_TRUE(killed.killedWhileWriting);
     ASSERT_TRUE(fs::exists(folder / "sales_2.ndf1"));
 
