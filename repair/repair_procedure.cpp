@@ -421,7 +421,7 @@ void RepairRun::ReportCost() {
         if (std::find(std::begin(checks), std::end(checks), group.step) != std::end(checks))
             said.insert(said.end(), group.messages.begin(), group.messages.end());
     }
-    // The second check of a 2000-generation server finds what the first left: the first's findings count.
+    // Both checks of a 2000-generation server count: the second finds only what the first left.
     const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said));
     report_.costLine = CostLine(costs);
     report_.costTable = CostLines(costs);
