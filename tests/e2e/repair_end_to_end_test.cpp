@@ -604,29 +604,41 @@ std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::strin
 // What the repair cost, in the window: the line right under "修复完成" in the result dialog, the table
 // of tables in its details, and the CSV beside the report; a table unreadable before is marked.
 TEST_F(RepairEndToEnd, TheResultDialogSaysWhatTheRepairCost) {
-    StartServer({"--damaged-table", "sales.客户=4", "--damaged-table", "sales.orders=1200", "--unreadable-table",
-                 "sales.产品"});
-    const fs::path dataFile = data / "sales_Data.MDF";
-    Write(dataFile, testing::DataFileBytes({.version = 539,
-                                            .createVersion = 539,
-                                            .cleanlyShutDown = false,
-                                            .tables = {{"dbo", "客户", 1204, 0}, {"dbo", "orders", 5000, 0},
-                                                       {"dbo", "产品", 311, 0}}}));
-    Write(data / "sales_log.ldf", "damaged log");
-    OpenWindow();
-    Choose(dataFile);
-    Repair();
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "2019" : "2000");
+        SetUp();
+        std::vector<std::string> arguments = {"--damaged-table", "sales.客户=4", "--damaged-table", "sales.orders=1200",
+                                              "--unreadable-table", "sales.产品"};
+        if (later) arguments.insert(arguments.end(), {"--product-version", "15.0.2000.5"});
+        StartServer(arguments);
+        const fs::path dataFile = data / "sales_Data.MDF";
+        const int version = later ? 904 : 539;
+        Write(dataFile, testing::DataFileBytes({.version = version,
+                                                .createVersion = version,
+                                                .cleanlyShutDown = false,
+                                                .tables = {{"dbo", "客户", 1204, 0}, {"dbo", "orders", 5000, 0},
+                                                           {"dbo", "产品", 311, 0}}}));
+        Write(data / "sales_log.ldf", "damaged log");
+        OpenWindow();
+        Choose(dataFile);
+        Repair();
 
-    EXPECT_THAT(Information(), ElementsAre("修复完成"));
-    const auto& results = InformationDialog::testHook().results();
-    ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].note.substr(0, results[0].note.find('\n')),
-              "2 张表少了行，共 1,204 行；1 张表未能清点，按目录中的行数（约数）比较。");
-    EXPECT_THAT(results[0].details, HasSubstr("orders | 5,000 | 3,800 | 1,200 | 发现 1 处错误，已修复 1 处"));
-    EXPECT_THAT(results[0].details, HasSubstr("产品 | 约 311（修复前无法读取） | 311 | 约 0"));
-    const std::vector<fs::path> csv = FilesStartingWith(data, "sales_repair_");
-    ASSERT_EQ(csv.size(), 2u);  // the report and its table
-    EXPECT_THAT(Read(csv[0].extension() == ".csv" ? csv[0] : csv[1]), HasSubstr("orders,5000,3800,1200,"));
+        // A later server's single check reports the errors it repaired: the run does not call that proven.
+        if (!later) {
+            EXPECT_THAT(Information(), ElementsAre("修复完成"));
+        }
+        const auto& results = InformationDialog::testHook().results();
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(results[0].note.substr(0, results[0].note.find('\n')),
+                  "2 张表少了行，共 1,204 行；1 张表未能清点，按目录中的行数（约数）比较。");
+        EXPECT_THAT(results[0].details, HasSubstr("orders | 5,000 | 3,800 | 1,200 | 发现 1 处错误，已修复 1 处"));
+        EXPECT_THAT(results[0].details, HasSubstr("产品 | 约 311（修复前无法读取） | 311 | 约 0"));
+        const std::vector<fs::path> csv = FilesStartingWith(data, "sales_repair_");
+        ASSERT_EQ(csv.size(), 2u);  // the report and its table
+        EXPECT_THAT(Read(csv[0].extension() == ".csv" ? csv[0] : csv[1]), HasSubstr("orders,5000,3800,1200,"));
+        form.reset();
+        TearDown();
+    }
 }
 
 TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {

@@ -411,6 +411,27 @@ TEST_F(RepairProcedure, TheResultSaysWhatTheCheckCostPerTable) {
     }
 }
 
+// The counting stopped by the user: the count under way is cancelled, the rest are not sent, the
+// figures are the catalogue's, marked, and the repair goes on; the counting after the checks asks anew.
+TEST_F(RepairProcedure, StoppingTheCountingLeavesTheCataloguesFiguresAndTheRepairGoesOn) {
+    query.userTables = {{"7", "dbo", "客户", "1204"}, {"9", "dbo", "orders", "10"}};
+    int counts = 0;
+    query.on["count"] = [&] {
+        ++counts;
+        ASSERT_TRUE(window.stop);
+        EXPECT_EQ(window.stopQuestion, CostText::kConfirmStopCount);
+        window.stop();
+        throw DatabaseError("Operation canceled");
+    };
+    Run();
+    // Stopped before the checks and, asked again, after them: one count sent each time.
+    EXPECT_EQ(counts, 2);
+    EXPECT_EQ(query.cancels, 2);
+    ASSERT_EQ(window.results.size(), 1u);
+    EXPECT_EQ(window.results[0].text, kRepairDone);
+    EXPECT_THAT(window.results[0].costTable, ::testing::Contains("客户 | 约 1,204（清点已停止） | 约 1,204 | 约 0 | 无"));
+}
+
 // A database registered under another name on the data file's or the log's path stops the run
 // before any file moves, whichever generation the server is; so does a failed read of the files.
 TEST_F(RepairProcedure, FileRegisteredToAnotherDatabaseStopsTheRunBeforeAnyFileMoves) {
