@@ -3,6 +3,7 @@
 #include "repair/database_files.h"
 
 #include "repair/run_paths.h"
+#include "repair/step_runner.h"
 #include "repair/text_parts.h"
 
 #include <algorithm>
@@ -14,22 +15,17 @@ namespace {
 // sysfiles' status bit of a log file.
 constexpr long kLogFileStatus = 0x40;
 
-std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view name) {
-    const auto at = std::find_if(set.columns.begin(), set.columns.end(), [name](const std::string& column) {
-        return column.size() == name.size() &&
-               std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) {
-                   const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-                   return lower(a) == lower(b);
-               });
-    });
-    if (at == set.columns.end()) return std::nullopt;
-    return static_cast<std::size_t>(at - set.columns.begin());
-}
-
 // The list's names and paths are fixed-width columns on some servers.
 std::string Trimmed(std::string_view text) {
     const std::size_t end = text.find_last_not_of(' ');
     return std::string(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+}
+
+// The data files first, the primary before the others, each kind in file-id order.
+bool InLayoutOrder(const DatabaseFile& a, const DatabaseFile& b) {
+    if (a.log != b.log) return !a.log;
+    if (a.primary != b.primary) return a.primary;
+    return a.fileId < b.fileId;
 }
 
 }  // namespace
@@ -74,11 +70,7 @@ std::string_view RecordedFileName(std::string_view path) {
 }
 
 DatabaseLayout LocateFiles(std::vector<DatabaseFile> listed, std::string_view primaryPath, const FileSystem& files) {
-    std::stable_sort(listed.begin(), listed.end(), [](const DatabaseFile& a, const DatabaseFile& b) {
-        if (a.log != b.log) return !a.log;
-        if (a.primary != b.primary) return a.primary;
-        return a.fileId < b.fileId;
-    });
+    std::stable_sort(listed.begin(), listed.end(), InLayoutOrder);
     const std::string_view folder = FolderOf(primaryPath);
     for (DatabaseFile& file : listed) {
         if (file.primary) {
@@ -94,16 +86,15 @@ DatabaseLayout LocateFiles(std::vector<DatabaseFile> listed, std::string_view pr
 
 DatabaseLayout RegisteredLayout(const std::vector<DatabaseFile>& registered, std::string_view primaryPath,
                                 const FileSystem& files) {
-    DatabaseLayout layout{true, {}};
-    for (DatabaseFile file : registered) {
-        file.path = file.primary || files.Exists(file.recordedPath) ? file.recordedPath : std::string();
-        if (file.primary) file.path = std::string(primaryPath);
-        layout.files.push_back(std::move(file));
+    DatabaseLayout layout{true, registered};
+    for (DatabaseFile& file : layout.files) {
+        if (file.primary) {
+            file.path = std::string(primaryPath);
+        } else if (files.Exists(file.recordedPath)) {
+            file.path = file.recordedPath;
+        }
     }
-    std::stable_sort(layout.files.begin(), layout.files.end(), [](const DatabaseFile& a, const DatabaseFile& b) {
-        if (a.log != b.log) return !a.log;
-        return a.primary && !b.primary;
-    });
+    std::stable_sort(layout.files.begin(), layout.files.end(), InLayoutOrder);
     return layout;
 }
 

@@ -2,7 +2,9 @@
 
 #include "repair/repair_cost.h"
 
+#include "platform/text/ascii_case.h"
 #include "repair/cost_texts.h"
+#include "repair/step_runner.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,23 +27,11 @@ std::optional<std::int64_t> Integer(std::string_view text) {
     return value;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view name) {
-    for (std::size_t i = 0; i < set.columns.size(); ++i) {
-        const std::string& column = set.columns[i];
-        if (column.size() == name.size() &&
-            std::equal(column.begin(), column.end(), name.begin(), [](char a, char b) { return Lower(a) == Lower(b); }))
-            return i;
-    }
-    return std::nullopt;
-}
-
 // The object id in a message's text ("Object ID 2073058421, index ID 0, ..."); ASCII only, as the
 // server words it.
 std::optional<std::int64_t> ObjectIdIn(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), Lower);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
     const std::string_view marker = "object id ";
     const std::size_t at = lower.find(marker);
     if (at == std::string::npos) return std::nullopt;

@@ -38,6 +38,11 @@ bool IsExpectedRefusal(std::string_view stepName) {
     return stepName == BatchStepName(2) || stepName == kStepOnline;
 }
 
+// The steps of the repair checks with data loss: the two of a 2000-generation server, or the emergency one.
+bool IsRepairCheck(std::string_view stepName) {
+    return stepName == BatchStepName(5) || stepName == BatchStepName(6) || stepName == kStepEmergencyCheck;
+}
+
 EndNotice Notice(EndNotice::Kind kind, std::string text) {
     EndNotice notice;
     notice.kind = kind;
@@ -416,10 +421,8 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
 void RepairRun::ReportCost() {
     if (!tablesBefore_ || !tablesAfter_) return;
     std::vector<ServerMessage> said;
-    const std::string checks[] = {BatchStepName(5), BatchStepName(6), std::string(kStepEmergencyCheck)};
     for (const ReportMessages& group : report_.messages) {
-        if (std::find(std::begin(checks), std::end(checks), group.step) != std::end(checks))
-            said.insert(said.end(), group.messages.begin(), group.messages.end());
+        if (IsRepairCheck(group.step)) said.insert(said.end(), group.messages.begin(), group.messages.end());
     }
     // Both checks of a 2000-generation server count: the second finds only what the first left.
     const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said));
@@ -479,11 +482,9 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
 }
 
 bool RepairRun::NoRepairGetsPast() const {
-    const std::string checks[] = {BatchStepName(5), BatchStepName(6), std::string(kStepEmergencyCheck)};
     bool blocked = false;
     for (const ReportStep& step : report_.steps) {
-        const bool check = std::find(std::begin(checks), std::end(checks), step.name) != std::end(checks);
-        if (check && step.outcome == ReportStep::Outcome::Done) return false;
+        if (IsRepairCheck(step.name) && step.outcome == ReportStep::Outcome::Done) return false;
         if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(step.name)) continue;
         for (const ReportMessages& group : report_.messages) {
             if (group.step != step.name) continue;

@@ -187,11 +187,11 @@ std::vector<std::string> BuildStatusCheck(std::string_view databaseName) {
 namespace {
 
 // ", (NAME = [n], FILENAME = N'p'<options>)" for each secondary data file.
-std::string SecondarySpecs(const std::vector<StubFile>& secondaries, std::string_view options) {
-    std::string specs;
+std::string SecondaryFileClauses(const std::vector<StubFile>& secondaries, std::string_view options) {
+    std::string clauses;
     for (const StubFile& file : secondaries)
-        specs += ", (NAME = " + DelimitName(file.name) + ", FILENAME = " + QuoteText(file.path, true) + std::string(options) + ")";
-    return specs;
+        clauses += ", (NAME = " + DelimitName(file.name) + ", FILENAME = " + QuoteText(file.path, true) + std::string(options) + ")";
+    return clauses;
 }
 
 }  // namespace
@@ -200,7 +200,7 @@ std::vector<std::string> BuildStub2000(std::string_view databaseName, std::strin
                                        const std::vector<StubFile>& secondaries, bool withSize) {
     std::vector<std::string> stub =
         withSize ? BuildBatch(1, databaseName, dataFilePath, {}) : BuildStubWithoutSize(databaseName, dataFilePath);
-    stub.at(1) += SecondarySpecs(secondaries, withSize ? ", SIZE = 1, FILEGROWTH = 10%" : ", FILEGROWTH = 10%");
+    stub.at(1) += SecondaryFileClauses(secondaries, withSize ? ", SIZE = 1, FILEGROWTH = 10%" : ", FILEGROWTH = 10%");
     return stub;
 }
 
@@ -221,7 +221,7 @@ std::vector<std::string> BuildStubWithLog(std::string_view databaseName, std::st
     return {
         "USE MASTER",
         "CREATE DATABASE " + name + " ON (NAME = " + name + ", FILENAME = " + QuoteText(dataFilePath, true) + ")" +
-            SecondarySpecs(secondaries, "") + " LOG ON (NAME = " + DelimitName(std::string(databaseName) + "_log") +
+            SecondaryFileClauses(secondaries, "") + " LOG ON (NAME = " + DelimitName(std::string(databaseName) + "_log") +
             ", FILENAME = " + QuoteText(logFilePath, true) + ")",
         "ALTER DATABASE " + name + " SET OFFLINE",
     };

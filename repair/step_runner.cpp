@@ -3,11 +3,19 @@
 #include "repair/step_runner.h"
 
 #include "platform/errors.h"
+#include "platform/text/ascii_case.h"
 #include "repair/text_parts.h"
 
 #include <algorithm>
 
 namespace quenlor {
+
+std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view name) {
+    for (std::size_t i = 0; i < set.columns.size(); ++i) {
+        if (EqualIgnoringCase(set.columns[i], name)) return i;
+    }
+    return std::nullopt;
+}
 
 ReadValue FirstValue(const ReadSet& read, std::string_view noValue) {
     ReadValue value;

@@ -33,6 +33,10 @@ struct ReadSet {
 // The first value of a read's first row; noValue when it has none, the read's problem when it failed.
 ReadValue FirstValue(const ReadSet& read, std::string_view noValue);
 
+// The index of the result set's column of that name, compared as the server compares names (ASCII
+// letters in either case); none when the set has no such column.
+std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view name);
+
 // The value read as a whole decimal number, or none.
 std::optional<long> NumberIn(const ReadValue& read);
 

@@ -227,10 +227,10 @@ std::optional<ServerMessage> Catalogue::DataFilesRefusal(const Database& databas
     return std::nullopt;
 }
 
-// The first file spec is the primary. Every other data file of the primary's list is looked for at
-// the path of a later file spec that names a file of the same name (the last part of the path,
-// compared ignoring case), else at its recorded path. A spec that names no file of the list is a
-// file of another database; a spec that names one of the list's logs is passed over, as the log is
+// The first FILENAME clause is the primary. Every other data file of the primary's list is looked for at
+// the path of a later clause that names a file of the same name (the last part of the path,
+// compared ignoring case), else at its recorded path. A clause that names no file of the list is a
+// file of another database; a clause that names one of the list's logs is passed over, as the log is
 // rebuilt.
 std::optional<ServerMessage> Catalogue::AttachedDataFiles(const CreateDatabase& statement,
                                                           std::vector<CatalogueFile>& found,
@@ -259,8 +259,8 @@ std::optional<ServerMessage> Catalogue::AttachedDataFiles(const CreateDatabase& 
     found = {{1, name, primaryPath, false}};
     for (const ListedFile& file : listed) {
         if (file.log || file.fileId == 1) continue;
-        const auto spec = named.find(file.fileId);
-        const std::string path = spec != named.end() ? spec->second : file.path;
+        const auto clause = named.find(file.fileId);
+        const std::string path = clause != named.end() ? clause->second : file.path;
         if (!RegularFileExists(OnDisk(path))) {
             return Message(msg::kCannotOpenFile, {path, kFileNotFoundNumber, kFileNotFound});
         }

@@ -411,9 +411,9 @@ TEST(DatabaseFiles, ARebuiltLogLeavesEveryDataFileAndOneLog) {
 }
 
 // CREATE DATABASE ... FOR ATTACH_REBUILD_LOG of a primary that lists several data files: each is
-// looked for where a later file spec of the same file name says, else at its recorded path.
+// looked for where a later FILENAME clause of the same file name says, else at its recorded path.
 TEST(DatabaseFiles, TheAttachFindsEveryDataFileOfThePrimarysList) {
-    enum class Where { Recorded, Moved, MovedUnnamed, Missing, OtherDatabase, UnknownSpec };
+    enum class Where { Recorded, Moved, MovedUnnamed, Missing, OtherDatabase, UnknownFile };
     struct Case {
         std::string what;
         Where where;
@@ -433,7 +433,7 @@ TEST(DatabaseFiles, TheAttachFindsEveryDataFileOfThePrimarysList) {
          "Unable to open the physical file \"{3}\". Operating system error 2", {}},
         {"one missing", Where::Missing, {5120, 1802}, "Unable to open the physical file \"{3}\".", {}},
         {"a secondary of another database", Where::OtherDatabase, {5173, 1802}, mismatch, {}},
-        {"a spec of no listed file", Where::UnknownSpec, {5173, 1802}, mismatch, {}},
+        {"a FILENAME of no listed file", Where::UnknownFile, {5173, 1802}, mismatch, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,18 +442,18 @@ TEST(DatabaseFiles, TheAttachFindsEveryDataFileOfThePrimarysList) {
         fs::create_directories(moved);
         const std::vector<testserver::ListedFile> layout = FileLayout(stand.Folder(), "sales", 3);
         WriteRealFiles(layout, stand.Path("sales.mdf"), k2019, c.where == Where::OtherDatabase ? "hr" : "sales");
-        std::string specs;
+        std::string clauses;
         if (c.where == Where::Moved || c.where == Where::MovedUnnamed) {
             fs::rename(stand.Path("sales_2.ndf"), moved + "SALES_2.ndf");
             fs::rename(stand.Path("sales_3.ndf"), moved + "sales_3.ndf");
             // Named in either order; the log's name is passed over.
-            specs = ", (FILENAME = N'" + moved + "sales_3.ndf'), (FILENAME = N'" + moved + "sales_log.ldf')";
-            if (c.where == Where::Moved) specs += ", (FILENAME = N'" + moved + "SALES_2.ndf')";
+            clauses = ", (FILENAME = N'" + moved + "sales_3.ndf'), (FILENAME = N'" + moved + "sales_log.ldf')";
+            if (c.where == Where::Moved) clauses += ", (FILENAME = N'" + moved + "SALES_2.ndf')";
         }
         if (c.where == Where::Missing) fs::remove(stand.Path("sales_2.ndf"));
-        if (c.where == Where::UnknownSpec) specs = ", (FILENAME = N'" + stand.Path("other.ndf") + "')";
+        if (c.where == Where::UnknownFile) clauses = ", (FILENAME = N'" + stand.Path("other.ndf") + "')";
         const OdbcOutcome outcome = stand.Run("CREATE DATABASE [sales] ON (FILENAME = N'" + stand.Path("sales.mdf") +
-                                              "')" + specs + " FOR ATTACH_REBUILD_LOG");
+                                              "')" + clauses + " FOR ATTACH_REBUILD_LOG");
         EXPECT_THAT(outcome.numbers, ElementsAreArray(c.numbers)) << outcome.messages;
         const auto paths = [&](std::string text) {
             for (const auto& [mark, path] : {std::pair<std::string, std::string>{"{data}", stand.Folder()},
