@@ -4,12 +4,32 @@
 // parent, place at 96 dots per inch, text, font and place in the tab order, in creation order.
 
 #include "platform/errors.h"
+#include "platform/text/text.h"
 #include "repair/repair_texts.h"
+#include "texts/en/form_texts.h"
+#include "texts/zh/form_texts.h"
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
+
+namespace quenlor::FormText {
+
+QUENLOR_TEXT(FormText, kAbout);
+QUENLOR_TEXT(FormText, kOpenFile);
+QUENLOR_TEXT(FormText, kParameters);
+QUENLOR_TEXT(FormText, kServerName);
+QUENLOR_TEXT(FormText, kUserName);
+QUENLOR_TEXT(FormText, kDatabaseName);
+QUENLOR_TEXT(FormText, kPassword);
+QUENLOR_TEXT(FormText, kCopyFirst);
+QUENLOR_TEXT(FormText, kNotes);
+QUENLOR_TEXT(FormText, kNoteBackUp);
+QUENLOR_TEXT(FormText, kNoteCare);
+QUENLOR_TEXT(FormText, kNoteWhat);
+
+}  // namespace quenlor::FormText
 
 namespace quenlor::form {
 
@@ -27,12 +47,14 @@ enum class Kind {
 
 enum class Font { Window, Note, Large };
 
+inline constexpr Text kNoText = Text::Same("");
+
 struct Control {
     std::string_view name;
     Kind kind;
     std::string_view parent;  // empty: the window's client area
     int left, top, width, height;  // a label's size is its text's: 0, 0
-    std::string_view text;
+    Text text;
     Font font;
     int tab;  // the place in the tab cycle, from 1; 0: not a tab stop
 };
@@ -61,29 +83,29 @@ inline constexpr int PixelsOf(Font font) {
 
 inline constexpr std::array kControls = {
     Control{"Label5", Kind::Label, "", 24, 312 + kAddedRow + kFileRow, 0, 0,
-            "Quenlor: 从主数据文件恢复丢失日志的 SQL Server 数据库", Font::Note, 0},
-    Control{"Button1", Kind::Button, "", 440, 14, 113, 25, "打开MDF文件", Font::Note, 1},
-    Control{"Edit1", Kind::PathField, "", 16, 16, 409, 21, "", Font::Window, 0},
-    Control{"FileLine", Kind::TextLine, "", 16, 42, 545, 17, "", Font::Note, 0},
+            FormText::kAbout, Font::Note, 0},
+    Control{"Button1", Kind::Button, "", 440, 14, 113, 25, FormText::kOpenFile, Font::Note, 1},
+    Control{"Edit1", Kind::PathField, "", 16, 16, 409, 21, kNoText, Font::Window, 0},
+    Control{"FileLine", Kind::TextLine, "", 16, 42, 545, 17, kNoText, Font::Note, 0},
     Control{"Button2", Kind::Button, "", 192, 160 + kFileRow, 185, 33, RepairText::kIdleCaption, Font::Large, 2},
-    Control{"GroupBox1", Kind::GroupBox, "", 24, 48 + kFileRow, 537, 105, "填写参数", Font::Window, 0},
-    Control{"Label1", Kind::Label, "GroupBox1", 16, 34, 0, 0, "服务器名称", Font::Note, 0},
-    Control{"Label2", Kind::Label, "GroupBox1", 16, 66, 0, 0, "用户名", Font::Note, 0},
-    Control{"Label4", Kind::Label, "GroupBox1", 272, 34, 0, 0, "数据库名称", Font::Note, 0},
-    Control{"Label3", Kind::Label, "GroupBox1", 272, 66, 0, 0, "密码", Font::Note, 0},
-    Control{"db_name", Kind::Field, "GroupBox1", 368, 32, 137, 21, "", Font::Window, 3},
-    Control{"db_user", Kind::Field, "GroupBox1", 112, 64, 137, 21, "", Font::Window, 4},
-    Control{"sv_name", Kind::Field, "GroupBox1", 112, 32, 137, 21, "", Font::Window, 5},
-    Control{"db_pwd", Kind::PasswordField, "GroupBox1", 368, 64, 137, 21, "", Font::Window, 6},
-    Control{"CheckBox1", Kind::CheckBox, "", 24, 200 + kFileRow, 200, 21, "修复前复制数据文件（推荐）", Font::Note, 7},
-    Control{"StatusLine", Kind::TextLine, "", 232, 200 + kFileRow, 329, 21, "", Font::Note, 0},
-    Control{"ProgressBar1", Kind::ProgressBar, "", 385, 170 + kFileRow, 168, 14, "", Font::Window, 0},
-    Control{"GroupBox2", Kind::GroupBox, "", 24, 200 + kAddedRow + kFileRow, 537, 105, "软件说明", Font::Note, 0},
+    Control{"GroupBox1", Kind::GroupBox, "", 24, 48 + kFileRow, 537, 105, FormText::kParameters, Font::Window, 0},
+    Control{"Label1", Kind::Label, "GroupBox1", 16, 34, 0, 0, FormText::kServerName, Font::Note, 0},
+    Control{"Label2", Kind::Label, "GroupBox1", 16, 66, 0, 0, FormText::kUserName, Font::Note, 0},
+    Control{"Label4", Kind::Label, "GroupBox1", 272, 34, 0, 0, FormText::kDatabaseName, Font::Note, 0},
+    Control{"Label3", Kind::Label, "GroupBox1", 272, 66, 0, 0, FormText::kPassword, Font::Note, 0},
+    Control{"db_name", Kind::Field, "GroupBox1", 368, 32, 137, 21, kNoText, Font::Window, 3},
+    Control{"db_user", Kind::Field, "GroupBox1", 112, 64, 137, 21, kNoText, Font::Window, 4},
+    Control{"sv_name", Kind::Field, "GroupBox1", 112, 32, 137, 21, kNoText, Font::Window, 5},
+    Control{"db_pwd", Kind::PasswordField, "GroupBox1", 368, 64, 137, 21, kNoText, Font::Window, 6},
+    Control{"CheckBox1", Kind::CheckBox, "", 24, 200 + kFileRow, 200, 21, FormText::kCopyFirst, Font::Note, 7},
+    Control{"StatusLine", Kind::TextLine, "", 232, 200 + kFileRow, 329, 21, kNoText, Font::Note, 0},
+    Control{"ProgressBar1", Kind::ProgressBar, "", 385, 170 + kFileRow, 168, 14, kNoText, Font::Window, 0},
+    Control{"GroupBox2", Kind::GroupBox, "", 24, 200 + kAddedRow + kFileRow, 537, 105, FormText::kNotes, Font::Note, 0},
     Control{"Label6", Kind::Label, "GroupBox2", 8, 24, 0, 0,
-            "1.使用软件前,请备份数据,使用本软件导致的数据丢失则由使用者自行承担后果。", Font::Note, 0},
-    Control{"Label7", Kind::Label, "GroupBox2", 8, 48, 0, 0, "2.请慎重使用", Font::Note, 0},
+            FormText::kNoteBackUp, Font::Note, 0},
+    Control{"Label7", Kind::Label, "GroupBox2", 8, 48, 0, 0, FormText::kNoteCare, Font::Note, 0},
     Control{"Label8", Kind::Label, "GroupBox2", 8, 72, 0, 0,
-            "软件可以附加无日志、日志损坏、并对其进行修复,当中可能会造成记录丢失", Font::Note, 0},
+            FormText::kNoteWhat, Font::Note, 0},
 };
 
 // The names of the tab stops in the order of the tab cycle.

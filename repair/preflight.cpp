@@ -345,8 +345,8 @@ std::optional<CutShortRun> Preflight::CutShort(const RepairJournal& journal, con
 // server's platform compares them, here in the tool, whatever the server's collation. The
 // database repaired in place is the one that may use them.
 bool Preflight::NoDatabaseUsesTheFiles(const RunSetup& setup) {
-    const std::pair<const std::string*, std::string (*)(std::string_view)> paths[] = {
-        {&setup.paths.dataFile, &DataFileInUse}, {&setup.paths.log, &LogFileInUse}};
+    const std::pair<const std::string*, std::string (*)(const std::string_view&)> paths[] = {
+        {&setup.paths.dataFile, &DataFileInUse<std::string_view>}, {&setup.paths.log, &LogFileInUse<std::string_view>}};
     for (const auto& [path, inUse] : paths) {
         for (const RegisteredFile& file : setup.registered) {
             if ((setup.inPlace || setup.cutShort) && EqualIgnoringLetterCase(file.database, request_.databaseName))

@@ -1,10 +1,13 @@
-// Every text the repair composes lives in its text sources; each of their string literals is
-// Chinese, with ASCII letters only in the SQL, product names, units and formats it quotes.
+// Every text the tool composes lives in the catalogues, one per language: each string literal of
+// the Chinese one is Chinese, with ASCII letters only in the SQL, product names, units and formats
+// it quotes; the English one holds no Chinese character; and no other source of the tool holds one.
 
 #include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,20 +47,49 @@ std::vector<std::string> LiteralsOf(const std::string& path) {
     return literals;
 }
 
+// The sources of a folder of the tree, its subfolders' too, in name order.
+std::vector<std::string> SourcesUnder(const std::string& folder) {
+    std::vector<std::string> sources;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp")) sources.push_back(entry.path().string());
+    }
+    std::sort(sources.begin(), sources.end());
+    return sources;
+}
+
+// The first character of a text that a Chinese text has and an English one never does: a Han
+// character, or CJK or full-width punctuation; empty when there is none.
+std::string FirstChineseCharacter(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0xff >> (length + 1));
+        for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
+            code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
+        if ((code >= 0x2e80 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff) || (code >= 0xfe30 && code <= 0xfe4f) ||
+            (code >= 0xff00 && code <= 0xffef) || (code >= 0x20000 && code <= 0x3ffff))
+            return text.substr(at, length);
+        at += length;
+    }
+    return "";
+}
+
 TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
     const std::vector<std::string> quoted = {
         "sp_configure 'allow updates', 0 reconfigure with override", "'allow updates'", "sp_configure",
         "sp_detach_db", "OFFLINE", "DBCC checkdb", "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS", "DATABASEPROPERTYEX",
         "sys.master_files", "SQL Server", "Quenlor", ".mdf", ".ndf", "MB/s", "MB", "GB", "_bak", "_repair_",
         "%02lld", "%.1f", "%0*d", "chown mssql:mssql", "chown", "chmod", "sudo -u mssql", "root", "Linux", "Windows",
-        "SID", "NTFS", "master", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
+        "SID", "NTFS", "master", "MDF", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
         "ALTER DATABASE … SET PARTNER OFF"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
-    for (const char* source : {"repair/repair_texts.h", "repair/data_file_texts.h", "repair/refusal_texts.h", "repair/cost_texts.h",
-                               "repair/status_texts.cpp",
-                               "repair/repair_plan.cpp", "repair/repair_report.cpp"}) {
-        const std::vector<std::string> literals = LiteralsOf(root + "/" + source);
+    std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");
+    for (const char* source : {"repair/status_texts.cpp", "repair/repair_plan.cpp", "repair/repair_report.cpp"})
+        sources.push_back(root + "/" + source);
+    for (const std::string& source : sources) {
+        const std::vector<std::string> literals = LiteralsOf(source);
         EXPECT_FALSE(literals.empty()) << source;
         for (const std::string& literal : literals) {
             EXPECT_EQ(testing::LettersOutside(literal, quoted), "") << source << ": " << literal;
@@ -65,6 +97,43 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         count += literals.size();
     }
     EXPECT_GT(count, 100u);
+}
+
+TEST(TextSources, TheEnglishCatalogueHoldsNoChineseCharacter) {
+    const std::vector<std::string> sources = SourcesUnder(std::string(QUENLOR_SOURCE_DIR) + "/texts/en");
+    std::size_t count = 0;
+    for (const std::string& source : sources) {
+        for (const std::string& literal : LiteralsOf(source)) {
+            EXPECT_EQ(FirstChineseCharacter(literal), "") << source << ": " << literal;
+            ++count;
+        }
+    }
+    EXPECT_GT(count, 100u);
+}
+
+// Each catalogue of one language has its twin in the other.
+TEST(TextSources, BothLanguagesHaveTheSameCatalogues) {
+    const std::string root = QUENLOR_SOURCE_DIR;
+    std::vector<std::string> chinese, english;
+    for (const std::string& source : SourcesUnder(root + "/texts/zh")) chinese.push_back(source.substr(root.size() + 9));
+    for (const std::string& source : SourcesUnder(root + "/texts/en")) english.push_back(source.substr(root.size() + 9));
+    EXPECT_EQ(chinese, english);
+}
+
+// The program's own sources ask for every text by its identity: a Chinese character in any other
+// literal is a text the English run would show in Chinese.
+TEST(TextSources, NoSourceOutsideTheChineseCatalogueHoldsAChineseLiteral) {
+    // The window's note font is named as Windows names it; it is not a text.
+    const std::vector<std::string> notTexts = {"宋体"};
+    const std::string root = QUENLOR_SOURCE_DIR;
+    for (const char* folder : {"app", "platform", "repair", "texts/en"}) {
+        for (const std::string& source : SourcesUnder(root + "/" + folder)) {
+            for (std::string literal : LiteralsOf(source)) {
+                if (std::find(notTexts.begin(), notTexts.end(), literal) != notTexts.end()) continue;
+                EXPECT_EQ(FirstChineseCharacter(literal), "") << source << ": " << literal;
+            }
+        }
+    }
 }
 
 }  // namespace
