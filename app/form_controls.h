@@ -28,6 +28,7 @@ QUENLOR_TEXT(FormText, kNotes);
 QUENLOR_TEXT(FormText, kNoteBackUp);
 QUENLOR_TEXT(FormText, kNoteCare);
 QUENLOR_TEXT(FormText, kNoteWhat);
+QUENLOR_COMPOSED_TEXT(FormText, LanguageRefused)
 
 }  // namespace quenlor::FormText
 

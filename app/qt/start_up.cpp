@@ -4,6 +4,7 @@
 #include "platform/qt/application_title.h"
 #include "platform/qt/termination_signals.h"
 #include "app/window_core.h"
+#include "platform/text/language.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -23,7 +24,8 @@ void PrepareApplication(QApplication& application) {
     // window's caption.
     QCoreApplication::setApplicationName(ApplicationTitle());
     application.setWindowIcon(QIcon(QPixmap(kQuenlorIconXpm)));
-    LoadChineseQtTexts(application);
+    // Qt's own texts are English; the Chinese ones are Qt's translations.
+    if (RunLanguage() == Language::Chinese) LoadChineseQtTexts(application);
 }
 
 bool LoadChineseQtTexts(QApplication& application) {

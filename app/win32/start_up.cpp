@@ -1,6 +1,8 @@
 #include "app/win32/start_up.h"
 
+#include "app/form_controls.h"
 #include "app/window_core.h"
+#include "platform/errors.h"
 
 #include <objbase.h>
 
@@ -12,6 +14,26 @@ ComApartment::ComApartment() : prepared_(SUCCEEDED(CoInitializeEx(nullptr, COINI
 
 ComApartment::~ComApartment() {
     if (prepared_) CoUninitialize();
+}
+
+Language WindowLanguage(const std::vector<std::string>& arguments) {
+    const Language fromEnvironment = LanguageOfThisEnvironment();
+    std::optional<Language> named;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::optional<std::string> value;
+        if (arguments[i] == "--lang") {
+            value = i + 1 < arguments.size() ? arguments[++i] : std::string();
+        } else if (arguments[i].rfind("--lang=", 0) == 0) {
+            value = arguments[i].substr(7);
+        }
+        if (!value) continue;
+        named = LanguageNamed(*value);
+        if (!named) {
+            SetRunLanguage(fromEnvironment);
+            throw Exception(FormText::LanguageRefused(*value));
+        }
+    }
+    return named.value_or(fromEnvironment);
 }
 
 int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) {

@@ -2,8 +2,12 @@
 
 #include "app/win32/main_window.h"
 
+#include "platform/text/language.h"
+
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quenlor {
 
@@ -19,6 +23,11 @@ public:
 private:
     bool prepared_ = false;
 };
+
+// The window's language: the one `--lang zh|en` (or `--lang=zh|en`) names on its command line,
+// else QUENLOR_LANG's, else the user's interface language. Exception, in that language, for
+// `--lang` without one of those two; every other argument is left alone.
+Language WindowLanguage(const std::vector<std::string>& arguments);
 
 // Creates Form1, shows it with the focus on Button1 and runs the message loop until the window
 // is closed; gives the loop's exit code. An error from creating the window is shown in the

@@ -2,6 +2,7 @@
 
 // The main window's own texts in English: its captions, labels and notes.
 
+#include <string>
 #include <string_view>
 
 namespace quenlor::en::FormText {
@@ -20,5 +21,8 @@ inline constexpr std::string_view kNoteBackUp =
 inline constexpr std::string_view kNoteCare = "2. Use it with care.";
 inline constexpr std::string_view kNoteWhat =
     "It attaches a database whose log is missing or damaged, and repairs it; records may be lost on the way.";
+
+// A --lang on the window's command line that names neither language.
+inline std::string LanguageRefused(std::string_view value) { return "--lang takes zh or en, not: " + std::string(value); }
 
 }  // namespace quenlor::en::FormText
