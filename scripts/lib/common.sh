@@ -1,5 +1,5 @@
-# Shared by the scripts: the Debian packages each needs, installed only when missing; the report
-# of a failing phase; the builds.
+# Shared by the scripts: the Debian packages each needs, installed only when missing; the language
+# and the texts of what they say; the report of a failing phase; the builds.
 
 QUENLOR_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
@@ -37,10 +37,32 @@ QUENLOR_BENCH_PACKAGES=(freetds-bin)
 # The safety copy's benchmark (bench/copy), run as root: its reflink file system.
 QUENLOR_BENCH_XFS_PACKAGES=(xfsprogs)
 
-# One line per phase of a script. A user-facing script sets QUENLOR_CHINESE=1 and passes the Chinese
-# text as the second argument. The line names the phase that a failure is reported in.
+# The language a script for the tool's users speaks, by the program's rule: QUENLOR_LANG when it
+# names zh or en (in either case); else the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, English
+# when its language (before "_", "." or "@") is en; else, and when none is set, Chinese.
+quenlor_language() {
+  local named="${QUENLOR_LANG:-}" variable locale
+  case "${named,,}" in zh | en) echo "${named,,}"; return 0 ;; esac
+  for variable in LC_ALL LC_MESSAGES LANG; do
+    locale="${!variable:-}"
+    [ -n "$locale" ] || continue
+    if [ "${locale%%[_.@]*}" = en ]; then echo en; else echo zh; fi
+    return 0
+  done
+  echo zh
+}
+
+# The texts the library prints come from the catalogue of one language (texts_zh.sh, texts_en.sh).
+# The developers' scripts speak English; scripts/demo and scripts/run call
+# quenlor_use_texts "$(quenlor_language)".
+quenlor_use_texts() {
+  source "$QUENLOR_ROOT/scripts/lib/texts_$1.sh"
+}
+quenlor_use_texts en
+
+# One line per phase of a script. The line names the phase that a failure is reported in.
 quenlor_say() {
-  if [ "${QUENLOR_CHINESE:-0}" = 1 ] && [ -n "${2:-}" ]; then quenlor_phase="$2"; else quenlor_phase="$1"; fi
+  quenlor_phase="$1"
   echo "$quenlor_phase"
 }
 
@@ -53,11 +75,7 @@ quenlor_report_failure() {
   [ "$BASH_SUBSHELL" -eq 0 ] || return 0
   case "$-" in *e*) ;; *) return 0 ;; esac
   local script="${0##*/}"
-  if [ "${QUENLOR_CHINESE:-0}" = 1 ]; then
-    echo "$script：在“${quenlor_phase:-准备运行}”这一步失败：命令 $command 以状态 $status 结束。" >&2
-  else
-    echo "$script: failed in the phase \"${quenlor_phase:-Setting up}\": the command $command ended with status $status." >&2
-  fi
+  echo "$(quenlor_text_failed "$script" "${quenlor_phase:-$quenlor_text_setting_up}" "$command" "$status")" >&2
 }
 set -o errtrace
 trap 'quenlor_report_failure "$?" "$BASH_COMMAND"' ERR
@@ -72,7 +90,7 @@ quenlor_install_missing() {
     grep -qxF "$pkg" <<<"$installed" || missing+=("$pkg")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  quenlor_say "Installing missing packages: ${missing[*]}" "正在安装缺少的软件包：${missing[*]}"
+  quenlor_say "$quenlor_text_installing_packages${missing[*]}"
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
@@ -85,12 +103,12 @@ quenlor_build() {
   local dir="$1"; shift
   local first=""
   [ -f "$dir/CMakeCache.txt" ] || first=1
-  quenlor_say "Configuring the build in $dir" "正在配置编译（$dir）…"
+  quenlor_say "$(quenlor_text_configuring "$dir")"
   cmake -S "$QUENLOR_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Debug "$@" >/dev/null
   if [ -n "$first" ]; then
-    quenlor_say "Compiling (the first build takes a few minutes)" "正在编译（首次约需 2 至 5 分钟）…"
+    quenlor_say "$quenlor_text_compiling_first"
   else
-    quenlor_say "Compiling what changed" "正在编译改动的部分…"
+    quenlor_say "$quenlor_text_compiling_changes"
   fi
   local targets=()
   for target in ${QUENLOR_TARGETS:-}; do targets+=(--target "$target"); done

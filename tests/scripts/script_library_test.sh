@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The scripts' shared library on a machine that lacks packages: the package check names exactly the
 # missing ones and goes on, and a failing command is reported with its phase instead of ending the
-# script without a word; and each script asks only for the packages of what it does. apt-get and
-# sudo are stand-ins that record what they were asked.
+# script without a word, in either language; and each script asks only for the packages of what it
+# does. apt-get and sudo are stand-ins that record what they were asked.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 library="$root/scripts/lib/common.sh"
@@ -48,13 +48,14 @@ check "nothing missing: the check returns success (status $status)" [ "$status" 
 check "nothing missing: nothing is installed or updated" [ ! -e "$work/record" ]
 
 # A command failing in a phase, in each language.
-for case in "0|Compiling|failed in the phase \"Compiling\": the command false ended with status 1" \
-            "1|正在编译…|在“正在编译…”这一步失败：命令 false 以状态 1 结束"; do
-  IFS='|' read -r chinese phase expected <<<"$case"
-  QUENLOR_CHINESE="$chinese" bash -c '
+for case in "en|Compiling|failed in the phase \"Compiling\": the command false ended with status 1" \
+            "zh|正在编译…|在“正在编译…”这一步失败：命令 false 以状态 1 结束"; do
+  IFS='|' read -r language phase expected <<<"$case"
+  QUENLOR_LANG="$language" bash -c '
     set -euo pipefail
     source "$1"
-    quenlor_say "$2" "$2"
+    quenlor_use_texts "$(quenlor_language)"
+    quenlor_say "$2"
     false
     echo "went on"' failing "$library" "$phase" >"$work/out" 2>"$work/err"
   status=$?
@@ -105,6 +106,19 @@ for case in \
   check "$script asks for none matching '$forbidden' (asked: $(grep -E "$forbidden" <<<"$asked" | tr '\n' ' '))" \
     bash -c '! grep -qE "$1" <<<"$2"' _ "$forbidden" "$asked"
   check "$script stops at its failed build" grep -q . "$work/err"
+done
+
+# scripts/run in the language the environment chooses: its first phase and its failed build, the
+# Chinese as it has always read.
+for case in \
+  "en|Checking the packages|run: failed in the phase \"Configuring the build in $root/build-run\": the command cmake -S " \
+  "zh|正在检查所需的软件包…|run：在“正在配置编译（$root/build-run）…”这一步失败：命令 cmake -S "; do
+  IFS='|' read -r language phase failure <<<"$case"
+  QUENLOR_LANG="$language" asked_by scripts/run >/dev/null
+  check "scripts/run in $language begins with '$phase' (said: '$(head -n1 "$work/out")')" \
+    [ "$(head -n1 "$work/out")" = "$phase" ]
+  check "scripts/run in $language names its failed build (said: '$(cat "$work/err")')" \
+    grep -qF "$failure" "$work/err"
 done
 
 echo "$passed passed, $failed failed"
