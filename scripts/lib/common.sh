@@ -38,8 +38,9 @@ QUENLOR_BENCH_PACKAGES=(freetds-bin)
 QUENLOR_BENCH_XFS_PACKAGES=(xfsprogs)
 
 # The language a script for the tool's users speaks, by the program's rule: QUENLOR_LANG when it
-# names zh or en (in either case); else the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty, English
-# when its language (before "_", "." or "@") is en; else, and when none is set, Chinese.
+# names zh or en (in either case); else the first of LC_ALL, LC_MESSAGES and LANG that is set and
+# not empty, English when its language (before "_", "." or "@") is en; else, and when none is set,
+# Chinese.
 quenlor_language() {
   local named="${QUENLOR_LANG:-}" variable locale
   case "${named,,}" in zh | en) echo "${named,,}"; return 0 ;; esac
