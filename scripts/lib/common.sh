@@ -34,6 +34,9 @@ QUENLOR_WINE_PACKAGES=(wine64 locales xvfb fonts-wqy-zenhei)
 QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
 # The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches.
 QUENLOR_BENCH_PACKAGES=(freetds-bin)
+# The benchmark of the window's start (bench/window_start): an X server, and the tools that find the
+# window and capture it.
+QUENLOR_BENCH_WINDOW_PACKAGES=(xvfb x11-utils x11-apps)
 # The safety copy's benchmark (bench/copy), run as root: its reflink file system.
 QUENLOR_BENCH_XFS_PACKAGES=(xfsprogs)
 
