@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts of what a repair check cost: rows per table before and after it.
+// The English texts of what a repair check cost: rows per table before and after it.
 
 #include <cstddef>
 #include <string>
@@ -8,43 +8,51 @@
 
 namespace quenlor::en::CostText {
 
-inline constexpr std::string_view kSameRows = "所有表的行数与修复前相同。";
-inline constexpr std::string_view kNoTables = "数据库中没有用户表。";
+inline constexpr std::string_view kSameRows = "Every table has as many rows as before the repair.";
+inline constexpr std::string_view kNoTables = "The database has no user tables.";
 inline std::string TablesLostRows(std::size_t tables, std::string_view rows, bool approximate) {
-    return std::to_string(tables) + " 张表少了行，共" + (approximate ? "约 " : " ") + std::string(rows) + " 行";
+    return std::to_string(tables) + (tables == 1 ? " table has" : " tables have") + " fewer rows, " +
+           (approximate ? "about " : "") + std::string(rows) + (rows == "1" ? " row" : " rows") + " in all";
 }
-inline std::string IndexesRebuilt(int indexes) { return std::to_string(indexes) + " 个索引已重建"; }
-inline constexpr std::string_view kSameRowsAs = "所有表的行数与修复前相同";
+inline std::string IndexesRebuilt(int indexes) {
+    return std::to_string(indexes) + (indexes == 1 ? " index" : " indexes") + " rebuilt";
+}
+inline constexpr std::string_view kSameRowsAs = "Every table has as many rows as before the repair";
 inline std::string ApproximateTables(std::size_t tables) {
-    return std::to_string(tables) + " 张表未能清点，按目录中的行数（约数）比较";
+    return std::to_string(tables) + (tables == 1 ? " table" : " tables") + " could not be counted and " +
+           (tables == 1 ? "was" : "were") + " compared by the row counts in the catalogue (approximate)";
 }
-inline constexpr std::string_view kListSeparator = "；";
-inline constexpr std::string_view kEnd = "。";
-inline constexpr std::string_view kApproximate = "约 ";
-inline constexpr std::string_view kUnreadableBefore = "修复前无法读取";
-inline constexpr std::string_view kUnknown = "未知";
-inline constexpr std::string_view kNothingDone = "无";
+inline constexpr std::string_view kListSeparator = "; ";
+inline constexpr std::string_view kEnd = ".";
+inline constexpr std::string_view kApproximate = "about ";
+inline constexpr std::string_view kUnreadableBefore = "unreadable before the repair";
+inline constexpr std::string_view kUnknown = "unknown";
+inline constexpr std::string_view kNothingDone = "nothing";
 inline std::string ErrorsFound(int errors, int repaired) {
-    return "发现 " + std::to_string(errors) + " 处错误，已修复 " + std::to_string(repaired) + " 处";
+    return std::to_string(errors) + (errors == 1 ? " error" : " errors") + " found, " + std::to_string(repaired) +
+           " repaired";
 }
 // The columns of the report's table and of the CSV file.
-inline constexpr std::string_view kTableColumn = "表";
-inline constexpr std::string_view kBeforeColumn = "修复前行数";
-inline constexpr std::string_view kAfterColumn = "修复后行数";
-inline constexpr std::string_view kLostColumn = "少了的行数";
-inline constexpr std::string_view kDoneColumn = "修复检查所做的";
-inline constexpr std::string_view kReportHeading = "修复的代价（每张表修复前后的行数）：";
+inline constexpr std::string_view kTableColumn = "Table";
+inline constexpr std::string_view kBeforeColumn = "Rows before repair";
+inline constexpr std::string_view kAfterColumn = "Rows after repair";
+inline constexpr std::string_view kLostColumn = "Rows lost";
+inline constexpr std::string_view kDoneColumn = "What the repair check did";
+inline constexpr std::string_view kReportHeading =
+    "What the repair cost (each table's rows before and after the repair):";
 // The counting itself.
-inline constexpr std::string_view kStepCountBefore = "清点表的行数（修复检查前）";
-inline constexpr std::string_view kStepCountAfter = "清点表的行数（修复检查后）";
+inline constexpr std::string_view kStepCountBefore = "Count the tables' rows (before the repair check)";
+inline constexpr std::string_view kStepCountAfter = "Count the tables' rows (after the repair check)";
 inline std::string CountStatus(std::string_view table, std::size_t number, std::size_t of) {
-    return "正在清点表的行数：" + std::string(table) + "（" + std::to_string(number) + "/" + std::to_string(of) + "）…";
+    return "Counting the tables' rows: " + std::string(table) + " (" + std::to_string(number) + "/" +
+           std::to_string(of) + ")…";
 }
 inline constexpr std::string_view kConfirmStopCount =
-    "要停止清点表的行数吗？其余的表用目录中的行数（约数）报告，修复照常进行。";
-inline constexpr std::string_view kCountStopped = "清点已停止";
-inline constexpr std::string_view kCountOutOfTime = "超出清点时间";
-inline constexpr std::string_view kNotCounted = "未清点";
-inline constexpr std::string_view kCsvSaved = "每张表的行数另存为：";
+    "Stop counting the tables' rows? The remaining tables are reported by the row counts in the catalogue "
+    "(approximate), and the repair goes on as usual.";
+inline constexpr std::string_view kCountStopped = "counting stopped";
+inline constexpr std::string_view kCountOutOfTime = "counting ran out of time";
+inline constexpr std::string_view kNotCounted = "not counted";
+inline constexpr std::string_view kCsvSaved = "Each table's row counts also saved to: ";
 
 }  // namespace quenlor::en::CostText

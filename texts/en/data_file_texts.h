@@ -1,6 +1,6 @@
 #pragma once
 
-// The texts that describe a data file and the verdicts on it.
+// The English texts that describe a data file and the verdicts on it.
 
 #include <cstddef>
 #include <string>
@@ -11,21 +11,21 @@ namespace quenlor::en {
 // The window's texts about a chosen file, before it is touched.
 namespace DataFileText {
 inline constexpr std::string_view kSeparator = " · ";
-inline constexpr std::string_view kUnrecognised = "无法识别的文件头（文件可能已损坏）";
+inline constexpr std::string_view kUnrecognised = "Unrecognised file header (the file may be damaged)";
 inline constexpr std::string_view kProduct = "SQL Server";
-inline constexpr std::string_view kDataFile = "数据文件";
-inline constexpr std::string_view kLogFile = "SQL Server 日志文件";
-inline constexpr std::string_view kSecondaryDataFile = "SQL Server 辅助数据文件";
-inline constexpr std::string_view kBackupFile = "SQL Server 备份文件";
-// After kDataFile when the version names no known release: "（版本 999）".
-inline constexpr std::string_view kVersionOpen = "（版本 ";
-inline constexpr std::string_view kVersionClose = "）";
-inline constexpr std::string_view kDatabase = "数据库 ";
-inline constexpr std::string_view kCleanlyShutDown = "已正常关闭";
-inline constexpr std::string_view kNotCleanlyShutDown = "未正常关闭";
-inline constexpr std::string_view kBootPageUnreadable = "无法读取引导页（文件可能已损坏）";
-inline constexpr std::string_view kBootPageDamaged = "引导页校验和不符（文件可能已损坏）";
-inline constexpr std::string_view kStoredName = "文件中的数据库名：";
+inline constexpr std::string_view kDataFile = "data file";
+inline constexpr std::string_view kLogFile = "SQL Server log file";
+inline constexpr std::string_view kSecondaryDataFile = "SQL Server secondary data file";
+inline constexpr std::string_view kBackupFile = "SQL Server backup file";
+// After kDataFile when the version names no known release: " (version 999)".
+inline constexpr std::string_view kVersionOpen = " (version ";
+inline constexpr std::string_view kVersionClose = ")";
+inline constexpr std::string_view kDatabase = "database ";
+inline constexpr std::string_view kCleanlyShutDown = "shut down cleanly";
+inline constexpr std::string_view kNotCleanlyShutDown = "not shut down cleanly";
+inline constexpr std::string_view kBootPageUnreadable = "boot page unreadable (the file may be damaged)";
+inline constexpr std::string_view kBootPageDamaged = "boot page checksum does not match (the file may be damaged)";
+inline constexpr std::string_view kStoredName = "database name in the file: ";
 inline constexpr std::string_view kGigabytes = " GB";
 inline constexpr std::string_view kMegabytes = " MB";
 }  // namespace DataFileText
@@ -36,32 +36,39 @@ namespace quenlor::en {
 
 // The texts of the check of the chosen file at a run's start.
 namespace FileCheckText {
-inline constexpr std::string_view kUnreadable = "无法读取所选文件的开头，修复已停止，未做任何修改：";
-inline constexpr std::string_view kLineUnreadable = "无法读取所选文件";
+inline constexpr std::string_view kUnreadable =
+    "The repair stopped; nothing was changed. The start of the chosen file cannot be read: ";
+inline constexpr std::string_view kLineUnreadable = "The chosen file cannot be read";
 inline constexpr std::string_view kLogFile =
-    "所选文件是日志文件，不是主数据文件（.mdf），修复已停止，未做任何修改。";
+    "The chosen file is a log file, not a primary data file (.mdf). The repair stopped; nothing was changed.";
 inline constexpr std::string_view kSecondaryDataFile =
-    "所选文件是辅助数据文件（.ndf），不是主数据文件（.mdf），修复已停止，未做任何修改。";
+    "The chosen file is a secondary data file (.ndf), not a primary data file (.mdf). The repair stopped; nothing "
+    "was changed.";
 inline constexpr std::string_view kBackupFile =
-    "所选文件是备份文件，不是主数据文件（.mdf），修复已停止，未做任何修改。";
+    "The chosen file is a backup file, not a primary data file (.mdf). The repair stopped; nothing was changed.";
 inline constexpr std::string_view kUnrecognisedQuestion =
-    "无法识别数据文件的文件头（文件可能已损坏）。仍要继续修复吗？";
-// "此数据文件来自 SQL Server 2019（版本 904），服务器 SQL Server 2000 无法打开它，未做任何修改。"
-inline constexpr std::string_view kFrom = "此数据文件来自 ";
-inline constexpr std::string_view kOfVersion = "此数据文件的版本为 ";
-inline constexpr std::string_view kServer = "，服务器 ";
-inline constexpr std::string_view kCannotOpen = " 无法打开它，未做任何修改。";
-inline constexpr std::string_view kOpenedBy = "能打开它的服务器：";
-inline constexpr std::string_view kOpenedByNone = "本工具所知的服务器都不能打开它。";
-inline constexpr std::string_view kListSeparator = "、";
-inline constexpr std::string_view kUpgradeOpen = "服务器会把此数据文件升级到 ";
+    "The data file's header is not recognised (the file may be damaged). Go on with the repair anyway?";
+// "This data file is from SQL Server 2019 (version 904); the server (SQL Server 2000) cannot open it. Nothing
+// was changed."
+inline constexpr std::string_view kFrom = "This data file is from ";
+inline constexpr std::string_view kOfVersion = "This data file is of version ";
+inline constexpr std::string_view kServer = "; the server (";
+inline constexpr std::string_view kCannotOpen = ") cannot open it. Nothing was changed.";
+inline constexpr std::string_view kOpenedBy = " Servers that can open it: ";
+inline constexpr std::string_view kOpenedByNone = " No server known to this tool can open it.";
+inline constexpr std::string_view kListSeparator = ", ";
+inline constexpr std::string_view kUpgradeOpen = "The server will upgrade this data file to the format of ";
 inline constexpr std::string_view kUpgradeClose =
-    " 的格式，升级不可撤销，之后只能用修复前的副本回到原来的版本。是否继续？";
+    ". The upgrade cannot be undone: afterwards only the safety copy made before the repair can bring back the "
+    "original version. Continue?";
 // The way on servers from 2005 on.
-inline constexpr std::string_view kWayAttachClean = "数据文件已正常关闭：先尝试无损附加并重建日志";
-inline constexpr std::string_view kWayAttachUnknown = "无法得知数据文件是否正常关闭：先尝试无损附加并重建日志";
+inline constexpr std::string_view kWayAttachClean =
+    "The data file was shut down cleanly: first try to attach it without loss and rebuild the log";
+inline constexpr std::string_view kWayAttachUnknown =
+    "Whether the data file was shut down cleanly is unknown: first try to attach it without loss and rebuild the log";
 inline constexpr std::string_view kWayEmergency =
-    "数据文件未正常关闭，服务器会拒绝附加：直接以紧急模式修复";
+    "The data file was not shut down cleanly and the server would refuse to attach it: repair it in emergency mode "
+    "straight away";
 }  // namespace FileCheckText
 
 }  // namespace quenlor::en
@@ -71,32 +78,36 @@ namespace quenlor::en {
 // The texts about a database's other files, learned from its primary file before anything moves.
 namespace DatabaseFilesText {
 inline std::string FileCount(std::string_view database, std::size_t dataFiles, std::size_t logFiles) {
-    return "数据库 " + std::string(database) + " 有 " + std::to_string(dataFiles) + " 个数据文件、" +
-           std::to_string(logFiles) + " 个日志文件。";
+    return "The database " + std::string(database) + " has " + std::to_string(dataFiles) +
+           (dataFiles == 1 ? " data file" : " data files") + " and " + std::to_string(logFiles) +
+           (logFiles == 1 ? " log file." : " log files.");
 }
 inline constexpr std::string_view kListUnknown =
-    "服务器未能读出主数据文件中的文件列表，按一个数据文件和一个日志文件修复。";
+    "The server could not read the list of files in the primary data file; the repair goes on as for one data file "
+    "and one log file.";
 inline std::string SecondaryMissing(std::string_view database, std::string_view fileName, std::string_view recorded,
                                     std::string_view folder) {
-    return "数据库 " + std::string(database) + " 还有数据文件 " + std::string(fileName) + "（记录的位置 " +
-           std::string(recorded) + "），在 " + std::string(folder) + " 中找不到，修复已停止，未做任何修改。";
+    return "The database " + std::string(database) + " also has the data file " + std::string(fileName) +
+           " (recorded at " + std::string(recorded) + "), which cannot be found in " + std::string(folder) +
+           ". The repair stopped; nothing was changed.";
 }
 inline std::string SecondaryInUse(std::string_view database, std::string_view path, std::string_view user) {
-    return "数据库 " + std::string(database) + " 的数据文件 " + std::string(path) + " 正由服务器上的数据库 " +
-           std::string(user) + " 使用，修复已停止，未做任何修改。";
+    return "The data file " + std::string(path) + " of the database " + std::string(database) +
+           " is in use by the database " + std::string(user) +
+           " on the server. The repair stopped; nothing was changed.";
 }
 inline std::string NotItsSecondary(std::string_view database, std::string_view path) {
-    return "文件 " + std::string(path) + " 不是数据库 " + std::string(database) +
-           " 的辅助数据文件（它的文件头不符），修复已停止，未做任何修改。";
+    return "The file " + std::string(path) + " is not a secondary data file of the database " + std::string(database) +
+           " (its header does not match). The repair stopped; nothing was changed.";
 }
 // The report's lines, one per file.
-inline constexpr std::string_view kReportHeading = "数据库的文件（修复前）：";
-inline constexpr std::string_view kDataFile = "数据文件 ";
-inline constexpr std::string_view kPrimary = "（主数据文件）";
-inline constexpr std::string_view kLogFile = "日志文件 ";
-inline constexpr std::string_view kRecordedAt = "：记录的位置 ";
-inline constexpr std::string_view kNowAt = "，现在的位置 ";
-inline constexpr std::string_view kNotFound = "，找不到";
+inline constexpr std::string_view kReportHeading = "The database's files (before the repair):";
+inline constexpr std::string_view kDataFile = "Data file ";
+inline constexpr std::string_view kPrimary = " (primary data file)";
+inline constexpr std::string_view kLogFile = "Log file ";
+inline constexpr std::string_view kRecordedAt = ": recorded at ";
+inline constexpr std::string_view kNowAt = ", now at ";
+inline constexpr std::string_view kNotFound = ", not found";
 }  // namespace DatabaseFilesText
 
 }  // namespace quenlor::en

@@ -1,100 +1,126 @@
 #pragma once
 
-// What a refusal of the server means for the repair, and what the administrator does about it: one
-// sentence per cause, shown under the server's own message.
+// What a refusal of the server means for the repair, and what the administrator does about it, in
+// English: one sentence per cause, shown under the server's own message.
 
 #include <string>
 #include <string_view>
 
 namespace quenlor::en::RefusalText {
 
-inline constexpr std::string_view kExplained = "服务器消息的说明：";
+inline constexpr std::string_view kExplained = "What the server's messages mean:";
 inline constexpr std::string_view kFileNotFound =
-    "服务器找不到这个文件：请确认它在数据库服务器所在的计算机上、在这个路径下。";
+    "The server cannot find this file: make sure it is at this path on the computer the database server runs on.";
 inline constexpr std::string_view kFolderNotFound =
-    "服务器找不到文件所在的文件夹：请确认这个路径在数据库服务器所在的计算机上存在。";
+    "The server cannot find the file's folder: make sure this path exists on the computer the database server runs "
+    "on.";
 inline constexpr std::string_view kAccessDenied =
-    "服务器的服务账户无法打开这个文件：请给服务账户读写这个文件和它的文件夹的权限（Linux：chown mssql:mssql，权限 "
-    "660；Windows：服务账户或它的 SID），再修复。";
+    "The server's service account cannot open this file: give the service account permission to read and write the "
+    "file and its folder (Linux: chown mssql:mssql, mode 660; Windows: the service account or its SID), then run the "
+    "repair again.";
 inline constexpr std::string_view kFileInUse =
-    "文件正被另一个程序或另一个数据库使用：请关闭占用它的程序、或使用它的数据库脱机后，再修复。";
+    "The file is in use by another program or another database: close the program that holds it, or take the "
+    "database that uses it offline, then run the repair again.";
 inline constexpr std::string_view kFileNotOpened =
-    "服务器无法打开或创建这个文件：请按服务器消息中的操作系统错误检查文件、文件夹和服务账户的权限。";
+    "The server cannot open or create this file: going by the operating-system error in the server's message, check "
+    "the file, its folder and the service account's permissions.";
 inline constexpr std::string_view kReadOnly =
-    "数据文件是只读的，服务器不能在它上面重建日志：请清除只读属性或给予写权限，再修复。";
-inline constexpr std::string_view kCompressed = "数据文件或它的文件夹是 NTFS 压缩的：请先解除压缩，再修复。";
-inline constexpr std::string_view kNetworkPath = "数据文件在网络路径上：请把它复制到服务器的本地磁盘，再修复。";
+    "The data file is read-only, so the server cannot rebuild the log on it: clear the read-only attribute or grant "
+    "write permission, then run the repair again.";
+inline constexpr std::string_view kCompressed =
+    "The data file or its folder is NTFS-compressed: uncompress it first, then run the repair again.";
+inline constexpr std::string_view kNetworkPath =
+    "The data file is on a network path: copy it to a local disk of the server, then run the repair again.";
 inline constexpr std::string_view kMirroredOrInGroup =
-    "数据库处于可用性组或数据库镜像中：请先把它从可用性组中移除或停止镜像，再修复。";
+    "The database is in an availability group or a database mirroring session: remove it from the availability "
+    "group or stop mirroring first, then run the repair again.";
 inline constexpr std::string_view kEncrypted =
-    "数据库使用透明数据加密，服务器找不到它的证书：请先把证书和它的私钥还原到 master 数据库，再修复。";
+    "The database uses Transparent Data Encryption and the server cannot find its certificate: restore the "
+    "certificate and its private key to the master database first, then run the repair again.";
 inline constexpr std::string_view kFilesDoNotMatch =
-    "数据库的文件与主数据文件记录的不符（缺少文件，或有文件属于另一个数据库）：请把这个数据库的全部数据文件放回它们的位置，再修复。";
+    "The database's files do not match those the primary data file records (a file is missing, or a file belongs to "
+    "another database): put all of this database's data files back in their places, then run the repair again.";
 inline constexpr std::string_view kMemoryOptimized =
-    "数据库有内存优化文件组，服务器不能为它重建日志：请从备份还原。";
+    "The database has a memory-optimized filegroup, and the server cannot rebuild the log for it: restore it from a "
+    "backup.";
 inline constexpr std::string_view kNotCleanlyShutDown =
-    "数据库没有正常关闭，日志无法直接重建：需要紧急模式修复（2005 起的服务器上 Quenlor 会改用它）。";
+    "The database was not shut down cleanly, so its log cannot be rebuilt directly: it needs an emergency-mode repair "
+    "(on servers from 2005 on, Quenlor switches to one).";
 inline constexpr std::string_view kUnrepairable =
-    "修复检查无法修复这个数据库（系统表损坏或修复失败）：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+    "The repair check cannot repair this database (its system tables are damaged or the repair failed): restore it "
+    "from a backup, or read the data out into a new database; the safety copy made before the repair is the only way "
+    "back to the state before it.";
 inline constexpr std::string_view kDamaged =
-    "日志或数据页已损坏：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+    "The log or data pages are damaged: restore the database from a backup, or read the data out into a new "
+    "database; the safety copy made before the repair is the only way back to the state before it.";
 
 // A file the server names in its refusal, for the end of a run that put the files back.
 inline std::string ServerCannotOpen(std::string_view path) {
-    return "服务器无法打开文件 " + std::string(path) + "。";
+    return "The server cannot open the file " + std::string(path) + ".";
 }
 
 // What the file system tells before anything moves: each stops the run, nothing touched.
 inline std::string FolderUnreadable(std::string_view folder) {
-    return "无法读取文件夹 " + std::string(folder) + " 或其中的数据文件，修复已停止，未做任何修改。";
+    return "The folder " + std::string(folder) +
+           " or the data files in it cannot be read. The repair stopped; nothing was changed.";
 }
 inline std::string FolderNotWritable(std::string_view folder) {
-    return "当前用户无法在文件夹 " + std::string(folder) +
-           " 中移动和创建文件（需要写入和进入权限），修复已停止，未做任何修改。请以 root 或数据文件的所有者运行"
-           "（例如 sudo -u mssql）。";
+    return "The current user cannot move and create files in the folder " + std::string(folder) +
+           " (this needs write and execute permission on it). The repair stopped; nothing was changed. Run Quenlor as "
+           "root or as the data file's owner (for example sudo -u mssql).";
 }
 inline std::string OwnerCannotRead(std::string_view owner, std::string_view folder) {
-    return "数据文件的所有者 " + std::string(owner) + " 无法读取文件夹 " + std::string(folder) +
-           "，服务器将无法打开数据库，修复已停止，未做任何修改。";
+    return "The data file's owner " + std::string(owner) + " cannot read the folder " + std::string(folder) +
+           ", so the server would not be able to open the database. The repair stopped; nothing was changed.";
 }
 inline std::string DataFileReadOnly(std::string_view file) {
-    return "数据文件 " + std::string(file) +
-           " 是只读的，服务器不能在它上面重建日志，修复已停止，未做任何修改。请清除只读属性或给予写权限"
-           "（Linux：chmod 660），再修复。";
+    return "The data file " + std::string(file) +
+           " is read-only, so the server cannot rebuild the log on it. The repair stopped; nothing was changed. Clear "
+           "the read-only attribute or grant write permission (Linux: chmod 660), then run the repair again.";
 }
 inline std::string ServerAccountCannot(std::string_view account, std::string_view file, std::string_view folder) {
-    return "服务器的账户 " + std::string(account) + " 不能读写数据文件 " + std::string(file) + " 或在文件夹 " +
-           std::string(folder) + " 中创建文件，服务器将无法打开数据库，修复已停止，未做任何修改。请给它权限"
-           "（chown " + std::string(account) + ":" + std::string(account) + "，文件权限 660），再修复。";
+    return "The server's account " + std::string(account) + " cannot read and write the data file " +
+           std::string(file) + " or create files in the folder " + std::string(folder) +
+           ", so the server would not be able to open the database. The repair stopped; nothing was changed. Give it "
+           "permission (chown " + std::string(account) + ":" + std::string(account) +
+           ", file mode 660), then run the repair again.";
 }
 inline std::string DataFileCompressed(std::string_view file) {
-    return "数据文件 " + std::string(file) +
-           " 或它的文件夹是 NTFS 压缩的，服务器不能使用它，修复已停止，未做任何修改。请先解除压缩，再修复。";
+    return "The data file " + std::string(file) +
+           " or its folder is NTFS-compressed, so the server cannot use it. The repair stopped; nothing was changed. "
+           "Uncompress it first, then run the repair again.";
 }
 inline std::string DataFileOnNetworkPath(std::string_view file) {
-    return "数据文件 " + std::string(file) +
-           " 在网络路径上，修复已停止，未做任何修改。请把它复制到服务器的本地磁盘，再修复。";
+    return "The data file " + std::string(file) +
+           " is on a network path. The repair stopped; nothing was changed. Copy it to a local disk of the server, "
+           "then run the repair again.";
 }
 
 // What the server's views tell of a database repaired where the server keeps it, before anything is
 // changed: a stop, or a caution said with the question.
 inline std::string DatabaseInGroup(std::string_view name) {
-    return "数据库 " + std::string(name) +
-           " 处于可用性组中，服务器不允许把它置于紧急模式或重建它的日志，修复已停止，未做任何修改。请先把它从可用性组中移除"
-           "（ALTER AVAILABILITY GROUP … REMOVE DATABASE），再修复。";
+    return "The database " + std::string(name) +
+           " is in an availability group, so the server will not put it into emergency mode or rebuild its log. The "
+           "repair stopped; nothing was changed. Remove it from the availability group first (ALTER AVAILABILITY "
+           "GROUP … REMOVE DATABASE), then run the repair again.";
 }
 inline std::string DatabaseMirrored(std::string_view name) {
-    return "数据库 " + std::string(name) +
-           " 处于数据库镜像会话中，服务器不允许把它置于紧急模式或重建它的日志，修复已停止，未做任何修改。请先停止镜像"
-           "（ALTER DATABASE … SET PARTNER OFF），再修复。";
+    return "The database " + std::string(name) +
+           " is in a database mirroring session, so the server will not put it into emergency mode or rebuild its "
+           "log. The repair stopped; nothing was changed. Stop mirroring first (ALTER DATABASE … SET PARTNER OFF), "
+           "then run the repair again.";
 }
 inline std::string EncryptedCaution(std::string_view name) {
-    return "注意：数据库 " + std::string(name) +
-           " 使用透明数据加密，服务器要有 master 中它的证书和私钥才能打开它；若证书不在，修复会被拒绝，请先还原证书和私钥。";
+    return "Note: the database " + std::string(name) +
+           " uses Transparent Data Encryption; the server needs its certificate and private key in master to open it. "
+           "If the certificate is not there, the repair will be refused: restore the certificate and private key "
+           "first.";
 }
 inline std::string ContainerCaution(std::string_view name, std::string_view path) {
-    return "注意：数据库 " + std::string(name) + " 有 FILESTREAM 或内存优化数据的容器 " + std::string(path) +
-           "；若它属于内存优化文件组，服务器不能重建日志，只能从备份还原。";
+    return "Note: the database " + std::string(name) + " has a FILESTREAM or memory-optimized data container " +
+           std::string(path) +
+           "; if it belongs to a memory-optimized filegroup, the server cannot rebuild the log and the database can "
+           "only be restored from a backup.";
 }
 
 }  // namespace quenlor::en::RefusalText
