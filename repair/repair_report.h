@@ -59,7 +59,7 @@ struct RepairReport {
 // "2026-12-15 09:05:07".
 std::string FormatTime(const LocalTime& time);
 
-// The name of the step of batch 2 to 8 in the report: "第 1 次修复检查（批处理 5）".
+// The name of the step of batch 2 to 8 in the report: "Repair check 1 (batch 5)" in English.
 std::string BatchStepName(int batch);
 
 // The report as text, lines ended by "\n".
