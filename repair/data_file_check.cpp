@@ -3,6 +3,7 @@
 #include "repair/data_file_check.h"
 
 #include "repair/data_file_texts.h"
+#include "repair/run_texts.h"
 
 namespace quenlor {
 
@@ -25,7 +26,7 @@ std::string FileLineFor(const FileSystem& files, const std::string& path, std::s
 
 namespace {
 
-// "来自 SQL Server 2019（版本 904）" or, for a number no release wrote, "的版本为 999".
+// Where the file comes from: a release and its version, or, for a number no release wrote, the number.
 std::string FileOrigin(int version) {
     const std::optional<std::string_view> release = ReleaseOfDatabaseVersion(version);
     if (!release) return std::string(kOfVersion) + std::to_string(version);
@@ -41,7 +42,7 @@ std::string ServersThatOpen(int version) {
         if (i > 0) text += kListSeparator;
         text += servers[i];
     }
-    return text + "。";
+    return text + RunText::kListEnd;
 }
 
 }  // namespace
@@ -65,7 +66,8 @@ FileVerdict JudgeDataFile(const DataFileHeader& header, std::string_view serverV
         FileOrigin(*header.version) + std::string(kServer) + serverRelease + std::string(kCannotOpen);
     switch (*fit) {
     case FileVersionFit::NewerThanServer: return {Action::Stop, cannotOpen};
-    case FileVersionFit::OlderThanServer: return {Action::Stop, cannotOpen + ServersThatOpen(*header.version)};
+    case FileVersionFit::OlderThanServer:
+        return {Action::Stop, cannotOpen + RunText::kSentenceGap + ServersThatOpen(*header.version)};
     case FileVersionFit::ServerUpgrades:
         return {Action::AskUpgrade, std::string(kUpgradeOpen) + serverRelease + std::string(kUpgradeClose)};
     case FileVersionFit::SameVersion: break;
@@ -86,10 +88,10 @@ namespace {
 
 std::string_view KindName(DataFileKind kind) {
     switch (kind) {
-    case DataFileKind::PrimaryData: return "主数据文件";
-    case DataFileKind::Log: return "日志文件";
-    case DataFileKind::SecondaryData: return "辅助数据文件";
-    case DataFileKind::Backup: return "备份文件";
+    case DataFileKind::PrimaryData: return RunText::kPrimaryDataFile;
+    case DataFileKind::Log: return RunText::kLogFile;
+    case DataFileKind::SecondaryData: return RunText::kSecondaryDataFile;
+    case DataFileKind::Backup: return RunText::kBackupFile;
     case DataFileKind::Unrecognised: break;
     }
     return DataFileText::kUnrecognised;
@@ -97,36 +99,37 @@ std::string_view KindName(DataFileKind kind) {
 
 std::string_view PageCheckName(PageCheck check) {
     switch (check) {
-    case PageCheck::NotRead: return "未读到";
-    case PageCheck::Unprotected: return "无校验和";
-    case PageCheck::TornPageBits: return "残缺页保护（未检查）";
-    case PageCheck::ChecksumPassed: return "校验和相符";
-    case PageCheck::ChecksumFailed: return "校验和不符";
+    case PageCheck::NotRead: return RunText::kPageNotRead;
+    case PageCheck::Unprotected: return RunText::kPageUnprotected;
+    case PageCheck::TornPageBits: return RunText::kPageTornBits;
+    case PageCheck::ChecksumPassed: return RunText::kChecksumPassed;
+    case PageCheck::ChecksumFailed: return RunText::kChecksumFailed;
     }
     return {};
 }
 
 std::string VersionFact(const std::optional<int>& version) {
-    if (!version) return "未知";
+    if (!version) return RunText::kUnknown.str();
     const std::optional<std::string_view> release = ReleaseOfDatabaseVersion(*version);
-    return std::to_string(*version) + "（" + std::string(release.value_or("未知版本")) + "）";
+    return RunText::VersionOfRelease(*version, release.value_or(RunText::kUnknownRelease));
 }
 
 }  // namespace
 
 std::vector<std::string> DataFileFacts(const DataFileHeader& header) {
     std::vector<std::string> facts;
-    facts.push_back("文件类型：" + std::string(KindName(header.kind)));
+    facts.push_back(RunText::kFileType + KindName(header.kind));
     if (header.kind == DataFileKind::Unrecognised || header.kind == DataFileKind::Backup) return facts;
     if (header.kind == DataFileKind::PrimaryData) {
-        facts.push_back("文件中的数据库名：" + header.databaseName.value_or("未知"));
-        facts.push_back("数据库版本：" + VersionFact(header.version));
-        facts.push_back("创建时的版本：" + VersionFact(header.createVersion));
-        facts.push_back(std::string("已正常关闭：") +
-                        (header.cleanlyShutDown ? (*header.cleanlyShutDown ? "是" : "否") : "未知"));
+        facts.push_back(DataFileText::kStoredName + header.databaseName.value_or(RunText::kUnknown.str()));
+        facts.push_back(RunText::kDatabaseVersion + VersionFact(header.version));
+        facts.push_back(RunText::kCreateVersion + VersionFact(header.createVersion));
+        const Text& shutDown =
+            header.cleanlyShutDown ? (*header.cleanlyShutDown ? RunText::kYes : RunText::kNo) : RunText::kUnknown;
+        facts.push_back(RunText::kCleanlyShutDown + shutDown);
     }
-    facts.push_back("第 0 页：" + std::string(PageCheckName(header.fileHeaderPage)));
-    if (header.kind == DataFileKind::PrimaryData) facts.push_back("第 9 页：" + std::string(PageCheckName(header.bootPage)));
+    facts.push_back(RunText::PageFact(0, PageCheckName(header.fileHeaderPage)));
+    if (header.kind == DataFileKind::PrimaryData) facts.push_back(RunText::PageFact(9, PageCheckName(header.bootPage)));
     return facts;
 }
 

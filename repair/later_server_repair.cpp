@@ -9,6 +9,7 @@
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
+#include "repair/run_texts.h"
 #include "repair/status_texts.h"
 #include "repair/text_parts.h"
 
@@ -178,8 +179,8 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     if (report_.checksStopped) end.emplace_back(kEmergencyCheckStopped);
     if (emergencyCheckError_) end.push_back(Join(kEmergencyCheckFailed, *emergencyCheckError_));
     if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
-    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
-    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
+    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
+    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
     if (logProven && notInService.empty() && problems.empty() && !unreadable && !emergencyCheckError_) {
         outcome_ = RunOutcome::Proven;

@@ -4,6 +4,7 @@
 
 #include "platform/text/ascii_case.h"
 #include "repair/cost_texts.h"
+#include "repair/run_texts.h"
 #include "repair/step_runner.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ std::vector<std::string> CostLines(const std::vector<TableCost>& costs) {
     for (const TableCost& cost : costs) {
         std::string before = Figure(cost.before, cost.beforeApproximate);
         if (cost.beforeApproximate)
-            before += "（" + (cost.beforeProblem.empty() ? std::string(kUnreadableBefore) : cost.beforeProblem) + "）";
+            before += RunText::FigureNote(cost.beforeProblem.empty() ? std::string(kUnreadableBefore) : cost.beforeProblem);
         const bool approximate = cost.beforeApproximate || cost.afterApproximate;
         lines.push_back(QualifiedName(cost) + " | " + before + " | " + Figure(cost.after, cost.afterApproximate) + " | " +
                         Figure(cost.lost, approximate) + " | " + Done(cost.findings));

@@ -3,6 +3,7 @@
 #include "repair/repair_statements.h"
 
 #include "platform/errors.h"
+#include "repair/run_texts.h"
 
 #include <optional>
 
@@ -29,8 +30,8 @@ bool HoldsNul(std::string_view text) {
 }
 
 // No client can pass a NUL inside a connection-string value: refused before any string is built.
-void RefuseNul(std::string_view value, std::string_view field) {
-    if (HoldsNul(value)) throw Exception(std::string(field) + "中含有空字符，无法连接服务器。");
+void RefuseNul(std::string_view value, const Text& refusal) {
+    if (HoldsNul(value)) throw Exception(refusal.str());
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ std::string QuoteText(std::string_view text, bool unicode) {
 }
 
 std::string QuoteConnectionValue(std::string_view text) {
-    if (HoldsNul(text)) throw Exception("连接字符串的值中含有空字符。");
+    if (HoldsNul(text)) throw Exception(RunText::kNulInConnectionValue.str());
     const bool hasDouble = text.find('"') != std::string_view::npos;
     const bool hasSingle = text.find('\'') != std::string_view::npos;
     // A leading "=" would be read as a doubled "=" that belongs to the key.
@@ -59,9 +60,9 @@ std::string QuoteConnectionValue(std::string_view text) {
 }
 
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password) {
-    RefuseNul(server, "服务器名称");
-    RefuseNul(user, "登录名");
-    RefuseNul(password, "密码");
+    RefuseNul(server, RunText::kNulInServerName);
+    RefuseNul(user, RunText::kNulInLogin);
+    RefuseNul(password, RunText::kNulInPassword);
     return "Provider=SQLOLEDB.1;Persist Security Info=False;Password=" + QuoteConnectionValue(password) +
            ";User ID=" + QuoteConnectionValue(user) + ";Data Source=" + QuoteConnectionValue(server);
 }
@@ -101,7 +102,7 @@ std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, st
     case 8:  // single user off
         return {"sp_dboption " + literal + ", 'single user', 'false'"};
     default:
-        throw Exception("没有第 " + std::to_string(batch) + " 批修复语句。");
+        throw Exception(RunText::NoSuchBatch(batch));
     }
 }
 

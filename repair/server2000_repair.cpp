@@ -7,6 +7,7 @@
 #include "repair/repair_run.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
+#include "repair/run_texts.h"
 #include "repair/status_texts.h"
 #include "repair/text_parts.h"
 
@@ -130,7 +131,7 @@ bool RepairRun::CompleteLogRebuild() {
     return false;
 }
 
-// "修复完成" only when the log this run asked for is there, the database is in service by its
+// "Repair complete" only when the log this run asked for is there, the database is in service by its
 // catalogue status and by the server's live state, and it can be read. Each check is a batch
 // of its own, so that an error of one does not hide another.
 void RepairRun::ReportOutcome2000() {
@@ -166,8 +167,8 @@ void RepairRun::ReportOutcome2000() {
     std::vector<std::string>& end = report_.outcome;
     if (report_.checksStopped) end.emplace_back(kChecksStopped);
     if (!newLog_) end.push_back(Join(kLogNotRebuilt, Paths().log));
-    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, "，")));
-    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, "；")));
+    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
+    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
     if (newLog_ && notInService.empty() && problems.empty() && !unreadable) {
         end.emplace_back(kRepairDone);
@@ -195,7 +196,7 @@ void RepairRun::ReportOptionsReset(const ReadValue& status, const ReadValue& rec
     const std::string unknown(kOptionsUnreadable);
     report_.optionsAfterReset =
         OptionsReset(recovery.value && !recovery.value->empty() ? *recovery.value : unknown,
-                     !bits ? unknown : options.empty() ? std::string(kNoOptions) : JoinAll(options, "、"));
+                     !bits ? unknown : options.empty() ? std::string(kNoOptions) : JoinAll(options, RunText::kOptionSeparator));
 }
 
 // Catalogue updates still allowed, running or configured, are always pointed out.

@@ -2,6 +2,8 @@
 
 #include "repair/status_texts.h"
 
+#include "repair/run_texts.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -39,17 +41,17 @@ std::string FormatSize(std::uint64_t bytes) {
 }
 
 std::string CopyStatus(std::uint64_t copied, std::uint64_t total, std::optional<double> bytesPerSecond) {
-    std::string text = "正在复制数据文件… " + FormatSize(copied) + " / " + FormatSize(total);
-    if (bytesPerSecond) text += "（" + std::to_string(static_cast<std::uint64_t>(*bytesPerSecond / kMegabyte)) + " MB/s）";
-    return text;
+    std::optional<std::uint64_t> megabytesPerSecond;
+    if (bytesPerSecond) megabytesPerSecond = static_cast<std::uint64_t>(*bytesPerSecond / kMegabyte);
+    return RunText::CopyStatus(FormatSize(copied), FormatSize(total), megabytesPerSecond);
 }
 
 std::string RepairCheckStatus(int check, std::chrono::seconds elapsed) {
-    return "正在执行修复检查（第 " + std::to_string(check) + " 次，共 2 次）… 已用时 " + FormatElapsed(elapsed);
+    return RunText::RepairCheckStatus(check, FormatElapsed(elapsed));
 }
 
 std::string EmergencyCheckStatus(std::chrono::seconds elapsed) {
-    return "正在执行紧急模式修复检查… 已用时 " + FormatElapsed(elapsed);
+    return RunText::EmergencyCheckStatus(FormatElapsed(elapsed));
 }
 
 std::uint64_t MegabytesNeeded(std::uint64_t bytes) {

@@ -86,8 +86,6 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");
-    for (const char* source : {"repair/status_texts.cpp", "repair/repair_plan.cpp", "repair/repair_report.cpp"})
-        sources.push_back(root + "/" + source);
     for (const std::string& source : sources) {
         const std::vector<std::string> literals = LiteralsOf(source);
         EXPECT_FALSE(literals.empty()) << source;
