@@ -66,8 +66,7 @@ FileVerdict JudgeDataFile(const DataFileHeader& header, std::string_view serverV
         FileOrigin(*header.version) + std::string(kServer) + serverRelease + std::string(kCannotOpen);
     switch (*fit) {
     case FileVersionFit::NewerThanServer: return {Action::Stop, cannotOpen};
-    case FileVersionFit::OlderThanServer:
-        return {Action::Stop, cannotOpen + RunText::kSentenceGap + ServersThatOpen(*header.version)};
+    case FileVersionFit::OlderThanServer: return {Action::Stop, cannotOpen + ServersThatOpen(*header.version)};
     case FileVersionFit::ServerUpgrades:
         return {Action::AskUpgrade, std::string(kUpgradeOpen) + serverRelease + std::string(kUpgradeClose)};
     case FileVersionFit::SameVersion: break;
@@ -121,7 +120,7 @@ std::vector<std::string> DataFileFacts(const DataFileHeader& header) {
     facts.push_back(RunText::kFileType + KindName(header.kind));
     if (header.kind == DataFileKind::Unrecognised || header.kind == DataFileKind::Backup) return facts;
     if (header.kind == DataFileKind::PrimaryData) {
-        facts.push_back(DataFileText::kStoredName + header.databaseName.value_or(RunText::kUnknown.str()));
+        facts.push_back(RunText::kStoredName + header.databaseName.value_or(RunText::kUnknown.str()));
         facts.push_back(RunText::kDatabaseVersion + VersionFact(header.version));
         facts.push_back(RunText::kCreateVersion + VersionFact(header.createVersion));
         const Text& shutDown =

@@ -16,6 +16,7 @@ QUENLOR_TEXT(RunText, kPrimaryDataFile);
 QUENLOR_TEXT(RunText, kLogFile);
 QUENLOR_TEXT(RunText, kSecondaryDataFile);
 QUENLOR_TEXT(RunText, kBackupFile);
+QUENLOR_TEXT(RunText, kStoredName);
 QUENLOR_TEXT(RunText, kDatabaseVersion);
 QUENLOR_TEXT(RunText, kCreateVersion);
 QUENLOR_COMPOSED_TEXT(RunText, VersionOfRelease)
@@ -30,7 +31,6 @@ QUENLOR_TEXT(RunText, kPageUnprotected);
 QUENLOR_TEXT(RunText, kPageTornBits);
 QUENLOR_TEXT(RunText, kChecksumPassed);
 QUENLOR_TEXT(RunText, kChecksumFailed);
-QUENLOR_TEXT(RunText, kSentenceGap);
 QUENLOR_TEXT(RunText, kListEnd);
 QUENLOR_TEXT(RunText, kNulInServerName);
 QUENLOR_TEXT(RunText, kNulInLogin);

@@ -59,8 +59,9 @@ RepairPlanFacts PlanFacts(bool server2000, bool attachFirst, bool copy, bool inP
     return f;
 }
 
-// A report with every part of its own filled: the file's facts, each outcome of a step, a server
-// message, the files kept and removed, the stop and the data-loss warning.
+// A report with every part filled: the file's facts and the database's files, the outcome, the
+// cost, each outcome of a step, a server message and its explanation, the files kept and removed,
+// the stop and the data-loss warning.
 RepairReport FullReport() {
     RepairReport r;
     r.databaseName = "sales";
@@ -80,10 +81,19 @@ RepairReport FullReport() {
     r.unfinishedCopiesRemoved = {"/data/old.before-repair"};
     r.repairCheckRan = true;
     r.checksStopped = true;
-    DataFileHeader secondary;
-    secondary.kind = DataFileKind::SecondaryData;
-    secondary.fileHeaderPage = PageCheck::ChecksumPassed;
-    r.dataFileFacts = DataFileFacts(secondary);
+    DataFileHeader primary;
+    primary.kind = DataFileKind::PrimaryData;
+    primary.fileHeaderPage = PageCheck::ChecksumPassed;
+    primary.bootPage = PageCheck::TornPageBits;
+    primary.databaseName = "sales";
+    primary.version = 539;
+    primary.cleanlyShutDown = false;
+    r.dataFileFacts = DataFileFacts(primary);
+    r.databaseFiles = {"/data/sales_2.ndf"};
+    r.outcome = {"outcome line"};
+    r.costLine = "cost line";
+    r.costTable = {"dbo.orders | 10 | 9 | 1 | -"};
+    r.explanations = {"explanation line"};
     return r;
 }
 
@@ -118,7 +128,7 @@ TEST(EnglishTexts, APlanAReportAndTheStatusLinesHoldNoChineseAndKeepWhatTheyQuot
         {"report", FormatReport(FullReport()),
          {"2026-12-15 10:30:05", "db01", "sa", "/data/sales_log.ldf_bak", "/data/sales_Data.MDF.before-repair",
           "/data/sales_2.ndf.before-repair", "/data/old.before-repair", "Msg 8921", "Check terminated.",
-          "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS"}},
+          "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS", "539 (SQL Server 2000)", "dbo.orders | 10 | 9 | 1 | -"}},
         {"status lines",
          CopyStatus(std::uint64_t{1} << 30, std::uint64_t{8} << 30, 350.0 * (1 << 20)) + "\n" +
              RepairCheckStatus(2, std::chrono::seconds(751)) + "\n" + EmergencyCheckStatus(std::chrono::seconds(3723)) +

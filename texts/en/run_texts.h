@@ -31,6 +31,7 @@ inline constexpr std::string_view kPrimaryDataFile = "primary data file";
 inline constexpr std::string_view kLogFile = "log file";
 inline constexpr std::string_view kSecondaryDataFile = "secondary data file";
 inline constexpr std::string_view kBackupFile = "backup file";
+inline constexpr std::string_view kStoredName = "Database name in the file: ";
 inline constexpr std::string_view kDatabaseVersion = "Database version: ";
 inline constexpr std::string_view kCreateVersion = "Version it was created with: ";
 // A version with the release that writes it: "539 (SQL Server 2000)".
@@ -50,8 +51,6 @@ inline constexpr std::string_view kPageUnprotected = "no checksum";
 inline constexpr std::string_view kPageTornBits = "torn page detection (not checked)";
 inline constexpr std::string_view kChecksumPassed = "checksum matches";
 inline constexpr std::string_view kChecksumFailed = "checksum does not match";
-// Between the verdict that a server cannot open the file and the servers that can.
-inline constexpr std::string_view kSentenceGap = " ";
 inline constexpr std::string_view kListEnd = ".";
 
 // A NUL cannot be passed inside a connection string's value.

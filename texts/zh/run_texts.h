@@ -31,6 +31,7 @@ inline constexpr std::string_view kPrimaryDataFile = "主数据文件";
 inline constexpr std::string_view kLogFile = "日志文件";
 inline constexpr std::string_view kSecondaryDataFile = "辅助数据文件";
 inline constexpr std::string_view kBackupFile = "备份文件";
+inline constexpr std::string_view kStoredName = "文件中的数据库名：";
 inline constexpr std::string_view kDatabaseVersion = "数据库版本：";
 inline constexpr std::string_view kCreateVersion = "创建时的版本：";
 // A version with the release that writes it: "539（SQL Server 2000）".
@@ -50,8 +51,6 @@ inline constexpr std::string_view kPageUnprotected = "无校验和";
 inline constexpr std::string_view kPageTornBits = "残缺页保护（未检查）";
 inline constexpr std::string_view kChecksumPassed = "校验和相符";
 inline constexpr std::string_view kChecksumFailed = "校验和不符";
-// Between the verdict that a server cannot open the file and the servers that can.
-inline constexpr std::string_view kSentenceGap = "";
 inline constexpr std::string_view kListEnd = "。";
 
 // A NUL cannot be passed inside a connection string's value.
