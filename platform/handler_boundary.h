@@ -3,6 +3,7 @@
 // Where an error leaves a click handler: shown by the default error display, and the program goes on.
 
 #include "platform/errors.h"
+#include "platform/platform_texts.h"
 
 #include <exception>
 #include <utility>
@@ -22,7 +23,7 @@ void RunAtHandlerBoundary(ErrorDisplay& errors, Work&& work) noexcept {
         } catch (const std::exception& error) {
             errors.Show(error.what());
         } catch (...) {
-            errors.Show("未知错误");
+            errors.Show(PlatformText::kUnknownError.str());
         }
     } catch (...) {
         // The error display itself failed (out of memory): nothing is left to show it with.

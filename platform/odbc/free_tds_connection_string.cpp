@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/odbc/ole_db_connection_string.h"
+#include "platform/platform_texts.h"
 
 #include <algorithm>
 #include <optional>
@@ -20,10 +21,8 @@ bool IsLocalHost(std::string_view host) {
 }
 
 void AppendPair(std::string& out, std::string_view key, std::string_view value, std::string_view field) {
-    if (value.find("};") != std::string_view::npos)
-        throw Exception(std::string(field) + "中含有字符“};”，FreeTDS ODBC 驱动程序无法接收。");
-    if (value.find('\0') != std::string_view::npos)
-        throw Exception(std::string(field) + "中含有空字符，无法连接服务器。");
+    if (value.find("};") != std::string_view::npos) throw Exception(PlatformText::FieldHasBraceSemicolon(field));
+    if (value.find('\0') != std::string_view::npos) throw Exception(PlatformText::FieldHasNul(field));
     const bool needsBraces = value.find(';') != std::string_view::npos ||
                              (!value.empty() && (value.front() == '{' || IsBlank(value.front()) || IsBlank(value.back())));
     out += key;
@@ -52,12 +51,12 @@ SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString) {
         } else if (SameConnectionStringKey(key, "Password")) {
             login.password = value;
         } else if (!SameConnectionStringKey(key, "Persist Security Info")) {
-            throw Exception("连接字符串的第 " + std::to_string(i + 1) + " 项不是 SQL Server 提供程序所接受的键。");
+            throw Exception(PlatformText::NotAProviderKey(i + 1));
         }
     }
-    if (!provider) throw Exception("连接字符串未指定提供程序（Provider）。");
+    if (!provider) throw Exception(PlatformText::kNoProvider.str());
     if (!SameConnectionStringKey(*provider, "SQLOLEDB") && !SameConnectionStringKey(*provider, "SQLOLEDB.1"))
-        throw Exception("不支持提供程序“" + *provider + "”，请使用 SQLOLEDB.1。");
+        throw Exception(PlatformText::UnsupportedProvider(*provider));
     login.server = FreeTdsServerName(dataSource);
     login.dataSource = dataSource;
     return login;
@@ -71,8 +70,7 @@ std::string FreeTdsServerName(std::string_view dataSource) {
         const std::string_view port = rest.substr(1);
         const bool numeric = !port.empty() && port.size() <= 5 &&
                              std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; });
-        if (!numeric || std::stoi(std::string(port)) > 65535)
-            throw Exception("服务器名称中“,”后面的端口不是有效的端口号。");
+        if (!numeric || std::stoi(std::string(port)) > 65535) throw Exception(PlatformText::kInvalidPort.str());
     }
     return (IsLocalHost(host) ? std::string("127.0.0.1") : std::string(host)) + std::string(rest);
 }
@@ -82,12 +80,12 @@ std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::strin
     out.reserve(64 + login.server.size() + login.user.size() + login.password.size());
     out += "DRIVER={";
     if (driverName.find('}') != std::string_view::npos || driverName.find('\0') != std::string_view::npos)
-        throw Exception("ODBC 驱动程序的名称中含有“}”或空字符。");
+        throw Exception(PlatformText::kDriverNameUnusable.str());
     out += driverName;
     out += "};";
-    AppendPair(out, "SERVER", login.server, "服务器名称");
-    AppendPair(out, "UID", login.user, "登录名");
-    AppendPair(out, "PWD", login.password, "密码");
+    AppendPair(out, "SERVER", login.server, PlatformText::kServerNameField);
+    AppendPair(out, "UID", login.user, PlatformText::kLoginField);
+    AppendPair(out, "PWD", login.password, PlatformText::kPasswordField);
     // A 2000-generation server speaks TDS 7.1. Naming it also avoids FreeTDS 1.3's "auto"
     // version search, which ignores the login time-out against a server that never answers.
     out += "TDS_Version=7.1;ClientCharset=UTF-8;";

@@ -5,6 +5,7 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/statement_functions.h"
+#include "platform/platform_texts.h"
 #include "platform/text/secret_wipe.h"
 #include "platform/text/utf16.h"
 
@@ -30,19 +31,14 @@ namespace quenlor {
 namespace {
 
 #ifdef _WIN32
-// What the OLE DB components of Windows say when the database client is missing.
-constexpr const char* kCreationError =
+// What the OLE DB components of Windows say when the database client is missing, in every language
+// of the run.
+constexpr Text kCreationError = Text::Same(
     "Error creating object.  Please verify that the Microsoft Data Access Components 2.1 (or later) have been "
-    "properly installed";
+    "properly installed");
 #else
-constexpr const char* kCreationError =
-    "创建对象出错。请确认已正确安装 unixODBC 和 FreeTDS ODBC 驱动程序（Debian 软件包 unixodbc 和 tdsodbc）。";
+using PlatformText::kCreationError;
 #endif
-constexpr const char* kConnectionLost = "与服务器的连接已断开。";
-constexpr const char* kNoConnectionString = "没有可用的连接字符串，无法连接服务器。";
-constexpr const char* kNoCommand = "无法在连接上执行命令。";
-constexpr const char* kNoConnectionPrepared = "无法准备数据库连接。";
-constexpr const char* kNotConnected = "无法连接到服务器。";
 
 // The round trip that proves a kept connection.
 constexpr char16_t kProbe[] = u"SELECT 1";
@@ -151,7 +147,7 @@ public:
     explicit Statement(SQLHDBC dbc) {
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &handle_))) {
             const auto diagnostics = ReadDiagnostics(DriverManagerFunctions(), SQL_HANDLE_DBC, dbc);
-            throw DatabaseError(FirstError(diagnostics).value_or(kNoCommand));
+            throw DatabaseError(FirstError(diagnostics).value_or(PlatformText::kNoCommand.str()));
         }
     }
     ~Statement() { SQLFreeHandle(SQL_HANDLE_STMT, handle_); }
@@ -230,7 +226,7 @@ OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &handles_->env)) ||
         !SQL_SUCCEEDED(SQLSetEnvAttr(handles_->env, SQL_ATTR_ODBC_VERSION,
                                      reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(SQL_OV_ODBC3)), 0)))
-        throw Exception(kCreationError);
+        throw Exception(kCreationError.str());
 
     std::vector<std::string> installed;
     SQLUSMALLINT direction = SQL_FETCH_FIRST;
@@ -245,7 +241,7 @@ OdbcQuery::OdbcQuery(const std::string& driverName) : handles_(std::make_unique<
     }
     const std::optional<std::string> chosen =
         driverName.empty() ? ChooseSqlServerDriver(installed) : ChooseSqlServerDriver(installed, {driverName});
-    if (!chosen) throw Exception(kCreationError);
+    if (!chosen) throw Exception(kCreationError.str());
     handles_->driverName = *chosen;
 }
 
@@ -339,7 +335,7 @@ const std::vector<ResultSet>& OdbcQuery::ResultSets() const {
 }
 
 void OdbcQuery::Connect() {
-    if (!heldConnectionString_) throw DatabaseError(kNoConnectionString);
+    if (!heldConnectionString_) throw DatabaseError(PlatformText::kNoConnectionString.str());
     struct ForgetAtEnd {
         OdbcQuery& query;
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
@@ -355,7 +351,7 @@ void OdbcQuery::Connect() {
     SQLHDBC dbc = SQL_NULL_HDBC;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, handles_->env, &dbc))) {
         WipeSecret(wide);
-        throw DatabaseError(kNoConnectionPrepared);
+        throw DatabaseError(PlatformText::kNoConnectionPrepared.str());
     }
     SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<std::uintptr_t>(connectionTimeout_.count())), 0);
@@ -368,7 +364,7 @@ void OdbcQuery::Connect() {
         messages_.clear();
         resultSets_.clear();
         for (const Diagnostic& d : diagnostics) messages_.push_back(d.message);
-        throw DatabaseError(FirstError(diagnostics).value_or(kNotConnected));
+        throw DatabaseError(FirstError(diagnostics).value_or(PlatformText::kNotConnected.str()));
     }
     handles_->dbc = dbc;
     dead_ = false;
@@ -415,7 +411,7 @@ Sha256::Digest OdbcQuery::DigestOf(const std::string& connectionString) const {
 bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* stopped) {
     messages_.clear();
     resultSets_.clear();
-    if (dead_) throw DatabaseError(kConnectionLost);
+    if (dead_) throw DatabaseError(PlatformText::kConnectionLost.str());
     if (handles_->dbc == SQL_NULL_HDBC) Connect();
 
     std::optional<ServerMessage> firstError;
@@ -487,7 +483,7 @@ bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* 
     // A lost connection shows as the driver's own errors ("Unknown error", "Communication link
     // failure"); a server error that came before it is still the one to report.
     if (firstError && (!dead_ || firstError->number != 0)) throw DatabaseError(firstError->text);
-    if (dead_) throw DatabaseError(kConnectionLost);
+    if (dead_) throw DatabaseError(PlatformText::kConnectionLost.str());
     return true;
 }
 

@@ -29,7 +29,7 @@ public:
 
     // Prepares the ODBC environment and takes the first installed of SqlServerDrivers()
     // (sql_server_drivers.h), or the named driver; throws Exception when none is installed
-    // ("创建对象出错。..." on Linux, Microsoft's "Error creating object. ..." on Windows).
+    // (PlatformText::kCreationError on Linux, Microsoft's "Error creating object. ..." on Windows).
     OdbcQuery();
     explicit OdbcQuery(const std::string& driverName);
     ~OdbcQuery() override;

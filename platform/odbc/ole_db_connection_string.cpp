@@ -1,6 +1,7 @@
 #include "platform/odbc/ole_db_connection_string.h"
 
 #include "platform/errors.h"
+#include "platform/platform_texts.h"
 #include "platform/text/ascii_case.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
+// Its errors name positions, counted from 1, never the text there: it may be part of a password.
 class Parser {
 public:
     explicit Parser(std::string_view text) : text_(text) {}
@@ -39,16 +41,13 @@ public:
             const bool repeated = std::any_of(pairs.begin(), pairs.end(), [&](const ConnectionStringPair& p) {
                 return SameConnectionStringKey(p.key, pair.key);
             });
-            if (repeated) throw Exception("连接字符串中有重复的键" + Where(start) + "。");
+            if (repeated) throw Exception(PlatformText::RepeatedKey(start + 1));
             pairs.push_back(std::move(pair));
         }
         return pairs;
     }
 
 private:
-    // Errors name positions, never the text there: it may be part of a password.
-    static std::string Where(size_t start) { return "（第 " + std::to_string(start + 1) + " 个字符处）"; }
-
     bool AtEnd() const { return pos_ >= text_.size(); }
 
     void SkipBlanks() {
@@ -59,15 +58,13 @@ private:
         const size_t start = pos_;
         std::string key;
         while (true) {
-            if (AtEnd() || text_[pos_] == ';')
-                throw Exception("连接字符串中有一项缺少“=”" + Where(start) + "。");
+            if (AtEnd() || text_[pos_] == ';') throw Exception(PlatformText::MissingEquals(start + 1));
             const char c = text_[pos_++];
             if (c == '=') break;
             key.push_back(c);
         }
         key = std::string(TrimBlanks(key));
-        if (key.empty())
-            throw Exception("连接字符串中有一个值没有键" + Where(start) + "。");
+        if (key.empty()) throw Exception(PlatformText::ValueWithoutKey(start + 1));
         return key;
     }
 
@@ -85,7 +82,7 @@ private:
         ++pos_;
         std::string value;
         while (true) {
-            if (AtEnd()) throw Exception("连接字符串缺少右引号" + Where(start) + "。");
+            if (AtEnd()) throw Exception(PlatformText::MissingClosingQuote(start + 1));
             const char c = text_[pos_++];
             if (c != first) {
                 value.push_back(c);
@@ -97,8 +94,7 @@ private:
             }
         }
         SkipBlanks();
-        if (!AtEnd() && text_[pos_] != ';')
-            throw Exception("连接字符串中右引号后还有其他文字" + Where(start) + "。");
+        if (!AtEnd() && text_[pos_] != ';') throw Exception(PlatformText::TextAfterClosingQuote(start + 1));
         return value;
     }
 

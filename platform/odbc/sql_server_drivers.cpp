@@ -2,6 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/odbc/ole_db_connection_string.h"
+#include "platform/platform_texts.h"
 
 #include <algorithm>
 
@@ -10,7 +11,7 @@ namespace quenlor {
 namespace {
 
 void AppendBraced(std::string& out, std::string_view key, std::string_view value, std::string_view field) {
-    if (value.find('\0') != std::string_view::npos) throw Exception(std::string(field) + "中含有空字符，无法连接服务器。");
+    if (value.find('\0') != std::string_view::npos) throw Exception(PlatformText::FieldHasNul(field));
     out += key;
     out += "={";
     for (const char c : value) {
@@ -45,10 +46,11 @@ bool IsFreeTdsDriver(std::string_view driverName) {
 std::string BuildMicrosoftConnectionString(const SqlServerLogin& login, std::string_view driverName) {
     std::string out;
     out.reserve(64 + login.dataSource.size() + login.user.size() + login.password.size());
-    AppendBraced(out, "DRIVER", driverName, "ODBC 驱动程序的名称");
-    AppendBraced(out, "SERVER", login.dataSource.empty() ? std::string_view("(local)") : login.dataSource, "服务器名称");
-    AppendBraced(out, "UID", login.user, "登录名");
-    AppendBraced(out, "PWD", login.password, "密码");
+    AppendBraced(out, "DRIVER", driverName, PlatformText::kDriverNameField);
+    AppendBraced(out, "SERVER", login.dataSource.empty() ? std::string_view("(local)") : login.dataSource,
+                 PlatformText::kServerNameField);
+    AppendBraced(out, "UID", login.user, PlatformText::kLoginField);
+    AppendBraced(out, "PWD", login.password, PlatformText::kPasswordField);
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/qt/application_error_box.h"
 
+#include "platform/platform_texts.h"
 #include "platform/qt/error_display.h"
 
 #include <QCoreApplication>
@@ -32,16 +33,16 @@ QString ProgramName() {
 }  // namespace
 
 QString ApplicationErrorText(const QString& errorClass, const QString& program, const std::string& message) {
-    return QStringLiteral("模块 %1 中发生异常 %2。\n%3")
-        .arg(program, errorClass, QString::fromStdString(WithFullStop(message)));
+    return QString::fromStdString(
+        PlatformText::ExceptionInModule(program.toStdString(), errorClass.toStdString(), WithFullStop(message)));
 }
 
 std::unique_ptr<QMessageBox> CreateApplicationErrorBox(const std::exception& error) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("应用程序错误"),
-                                             ApplicationErrorText(ClassName(error), ProgramName(), error.what()),
-                                             QMessageBox::Ok);
+    auto box = std::make_unique<QMessageBox>(
+        QMessageBox::Critical, QString::fromStdString(PlatformText::kApplicationError.str()),
+        ApplicationErrorText(ClassName(error), ProgramName(), error.what()), QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QMessageBox::Ok)->setText(QString::fromStdString(PlatformText::kOk.str()));
     return box;
 }
 

@@ -13,8 +13,8 @@ class QMessageBox;
 namespace quenlor {
 
 // The last-resort box for an error that stops the program before its window is shown:
-// the stop icon, the caption "应用程序错误" (application error), and a text that names the
-// program and the error's class, then the message.
+// the stop icon, the caption PlatformText::kApplicationError, and a text that names the program
+// and the error's class, then the message (PlatformText::ExceptionInModule).
 QString ApplicationErrorText(const QString& errorClass, const QString& program, const std::string& message);
 std::unique_ptr<QMessageBox> CreateApplicationErrorBox(const std::exception& error);
 

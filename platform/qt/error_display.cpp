@@ -1,5 +1,6 @@
 #include "platform/qt/error_display.h"
 
+#include "platform/platform_texts.h"
 #include "platform/qt/application_title.h"
 
 #include <QMessageBox>
@@ -11,7 +12,7 @@ std::unique_ptr<QMessageBox> ErrorDisplay::Create(const QString& text, const QSt
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok);
     box->setTextFormat(Qt::PlainText);
     box->setWindowModality(Qt::ApplicationModal);
-    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->button(QMessageBox::Ok)->setText(QString::fromStdString(PlatformText::kOk.str()));
     return box;
 }
 

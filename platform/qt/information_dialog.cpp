@@ -1,5 +1,6 @@
 #include "platform/qt/information_dialog.h"
 
+#include "platform/platform_texts.h"
 #include "platform/qt/active_screen.h"
 #include "platform/qt/application_title.h"
 
@@ -65,7 +66,7 @@ std::unique_ptr<QDialog> InformationDialog::Create(const QString& text, const QS
     label->setFixedWidth(TextWidth(label->text(), label->fontMetrics(), screen->availableGeometry().width()));
     label->setTextInteractionFlags(Qt::NoTextInteraction);
 
-    auto* ok = new QPushButton(QStringLiteral("确定"), dialog.get());
+    auto* ok = new QPushButton(QString::fromStdString(PlatformText::kOk.str()), dialog.get());
     ok->setObjectName("ok");
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, dialog.get(), &QDialog::accept);
@@ -100,7 +101,7 @@ std::unique_ptr<QMessageBox> InformationDialog::CreateResult(const QString& text
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(note);
     box->setDetailedText(details);
-    QPushButton* ok = box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok = box->addButton(QString::fromStdString(PlatformText::kOk.str()), QMessageBox::AcceptRole);
     ok->setObjectName("ok");
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);

@@ -14,15 +14,15 @@ namespace quenlor {
 
 // The modal information dialog: the application title as caption, no icon, the text as
 // given (wrapped at word boundaries to at most half the screen's width, tabs expanded),
-// one "确定" (OK) button that is both the default and the escape button; centred on the screen.
+// one PlatformText::kOk button that is both the default and the escape button; centred on the screen.
 class InformationDialog {
 public:
     virtual ~InformationDialog() = default;
 
     // Returns when the user has closed the dialog, whichever way.
     virtual void Show(const std::string& text);
-    // The dialog of a run's end: the message box with the text, the note under it, and a
-    // "显示详细信息" button that expands the details (selectable, to copy).
+    // The dialog of a run's end: the message box with the text, the note under it, and Qt's own
+    // show-details button that expands the details (selectable, to copy).
     virtual void ShowResult(const std::string& text, const std::string& note, const std::string& details);
 
     // The dialog as Show runs it, built but not shown.

@@ -1,5 +1,6 @@
 #include "platform/qt/question_dialog.h"
 
+#include "platform/platform_texts.h"
 #include "platform/qt/application_title.h"
 
 #include <QMessageBox>
@@ -10,8 +11,8 @@ namespace quenlor {
 std::unique_ptr<QMessageBox> QuestionDialog::Create(const QString& question, const QString& title) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Question, title, question);
     box->setWindowModality(Qt::ApplicationModal);
-    QPushButton* yes = box->addButton(QStringLiteral("是"), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* yes = box->addButton(QString::fromStdString(PlatformText::kYes.str()), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(QString::fromStdString(PlatformText::kNo.str()), QMessageBox::NoRole);
     yes->setObjectName("yes");
     no->setObjectName("no");
     box->setDefaultButton(no);

@@ -10,8 +10,8 @@ class QMessageBox;
 
 namespace quenlor {
 
-// A modal yes-or-no question: the application title as caption, the question icon, "是" and
-// "否" with "否" the default, so that Enter alone never says yes.
+// A modal yes-or-no question: the application title as caption, the question icon, the buttons
+// PlatformText::kYes and kNo with no the default, so that Enter alone never says yes.
 class QuestionDialog {
 public:
     // True when the user answered yes.

@@ -1,6 +1,7 @@
 #include "platform/qt/termination_signals.h"
 
 #include "platform/errors.h"
+#include "platform/platform_texts.h"
 
 #include <QSocketNotifier>
 
@@ -35,7 +36,7 @@ void OnSignal(int signal) {
 
 TerminationSignals::TerminationSignals(std::function<void(int)> onSignal) : onSignal_(std::move(onSignal)) {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, fds_) != 0)
-        throw Exception("无法准备终止信号的处理。");
+        throw Exception(PlatformText::kNoSignalHandling.str());
     signalWriteEnd = fds_[0];
     notifier_ = std::make_unique<QSocketNotifier>(fds_[1], QSocketNotifier::Read);
     connect(notifier_.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPending);

@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal.h"
 
+#include "platform/platform_texts.h"
 #include "platform/text/ascii_case.h"
 #include "platform/text/secret_wipe.h"
 
@@ -73,7 +74,8 @@ bool IsYes(std::string_view answer) {
     const std::size_t first = answer.find_first_not_of(" \t");
     if (first == std::string_view::npos) return false;
     answer = answer.substr(first, answer.find_last_not_of(" \t") - first + 1);
-    return EqualIgnoringCase(answer, "y") || EqualIgnoringCase(answer, "yes") || answer == "是";
+    return EqualIgnoringCase(answer, "y") || EqualIgnoringCase(answer, "yes") ||
+           EqualIgnoringCase(answer, PlatformText::kYesAnswer);
 }
 
 void WriteAll(int fd, std::string_view text) {

@@ -33,8 +33,9 @@ private:
     int fd_ = -1;
 };
 
-// Whether an answer to a "[y/N]" question is yes: "y", "yes" or "是", in any case, blanks around
-// them ignored. Anything else, the empty answer included, is no.
+// Whether an answer to a "[y/N]" question is yes: "y", "yes" or the run's language's word for yes
+// (PlatformText::kYesAnswer, "是" in Chinese), in any case, blanks around them ignored. Anything
+// else, the empty answer included, is no.
 bool IsYes(std::string_view answer);
 
 // Writes the whole text to a descriptor, going on after interruptions.

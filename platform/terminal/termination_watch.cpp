@@ -1,6 +1,7 @@
 #include "platform/terminal/termination_watch.h"
 
 #include "platform/errors.h"
+#include "platform/platform_texts.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -27,7 +28,7 @@ sigset_t WatchedSet() {
 }  // namespace
 
 TerminationWatch::TerminationWatch() {
-    if (::pipe2(pipe_, O_CLOEXEC) != 0) throw Exception("无法准备终止信号的处理。");
+    if (::pipe2(pipe_, O_CLOEXEC) != 0) throw Exception(PlatformText::kNoSignalHandling.str());
     const sigset_t set = WatchedSet();
     ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
     thread_ = std::thread([this] { Watch(); });

@@ -1,5 +1,6 @@
 #include "platform/win32/result_dialog.h"
 
+#include "platform/platform_texts.h"
 #include "platform/win32/application_title.h"
 #include "platform/win32/wide_text.h"
 
@@ -19,9 +20,6 @@ constexpr int kButtonHeight = 23;
 constexpr int kOkWidth = 75;
 constexpr int kDetailsButtonWidth = 110;
 constexpr int kDetailsHeight = 200;
-
-const char* const kShowDetails = "显示详细信息";
-const char* const kHideDetails = "隐藏详细信息";
 
 struct Content {
     std::wstring text;
@@ -116,11 +114,11 @@ void Build(HWND dialog, State& state) {
     Place(noteLabel, margin, top, width, note.cy);
     top += note.cy + margin;
 
-    const HWND detailsButton = AddControl(dialog, state, L"BUTTON", Widen(kShowDetails),
+    const HWND detailsButton = AddControl(dialog, state, L"BUTTON", Widen(PlatformText::kShowDetails),
                                           BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, ResultDialog::kDetailsButton);
     Place(detailsButton, margin, top, state.scaled(kDetailsButtonWidth), state.scaled(kButtonHeight));
-    const HWND ok =
-        AddControl(dialog, state, L"BUTTON", L"确定", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, IDOK);
+    const HWND ok = AddControl(dialog, state, L"BUTTON", Widen(PlatformText::kOk),
+                               BS_DEFPUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0, IDOK);
     Place(ok, margin + width - state.scaled(kOkWidth), top, state.scaled(kOkWidth), state.scaled(kButtonHeight));
     top += state.scaled(kButtonHeight) + margin;
     state.collapsedHeight = top;
@@ -140,7 +138,7 @@ void ToggleDetails(HWND dialog, State& state) {
     state.expanded = !state.expanded;
     ShowWindow(GetDlgItem(dialog, ResultDialog::kDetails), state.expanded ? SW_SHOW : SW_HIDE);
     SetWindowTextW(GetDlgItem(dialog, ResultDialog::kDetailsButton),
-                   Widen(state.expanded ? kHideDetails : kShowDetails).c_str());
+                   Widen(state.expanded ? PlatformText::kHideDetails : PlatformText::kShowDetails).c_str());
     RECT client{};
     GetClientRect(dialog, &client);
     const int height = state.collapsedHeight + (state.expanded ? state.scaled(kDetailsHeight + kMargin) : 0);

@@ -6,9 +6,10 @@
 
 namespace quenlor {
 
-// The dialog of a run's end: the text, the note under it, "确定", and "显示详细信息", which opens
-// the details under the buttons in a read-only multi-line field whose text can be selected and
-// copied. The application title as caption, the system's message font, centred on the screen.
+// The dialog of a run's end: the text, the note under it, PlatformText::kOk, and
+// PlatformText::kShowDetails, which opens the details under the buttons in a read-only multi-line
+// field whose text can be selected and copied. The application title as caption, the system's
+// message font, centred on the screen.
 class ResultDialog {
 public:
     enum ControlId : int { kText = 3001, kNote, kDetailsButton, kDetails };

@@ -1,5 +1,7 @@
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
+#include "platform/platform_texts.h"
+#include "platform/text/language.h"
 #include "repair/repair_statements.h"
 #include "tests/repair/composed_text.h"
 #include "tests/support/test_server.h"
@@ -11,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -86,6 +89,28 @@ TEST(OdbcQueryCreation, MissingDriverGivesTheInstallationError) {
         EXPECT_EQ(testing::LettersOutside(e.what(), {"unixODBC", "FreeTDS ODBC", "Debian", "unixodbc", "tdsodbc"}), "");
     }
     EXPECT_NO_THROW(OdbcQuery());
+}
+
+// An English run is told the component's own errors in English, in plain ASCII.
+TEST(OdbcQueryCreation, AnEnglishRunIsToldItsErrorsInEnglish) {
+    SetRunLanguage(Language::English);
+    struct ChineseAfter {
+        ~ChineseAfter() { SetRunLanguage(Language::Chinese); }
+    } chineseAfter;
+    std::string missingDriver;
+    try {
+        OdbcQuery query("QuenlorNoSuchDriver");
+    } catch (const Exception& e) {
+        missingDriver = e.what();
+    }
+    OdbcQuery query;
+    const std::string noConnectionString = ErrorOf([&] { query.Open(); });
+    for (const auto& [error, text] : {std::pair{missingDriver, PlatformText::kCreationError},
+                                      std::pair{noConnectionString, PlatformText::kNoConnectionString}}) {
+        EXPECT_EQ(error, text.in(Language::English));
+        EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+            << error;
+    }
 }
 
 TEST(OdbcQueryText, LinesEachEndWithCrLf) {
