@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of a repair run that the user reads: questions, stops, outcomes, status lines and the
-// names of the report's steps.
+// The English wordings of the texts of a repair run that the user reads: questions, stops,
+// outcomes, status lines and the names of the report's steps.
 
 #include <cstdint>
 #include <string>
@@ -11,251 +11,291 @@ namespace quenlor::en {
 
 // The window's texts of a repair run.
 namespace RepairText {
-inline constexpr std::string_view kIdleCaption = "点击修复";
-inline constexpr std::string_view kRunningCaption = "正在修复中...";
-inline constexpr std::string_view kChooseFileFirst = "请先选择文件";
+inline constexpr std::string_view kIdleCaption = "Repair";
+inline constexpr std::string_view kRunningCaption = "Repairing...";
+inline constexpr std::string_view kChooseFileFirst = "Choose a file first.";
 #ifdef _WIN32
-inline constexpr std::string_view kNameHoldsSeparator = "数据库名称不能包含以下字符：\\ / : * ? \" < > |";
+inline constexpr std::string_view kNameHoldsSeparator = "A database name cannot contain any of these characters: \\ / : * ? \" < > |";
 #else
-inline constexpr std::string_view kNameHoldsSeparator = "数据库名称不能包含路径分隔符";
+inline constexpr std::string_view kNameHoldsSeparator = "A database name cannot contain a path separator.";
 #endif
 
 // Before any file is touched.
-inline constexpr std::string_view kServerCheckFailed = "无法检查服务器的版本和已有的数据库，修复已停止，未做任何修改：";
-inline constexpr std::string_view kVersionUnreadable = "无法识别此服务器的版本，修复已停止，未做任何修改。";
-inline constexpr std::string_view kVersionAsRead = "服务器给出的版本：";
+inline constexpr std::string_view kServerCheckFailed =
+    "Could not check the server's version and existing databases; the repair stopped and nothing was changed: ";
+inline constexpr std::string_view kVersionUnreadable =
+    "Could not recognise this server's version; the repair stopped and nothing was changed.";
+inline constexpr std::string_view kVersionAsRead = " Version reported by the server: ";
 inline std::string ServerVersionNotSupported(std::string_view version) {
-    return "此服务器的版本为 " + std::string(version) + "，本工具的修复步骤只适用于 SQL Server 2000 至 2022，未做任何修改。";
+    return "This server's version is " + std::string(version) +
+           "; this tool's repair steps apply only to SQL Server 2000 to 2022. Nothing was changed.";
 }
 inline std::string DatabaseAlreadyExists(std::string_view name) {
-    return "服务器上已有名为 " + std::string(name) +
-           " 的数据库，修复已停止，未做任何修改。请确认数据库名称；若它就是要修复的数据库，请先在服务器上将其分离"
-           "（sp_detach_db）。";
+    return "The server already has a database named " + std::string(name) +
+           "; the repair stopped and nothing was changed. Check the database name; if it is the database to repair, "
+           "detach it on the server first (sp_detach_db).";
 }
 inline std::string DataFileInUse(std::string_view name) {
-    return "数据文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+    return "The data file is in use by database " + std::string(name) +
+           " on the server; the repair stopped and nothing was changed.";
 }
 inline std::string LogFileInUse(std::string_view name) {
-    return "日志文件正由服务器上的数据库 " + std::string(name) + " 使用，修复已停止，未做任何修改。";
+    return "The log file is in use by database " + std::string(name) +
+           " on the server; the repair stopped and nothing was changed.";
 }
-inline constexpr std::string_view kDataFileNotMoved = "数据文件无法移动，未做任何修改：";
+inline constexpr std::string_view kDataFileNotMoved = "Could not move the data file; nothing was changed. Data file: ";
 // A read of the server's catalogue that gave no result set.
 inline std::string NoResultFrom(std::string_view source) {
-    return std::string(source) + " 没有给出结果";
+    return std::string(source) + " returned no result";
 }
 
 // A database of the chosen name that the server keeps registered on the chosen data file, out of
 // service and without its log: repaired where it is, on the user's yes.
 inline std::string ContinueInPlaceQuestion(std::string_view name, std::string_view state) {
-    return "服务器上已登记数据库 " + std::string(name) + "（状态：" + std::string(state) +
-           "），其数据文件就是所选文件。是否就地修复？";
+    return "The server already has database " + std::string(name) + " registered (state: " + std::string(state) +
+           "), and its data file is the chosen file. Repair it in place?";
 }
-inline constexpr std::string_view kInPlaceCopyFailed = "无法复制数据文件，修复已停止，数据文件未作任何修改。副本的位置：";
+inline constexpr std::string_view kInPlaceCopyFailed =
+    "Could not copy the data file; the repair stopped and the data file was not changed. Safety copy location: ";
 inline std::string DatabaseLeftOffline(std::string_view name) {
-    return "为复制数据文件，数据库 " + std::string(name) + " 已设为脱机（OFFLINE）。";
+    return "Database " + std::string(name) + " was taken offline (OFFLINE) to copy the data file.";
 }
 
 // The journal of a run, and the runs cut short that it reveals.
-inline constexpr std::string_view kJournalNotWritten = "无法写入修复记录，修复已停止，未做任何修改：";
-inline constexpr std::string_view kJournalFound = "发现一次未完成的修复留下的记录：";
-inline constexpr std::string_view kJournalDatabase = "数据库：";
-inline constexpr std::string_view kJournalServer = "服务器：";
-inline constexpr std::string_view kJournalStarted = "开始时间：";
-inline constexpr std::string_view kJournalDataFile = "数据文件原位置：";
-inline constexpr std::string_view kJournalParked = "数据文件暂存位置：";
-inline constexpr std::string_view kJournalLog = "原日志文件位置：";
-inline constexpr std::string_view kJournalLogBackup = "原日志文件备份位置：";
-inline constexpr std::string_view kFileThere = "（现在有文件）";
-inline constexpr std::string_view kNoFileThere = "（现在没有文件）";
-inline constexpr std::string_view kAskPutBack = "要把文件放回这次修复开始前的位置吗？";
-inline constexpr std::string_view kCutShortFilesBack = "文件已放回修复开始前的位置，修复记录已删除。";
+inline constexpr std::string_view kJournalNotWritten =
+    "Could not write the repair journal; the repair stopped and nothing was changed. Repair journal: ";
+inline constexpr std::string_view kJournalFound = "Found the journal left by a repair that did not finish: ";
+inline constexpr std::string_view kJournalDatabase = "Database: ";
+inline constexpr std::string_view kJournalServer = "Server: ";
+inline constexpr std::string_view kJournalStarted = "Started: ";
+inline constexpr std::string_view kJournalDataFile = "Data file's original location: ";
+inline constexpr std::string_view kJournalParked = "Data file's parked location: ";
+inline constexpr std::string_view kJournalLog = "Original log file's location: ";
+inline constexpr std::string_view kJournalLogBackup = "Original log file's backup location: ";
+inline constexpr std::string_view kFileThere = " (a file is there now)";
+inline constexpr std::string_view kNoFileThere = " (no file there now)";
+inline constexpr std::string_view kAskPutBack = "Put the files back where they were before this repair started?";
+inline constexpr std::string_view kCutShortFilesBack =
+    "The files are back where they were before the repair started, and the repair journal was deleted.";
 inline std::string NotPutBack(std::string_view from, std::string_view to) {
-    return "未能放回：" + std::string(from) + " → " + std::string(to);
+    return "Could not put back: " + std::string(from) + " → " + std::string(to);
 }
-inline constexpr std::string_view kJournalKept = "修复记录保留在：";
-inline constexpr std::string_view kJournalRemovedAfterNo = "修复记录已删除，以后不再提示：";
-inline constexpr std::string_view kJournalUnreadable = "无法读取修复记录：";
-inline constexpr std::string_view kJournalNotUpdated = "无法在修复记录中记下这次的选择：";
-inline constexpr std::string_view kJournalStepsDone = "这次修复已开始的步骤：";
-inline constexpr std::string_view kJournalStepsBehind = "无法在修复记录中记下修复的步骤，记录可能不完整：";
+inline constexpr std::string_view kJournalKept = "The repair journal is kept at: ";
+inline constexpr std::string_view kJournalRemovedAfterNo = "The repair journal was deleted and you will not be asked again: ";
+inline constexpr std::string_view kJournalUnreadable = "Could not read the repair journal: ";
+inline constexpr std::string_view kJournalNotUpdated = "Could not record this choice in the repair journal: ";
+inline constexpr std::string_view kJournalStepsDone = "Steps this repair had started:";
+inline constexpr std::string_view kJournalStepsBehind =
+    "Could not record the repair's steps in the repair journal, which may be incomplete: ";
 inline constexpr std::string_view kCutShortAfterStub =
-    "这次修复中断时，服务器上已有它创建的数据库，放回文件无法完成。请再次修复这个数据文件：Quenlor 会先检查服务器，"
-    "再继续完成这次修复。";
+    "This repair was interrupted after the server had created its database, so putting the files back cannot finish "
+    "it. Repair this data file again: Quenlor will check the server first, then finish this repair.";
 inline constexpr std::string_view kFinishStubThere =
-    "服务器上的数据库是这次修复创建的占位数据库，数据文件暂存在另一个名字下。继续修复将使占位数据库脱机、删除服务器创建的"
-    "文件、放回数据文件，再从重建日志起完成修复。";
+    "The database on the server is the stub database this repair created, and the data file is parked under another "
+    "name. Continuing will take the stub database offline, delete the files the server created, put the data file "
+    "back, and then finish the repair from the log rebuild on.";
 inline constexpr std::string_view kFinishDataFileBack =
-    "数据文件已放回，服务器把它登记为这个数据库。继续修复将从中断处起完成修复：重建日志（如尚未重建）、修复检查、恢复"
-    "状态和选项、禁止目录更新。";
-inline constexpr std::string_view kAskFinishCutShort = "要继续完成这次修复吗？";
+    "The data file is back, and the server has it registered as this database. Continuing will finish the repair from "
+    "where it was interrupted: rebuild the log (if it has not been rebuilt yet), run the repair checks, restore the "
+    "status and options, and forbid catalogue updates.";
+inline constexpr std::string_view kAskFinishCutShort = "Finish this repair?";
 inline constexpr std::string_view kUndoStubThere =
-    "撤销这次修复将使占位数据库脱机并从服务器上分离（不删除数据库），删除服务器创建的文件，把数据文件和原日志文件放回修复开始"
-    "前的位置。";
+    "Undoing this repair will take the stub database offline and detach it from the server (without dropping it), "
+    "delete the files the server created, and put the data file and the original log file back where they were before "
+    "the repair started.";
 inline constexpr std::string_view kUndoDataFileBack =
-    "警告：数据文件已放回并由服务器打开过，可能已被服务器修改（日志重建、修复检查），撤销不能恢复修改前的内容；修复前的副本"
-    "（如有）才是原样。撤销将使数据库脱机并从服务器上分离（不删除数据库），删除服务器创建的日志文件，把原日志文件放回。";
-inline constexpr std::string_view kAskUndoCutShort = "要撤销这次修复吗？";
+    "Warning: the data file was put back and the server has opened it, so the server may have changed it (log rebuild, "
+    "repair checks); undoing cannot bring back its content from before those changes. Only the safety copy made before "
+    "the repair (if there is one) is the original. Undoing will take the database offline and detach it from the "
+    "server (without dropping it), delete the log file the server created, and put the original log file back.";
+inline constexpr std::string_view kAskUndoCutShort = "Undo this repair?";
 inline constexpr std::string_view kNothingToUndo =
-    "这个数据文件上没有需要撤销的、服务器已创建了数据库的修复，修复已停止，没有修复任何数据库。";
+    "This data file has no interrupted repair for which the server had created a database, so there is nothing to "
+    "undo; the repair stopped and no database was repaired.";
 inline constexpr std::string_view kCutShortUndone =
-    "被中断的修复已撤销：数据库已从服务器上分离，文件已放回修复开始前的位置。";
+    "The interrupted repair was undone: the database was detached from the server, and the files are back where they "
+    "were before the repair started.";
 inline constexpr std::string_view kCutShortUndoneAfterServerOpened =
-    "被中断的修复已撤销：数据库已从服务器上分离，原日志文件已放回。数据文件可能已被服务器修改。";
+    "The interrupted repair was undone: the database was detached from the server, and the original log file is back. "
+    "The server may have changed the data file.";
 inline constexpr std::string_view kPutBackAfterRefusal =
-    "服务器拒绝的原因不消除，任何修复都无法进行：数据库已从服务器上分离，文件已放回修复开始前的位置。请按服务器消息的说明处理后再修复。";
+    "No repair can go ahead until the cause of the server's refusal is removed: the database was detached from the "
+    "server, and the files are back where they were before the repair started. Deal with the cause as the server's "
+    "message explains, then repair again.";
 inline std::string NotDetached(std::string_view name) {
-    return "无法从服务器上分离数据库 " + std::string(name) + "，撤销已停止，文件保持原样。";
+    return "Could not detach database " + std::string(name) +
+           " from the server; the undo stopped and the files were left as they are.";
 }
 inline constexpr std::string_view kCutShortDataFileMissing =
-    "被中断的修复的数据文件既不在原位置，也不在暂存位置，修复已停止，未做任何修改：";
+    "The data file of the interrupted repair is neither at its original location nor at its parked location; the "
+    "repair stopped and nothing was changed. Parked location: ";
 inline std::string CutShortRunOfAnotherName(std::string_view journalName) {
-    return "这个数据文件上有一次被中断的修复，修复的是数据库 " + std::string(journalName) +
-           "。请用这个数据库名称再次修复，以完成那次修复；修复已停止，未做任何修改。";
+    return "A repair of database " + std::string(journalName) +
+           " on this data file was interrupted. To finish that repair, repair again with that database name; the repair "
+           "stopped and nothing was changed.";
 }
 inline std::string CutShortDatabaseNotItsOwn(std::string_view name, bool registered) {
-    return (registered ? "服务器上的数据库 " + std::string(name) + " 的文件与被中断的修复所记录的不同"
-                       : "服务器上没有名为 " + std::string(name) + " 的数据库") +
-           "，它不是那次修复创建的，Quenlor 不会改动它。修复已停止，未做任何修改；请在服务器上检查这个数据库和修复记录中的"
-           "文件位置。";
+    return (registered ? "The files of database " + std::string(name) +
+                             " on the server differ from those the interrupted repair recorded: that repair did not "
+                             "create it, and Quenlor will not touch it."
+                       : "The server has no database named " + std::string(name) +
+                             ", so the database the interrupted repair created is not there to finish.") +
+           " The repair stopped and nothing was changed; check the database on the server and the file locations in "
+           "the repair journal.";
 }
 
 // After the stub batch failed or the stub was not made here.
-inline constexpr std::string_view kFilesPutBack = "数据文件和日志文件已放回原处，数据库未作任何修改。";
-inline constexpr std::string_view kDataFilePutBack = "数据文件已放回原处，数据库未作任何修改。";
-inline constexpr std::string_view kFilesBack = "数据文件和日志文件已放回原处。";
-inline constexpr std::string_view kDataFileBack = "数据文件已放回原处。";
-inline constexpr std::string_view kDataFileNowAt = "数据文件现在位于：";
-inline constexpr std::string_view kOldLogNowAt = "原日志文件现在位于：";
+inline constexpr std::string_view kFilesPutBack =
+    "The data file and the log file are back where they were; the database was not changed.";
+inline constexpr std::string_view kDataFilePutBack = "The data file is back where it was; the database was not changed.";
+inline constexpr std::string_view kFilesBack = "The data file and the log file are back where they were.";
+inline constexpr std::string_view kDataFileBack = "The data file is back where it was.";
+inline constexpr std::string_view kDataFileNowAt = "The data file is now at: ";
+inline constexpr std::string_view kOldLogNowAt = "The original log file is now at: ";
 inline std::string DatabaseLeftOnServer(std::string_view name) {
-    return "服务器上现在有名为 " + std::string(name) + " 的数据库（修复开始时还没有），请在服务器上检查。";
+    return "The server now has a database named " + std::string(name) +
+           " (there was none when the repair started); check it on the server.";
 }
 inline std::string ServerChangeUnknown(std::string_view name) {
-    return "无法确认服务器上是否已建立名为 " + std::string(name) + " 的数据库：";
+    return "Could not confirm whether the server has created a database named " + std::string(name) + ": ";
 }
 inline constexpr std::string_view kStubNotHere =
-    "服务器未在本机创建数据文件，修复已停止。请在数据库服务器所在的计算机上运行本工具。";
+    "The server did not create the data file on this computer, so the repair stopped. Run this tool on the computer "
+    "where the database server runs.";
 
 // Between the stub and the log rebuild.
-inline constexpr std::string_view kStubFileNotDeleted = "服务器创建的文件无法删除，修复已停止：";
-inline constexpr std::string_view kDataFileNotPutBack = "数据文件未能放回原位，修复已停止。数据文件现在位于：";
+inline constexpr std::string_view kStubFileNotDeleted = "Could not delete a file the server created, so the repair stopped: ";
+inline constexpr std::string_view kDataFileNotPutBack =
+    "Could not put the data file back where it was, so the repair stopped. The data file is now at: ";
 
 // The end of a run.
-inline constexpr std::string_view kOtherErrors = "数据库还有其他错误，详情用DBCC checkdb检查";
-inline constexpr std::string_view kStatusUnreadable = "无法读取数据库状态：";
-inline constexpr std::string_view kRepairIncomplete = "修复未完成，数据库状态：";
-inline constexpr std::string_view kLogNotRebuilt = "修复未完成，日志文件未能重建：";
-inline constexpr std::string_view kDatabaseUnreadable = "修复未完成，数据库无法访问：";
+inline constexpr std::string_view kOtherErrors = "The database has other errors; run DBCC checkdb for details.";
+inline constexpr std::string_view kStatusUnreadable = "Could not read the database's status: ";
+inline constexpr std::string_view kRepairIncomplete = "Repair not complete; the database's status: ";
+inline constexpr std::string_view kLogNotRebuilt = "Repair not complete; the log file could not be rebuilt: ";
+inline constexpr std::string_view kDatabaseUnreadable = "Repair not complete; the database cannot be accessed: ";
 inline constexpr std::string_view kUpdatesStillAllowed =
-    "系统目录仍允许直接更新，请执行：sp_configure 'allow updates', 0 reconfigure with override";
+    "The system catalogue still allows direct updates; run: sp_configure 'allow updates', 0 reconfigure with override";
 inline constexpr std::string_view kUpdatesUnreadable =
-    "无法读取 'allow updates' 设置，请在服务器上检查：sp_configure 'allow updates'";
-inline constexpr std::string_view kRepairDone = "修复完成";
+    "Could not read the 'allow updates' setting; check it on the server: sp_configure 'allow updates'";
+inline constexpr std::string_view kRepairDone = "Repair complete";
 // The emergency status written to the catalogue takes effect only when the server restarts.
 inline constexpr std::string_view kRestartNeeded =
-    "需要重新启动 SQL Server 服务，数据库才能进入紧急模式。请重启服务后再次点击修复，本工具将从重建日志继续。";
+    "The SQL Server service must be restarted before the database can enter emergency mode. Restart the service, then "
+    "click Repair again: this tool will continue from the log rebuild.";
 // The status reset writes the options too: the recovery model and the options it left.
 inline std::string OptionsReset(std::string_view recoveryModel, std::string_view options) {
-    return "数据库选项已被重置：恢复模式 " + std::string(recoveryModel) + "，选项 " + std::string(options) +
-           "；请按原来的设置恢复。";
+    return "The database's options were reset: recovery model " + std::string(recoveryModel) + ", options " +
+           std::string(options) + ". Set them back to the database's earlier settings.";
 }
 
 // Servers from 2005 on.
-inline constexpr std::string_view kAttachedWithNewLog = "数据库已附加并重建日志，未执行修复检查，没有数据被删除。";
-inline constexpr std::string_view kAttachedWithItsLog = "数据库已附加，未执行修复检查，没有数据被删除。";
-inline constexpr std::string_view kNewLogAt = "新日志文件：";
-inline constexpr std::string_view kLogAt = "日志文件：";
-inline constexpr std::string_view kEmergencyCheckFailed = "修复未完成，修复检查报告了错误，详情用DBCC checkdb检查：";
+inline constexpr std::string_view kAttachedWithNewLog =
+    "The database was attached and its log rebuilt; no repair check was run and no data was deleted.";
+inline constexpr std::string_view kAttachedWithItsLog =
+    "The database was attached; no repair check was run and no data was deleted.";
+inline constexpr std::string_view kNewLogAt = " New log file: ";
+inline constexpr std::string_view kLogAt = " Log file: ";
+inline constexpr std::string_view kEmergencyCheckFailed =
+    "Repair not complete; the repair check reported errors (run DBCC checkdb for details): ";
 inline constexpr std::string_view kConfirmStopEmergency =
-    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，日志文件不会重建；之后本工具仍会恢复数据库的多用户访问。";
+    "Stop the running repair check? The server will roll back the repairs this check has made, and the log file will "
+    "not be rebuilt; this tool will still restore multi-user access to the database afterwards.";
 inline constexpr std::string_view kEmergencyCheckStopped =
-    "修复检查已被停止，数据库没有完成检查和修复，日志文件没有重建；数据库已恢复多用户访问。";
+    "The repair check was stopped: the database's check and repair did not finish, and the log file was not rebuilt; "
+    "multi-user access to the database has been restored.";
 
 // The safety copy of the data file, made before the server opens it.
 inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t freeMegabytes) {
-    return "磁盘空间不足，无法复制数据文件（需要 " + std::to_string(neededMegabytes) + " MB，可用 " +
-           std::to_string(freeMegabytes) + " MB）。未做任何修改。";
+    return "Not enough disk space to copy the data file (" + std::to_string(neededMegabytes) + " MB needed, " +
+           std::to_string(freeMegabytes) + " MB free). Nothing was changed.";
 }
-inline constexpr std::string_view kCopyFailed = "无法复制数据文件，修复已停止，未做任何修改。副本的位置：";
-inline constexpr std::string_view kCopyKeptAt = "修复前的数据文件副本保存在：";
+inline constexpr std::string_view kCopyFailed =
+    "Could not copy the data file; the repair stopped and nothing was changed. Safety copy location: ";
+inline constexpr std::string_view kCopyKeptAt = "The safety copy of the data file from before the repair is kept at: ";
 
 // A move the server depends on whose folder could not be written to the disk.
-inline constexpr std::string_view kMoveNotFlushed = "无法确认文件的移动已写入磁盘，修复已停止。文件夹：";
+inline constexpr std::string_view kMoveNotFlushed =
+    "Could not confirm that the file move was written to the disk, so the repair stopped. Folder: ";
 
 // Stopping the repair checks.
-inline constexpr std::string_view kStopCaption = "停止检查";
+inline constexpr std::string_view kStopCaption = "Stop checks";
 inline constexpr std::string_view kConfirmStop =
-    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，之后本工具仍会恢复数据库的状态和选项。";
+    "Stop the running repair check? The server will roll back the repairs this check has made; this tool will still "
+    "restore the database's status and options afterwards.";
 inline constexpr std::string_view kChecksStopped =
-    "修复检查已被停止，数据库没有完成检查和修复；数据库的状态和选项已恢复。请稍后用 DBCC checkdb 检查。";
+    "The repair checks were stopped: the database's check and repair did not finish; its status and options have been "
+    "restored. Check it later with DBCC checkdb.";
 
 // The report of a run.
-inline constexpr std::string_view kReportSaved = "运行报告已保存到：";
-inline constexpr std::string_view kReportNotSaved = "运行报告无法保存到：";
+inline constexpr std::string_view kReportSaved = "Run report saved to: ";
+inline constexpr std::string_view kReportNotSaved = "Could not save the run report to: ";
 
 // The final checks' reads that found nothing to read.
 inline std::string NotInCatalogue(std::string_view catalogue, std::string_view name) {
-    return std::string(catalogue) + " 中没有数据库 " + std::string(name);
+    return std::string(catalogue) + " has no database " + std::string(name);
 }
 inline std::string NoLiveState(std::string_view name) {
-    return "DATABASEPROPERTYEX 没有给出数据库 " + std::string(name) + " 的状态";
+    return "DATABASEPROPERTYEX gave no status for database " + std::string(name);
 }
 inline std::string NoLogRegistered(std::string_view name) {
-    return "sys.master_files 中没有数据库 " + std::string(name) + " 的日志文件";
+    return "sys.master_files has no log file for database " + std::string(name);
 }
-inline constexpr std::string_view kOptionsUnreadable = "（无法读取）";
-inline constexpr std::string_view kNoOptions = "（无）";
-inline constexpr std::string_view kCutShortWay = "继续完成被中断的修复";
-inline constexpr std::string_view kUndoWay = "撤销被中断的修复";
+inline constexpr std::string_view kOptionsUnreadable = "(unreadable)";
+inline constexpr std::string_view kNoOptions = "(none)";
+inline constexpr std::string_view kCutShortWay = "Finish the interrupted repair";
+inline constexpr std::string_view kUndoWay = "Undo the interrupted repair";
 inline std::string InPlaceWay(std::string_view state) {
-    return "就地修复服务器上已登记的数据库（状态：" + std::string(state) + "）";
+    return "Repair in place the database the server has registered (state: " + std::string(state) + ")";
 }
 
 // The steps of a run, as the report names them.
-inline constexpr std::string_view kStepServerCheck = "检查服务器";
-inline constexpr std::string_view kStepCopy = "复制数据文件";
-inline constexpr std::string_view kStepStubOffline = "使占位数据库脱机";
-inline constexpr std::string_view kStepOfflineForDetach = "使数据库脱机以便分离";
-inline constexpr std::string_view kStepDetach = "从服务器上分离数据库";
-inline constexpr std::string_view kStepEmergencyForDetach = "进入紧急模式以便分离";
-inline constexpr std::string_view kStepRemoveServerFiles = "删除服务器创建的文件并放回文件";
-inline constexpr std::string_view kStepStub = "创建占位数据库（批处理 1）";
-inline constexpr std::string_view kStepStubWithoutSize = "按服务器的默认大小创建占位数据库";
-inline constexpr std::string_view kStepSwap = "删除占位文件并放回数据文件";
-inline constexpr std::string_view kStepFinalChecks = "检查修复结果";
+inline constexpr std::string_view kStepServerCheck = "Check the server";
+inline constexpr std::string_view kStepCopy = "Copy the data file";
+inline constexpr std::string_view kStepStubOffline = "Take the stub database offline";
+inline constexpr std::string_view kStepOfflineForDetach = "Take the database offline to detach it";
+inline constexpr std::string_view kStepDetach = "Detach the database from the server";
+inline constexpr std::string_view kStepEmergencyForDetach = "Enter emergency mode to detach the database";
+inline constexpr std::string_view kStepRemoveServerFiles = "Delete the files the server created and put the files back";
+inline constexpr std::string_view kStepStub = "Create the stub database (batch 1)";
+inline constexpr std::string_view kStepStubWithoutSize = "Create the stub database at the server's default size";
+inline constexpr std::string_view kStepSwap = "Delete the stub's files and put the data file back";
+inline constexpr std::string_view kStepFinalChecks = "Check the repair's result";
 // On a 2000-generation server.
-inline constexpr std::string_view kStepMoves = "移开原日志文件和数据文件";
-inline constexpr std::string_view kStepUpdatesOnAgain = "单独发送：允许目录更新";
-inline constexpr std::string_view kStepEmergencyStatusAgain = "单独发送：写入紧急状态";
-inline constexpr std::string_view kStepOnlineAgain = "单独发送：启动数据库";
-inline constexpr std::string_view kStepRebuildLogAgain = "单独发送：重建日志";
-inline constexpr std::string_view kStepUpdatesOff = "禁止目录更新";
+inline constexpr std::string_view kStepMoves = "Move the original log file and the data file aside";
+inline constexpr std::string_view kStepUpdatesOnAgain = "Sent alone: allow catalogue updates";
+inline constexpr std::string_view kStepEmergencyStatusAgain = "Sent alone: write the emergency status";
+inline constexpr std::string_view kStepOnlineAgain = "Sent alone: start the database";
+inline constexpr std::string_view kStepRebuildLogAgain = "Sent alone: rebuild the log";
+inline constexpr std::string_view kStepUpdatesOff = "Forbid catalogue updates";
 // In place.
-inline constexpr std::string_view kStepOffline = "使数据库脱机以复制数据文件";
+inline constexpr std::string_view kStepOffline = "Take the database offline to copy the data file";
 // On a server from 2005 on.
-inline constexpr std::string_view kStepMoveLog = "移开原日志文件";
-inline constexpr std::string_view kStepAttach = "附加数据库并重建日志";
-inline constexpr std::string_view kStepMoveData = "移开数据文件";
-inline constexpr std::string_view kStepOnline = "启动数据库";
-inline constexpr std::string_view kStepEmergency = "进入紧急模式";
-inline constexpr std::string_view kStepSingleUser = "设置单用户";
-inline constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
-inline constexpr std::string_view kStepMultiUser = "恢复多用户";
+inline constexpr std::string_view kStepMoveLog = "Move the original log file aside";
+inline constexpr std::string_view kStepAttach = "Attach the database and rebuild the log";
+inline constexpr std::string_view kStepMoveData = "Move the data file aside";
+inline constexpr std::string_view kStepOnline = "Start the database";
+inline constexpr std::string_view kStepEmergency = "Enter emergency mode";
+inline constexpr std::string_view kStepSingleUser = "Set single-user mode";
+inline constexpr std::string_view kStepEmergencyCheck = "Emergency-mode repair check";
+inline constexpr std::string_view kStepMultiUser = "Restore multi-user access";
 
 // The status line.
-inline constexpr std::string_view kStatusServerCheck = "正在检查服务器…";
-inline constexpr std::string_view kStatusStub = "服务器正在创建占位数据库…";
-inline constexpr std::string_view kStatusLogRebuild = "正在重建日志…";
-inline constexpr std::string_view kStatusOptions = "正在设置数据库选项…";
-inline constexpr std::string_view kStatusStopping = "正在停止修复检查…";
-inline constexpr std::string_view kStatusReset = "正在恢复数据库状态和选项…";
-inline constexpr std::string_view kStatusAttach = "正在尝试附加数据库并重建日志…";
-inline constexpr std::string_view kStatusOffline = "正在使数据库脱机，以便复制数据文件…";
-inline constexpr std::string_view kStatusStubOffline = "正在使占位数据库脱机…";
-inline constexpr std::string_view kStatusUndo = "正在撤销被中断的修复…";
-inline constexpr std::string_view kStatusPutBack = "服务器无法修复这个数据库，正在分离数据库并放回文件…";
-inline constexpr std::string_view kStatusEmergency = "正在以紧急模式打开数据库…";
-inline constexpr std::string_view kStatusFinalChecks = "正在检查修复结果…";
-inline constexpr std::string_view kStatusCloseRefused = "修复进行中，请等待完成";
+inline constexpr std::string_view kStatusServerCheck = "Checking the server…";
+inline constexpr std::string_view kStatusStub = "The server is creating the stub database…";
+inline constexpr std::string_view kStatusLogRebuild = "Rebuilding the log…";
+inline constexpr std::string_view kStatusOptions = "Setting the database's options…";
+inline constexpr std::string_view kStatusStopping = "Stopping the repair check…";
+inline constexpr std::string_view kStatusReset = "Restoring the database's status and options…";
+inline constexpr std::string_view kStatusAttach = "Trying to attach the database and rebuild the log…";
+inline constexpr std::string_view kStatusOffline = "Taking the database offline to copy the data file…";
+inline constexpr std::string_view kStatusStubOffline = "Taking the stub database offline…";
+inline constexpr std::string_view kStatusUndo = "Undoing the interrupted repair…";
+inline constexpr std::string_view kStatusPutBack =
+    "The server cannot repair this database; detaching the database and putting the files back…";
+inline constexpr std::string_view kStatusEmergency = "Opening the database in emergency mode…";
+inline constexpr std::string_view kStatusFinalChecks = "Checking the repair's result…";
+inline constexpr std::string_view kStatusCloseRefused = "A repair is running; please wait until it finishes.";
 }  // namespace RepairText
 
 }  // namespace quenlor::en
