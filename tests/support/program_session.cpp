@@ -21,10 +21,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// This process's environment less the variables to remove, with those to set.
+// This process's environment less the variables to remove, with those to set. Our programs speak
+// Chinese, which the tests expect, whatever the machine's locale, unless a test sets or removes
+// QUENLOR_LANG itself.
 std::vector<std::string> EnvironmentOf(const ProgramOptions& options) {
     std::vector<std::string> environment;
-    for (const std::string& entry : EnvironmentWith({})) {
+    for (const std::string& entry : EnvironmentWith({{"QUENLOR_LANG", "zh"}})) {
         const std::string name = entry.substr(0, entry.find('='));
         if (std::find(options.unset.begin(), options.unset.end(), name) == options.unset.end())
             environment.push_back(entry);
