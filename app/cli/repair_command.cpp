@@ -4,6 +4,7 @@
 
 #include "app/cli/repair_options.h"
 #include "app/cli/terminal_front.h"
+#include "app/start/command_line_texts.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/owner_matching_file_system.h"
@@ -26,14 +27,6 @@
 namespace quenlor::cli {
 
 namespace {
-
-constexpr const char* kProgram = "quenlor repair：";
-constexpr const char* kPasswordPrompt = "密码：";
-constexpr const char* kNoPasswordSource =
-    "没有密码：没有 -P -，没有 SQLCMDPASSWORD，也没有可以输入密码的终端。";
-constexpr const char* kNoPasswordOnInput = "-P -：标准输入没有给出密码。";
-constexpr const char* kNoPasswordTyped = "没有输入密码。";
-const std::string kNoDataFile = "找不到数据文件，修复已停止，未做任何修改：";
 
 void Say(int fd, const std::string& text) {
     WriteAll(fd, text + "\n");
@@ -123,19 +116,19 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     if (options.passwordFromStandardInput) {
         password = ReadInputLine();
         if (!password) {
-            Say(STDERR_FILENO, std::string(kProgram) + kNoPasswordOnInput);
+            Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordOnInput);
             return EndWith(watch, kExitUsage);
         }
     } else if (const char* fromEnvironment = std::getenv("SQLCMDPASSWORD")) {
         password = fromEnvironment;
     } else if (terminal.Available()) {
-        password = terminal.ReadLine(kPasswordPrompt, false, {watch.HeldDescriptor()});
+        password = terminal.ReadLine(CommandLineText::kPasswordPrompt, false, {watch.HeldDescriptor()});
         if (!password) {
-            Say(STDERR_FILENO, std::string(kProgram) + kNoPasswordTyped);
+            Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordTyped);
             return EndWith(watch, kExitUsage);
         }
     } else {
-        Say(STDERR_FILENO, std::string(kProgram) + kNoPasswordSource);
+        Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordSource);
         return EndWith(watch, kExitUsage);
     }
 
@@ -176,7 +169,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
         }
 
         if (!files->Exists(dataFile)) {
-            front.RunEnded(EndWithError(kNoDataFile + dataFile));
+            front.RunEnded(EndWithError(CommandLineText::kNoDataFile + dataFile));
             status = kExitUntouched;
         } else {
             if (::geteuid() == 0) {

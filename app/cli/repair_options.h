@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quenlor::cli {
@@ -31,6 +32,8 @@ struct RepairOptions {
     // How long the tables' rows are counted before and after the repair check, each time, in
     // seconds; 0: the catalogue's counts only.
     std::optional<std::string> countBudget;
+    // --lang: "zh" or "en" (in any case), as given; the program has set the run's language from it.
+    std::optional<std::string> language;
 };
 
 // What the command line says: the help, options to run with, or why it is refused. A refusal
@@ -42,11 +45,15 @@ struct RepairCommandLine {
 };
 
 // Reads the arguments after "repair". `environment` gives a variable's value (none when unset):
-// SQLCMDSERVER and SQLCMDUSER are the defaults of -S and -U.
+// SQLCMDSERVER and SQLCMDUSER are the defaults of -S and -U. A refusal is worded in the run's
+// language, which the program chose first (see language_option.h).
 RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
                                     const std::function<std::optional<std::string>(const std::string&)>& environment);
 
-// The help text of `quenlor repair`, with the exit statuses.
-const char* RepairHelpText();
+// The help text of `quenlor repair`, with the exit statuses, in the run's language.
+std::string RepairHelpText();
+
+// Whether an argument after "repair" is an option whose value is the next argument.
+bool RepairOptionTakesValue(std::string_view argument);
 
 }  // namespace quenlor::cli

@@ -2,6 +2,8 @@
 
 #include "app/cli/terminal_front.h"
 
+#include "app/start/command_line_texts.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,15 +19,9 @@ constexpr auto kLineInterval = std::chrono::seconds(10);
 constexpr auto kInPlaceInterval = std::chrono::milliseconds(200);
 
 constexpr const char* kYesNo = " [y/N] ";
-constexpr const char* kConfirmPlan = "继续修复？[y/N] ";
-constexpr const char* kConfirmStopPrompt = "停止检查？[y/N] ";
-constexpr const char* kPlanNotConfirmed = "未确认修复计划，修复已停止，未做任何修改。";
-constexpr const char* kNoTerminalForPlan =
-    "没有终端，无法确认修复计划：修复已停止，未做任何修改。确认计划后请加 --yes 再运行。";
-constexpr const char* kCopyRequired = "服务器将升级数据文件：这次修复先复制数据文件（不受 --no-copy 影响）。";
 
-// The option that answers a question, if any.
-const char* OptionFor(Question about) {
+// The option that answers a question; empty when none does.
+std::string_view OptionFor(Question about) {
     switch (about) {
     case Question::UpgradeFile: return "--allow-upgrade";
     case Question::UnrecognisedHeader: return "--allow-unrecognised-header";
@@ -34,7 +30,7 @@ const char* OptionFor(Question about) {
     case Question::UndoCutShortRun: return "--finish-cut-short undo";
     case Question::PutFilesBack: return "--finish-cut-short continue";
     }
-    return nullptr;
+    return {};
 }
 
 void Drain(int fd) {
@@ -71,9 +67,8 @@ void TerminalFront::RunStarted() {
 
 bool TerminalFront::Ask(Question about, const std::string& text) {
     if (!terminal_.Available()) {
-        const char* option = OptionFor(about);
         const std::lock_guard lock(mutex_);
-        Print(out_.errors, text + kYesNo + "n（没有终端" + (option ? std::string("；可加 ") + option : "") + "）");
+        Print(out_.errors, text + kYesNo + "n" + CommandLineText::NoTerminalToAnswer(OptionFor(about)));
         return false;
     }
     const std::optional<std::string> answer = Prompt(text + kYesNo, {held_});
@@ -81,9 +76,8 @@ bool TerminalFront::Ask(Question about, const std::string& text) {
 }
 
 void TerminalFront::TakeAnswer(Question about, const std::string& text) {
-    const char* option = OptionFor(about);
     const std::lock_guard lock(mutex_);
-    Print(out_.errors, text + kYesNo + "y" + (option ? std::string("（") + option + "）" : std::string()));
+    Print(out_.errors, text + kYesNo + "y" + CommandLineText::AnsweredBy(OptionFor(about)));
 }
 
 bool TerminalFront::ConfirmPlan(const std::string& plan) {
@@ -92,14 +86,14 @@ bool TerminalFront::ConfirmPlan(const std::string& plan) {
         EndLine();
         WriteAll(out_.errors, plan);
         if (!terminal_.Available()) {
-            Print(out_.errors, kNoTerminalForPlan);
+            Print(out_.errors, CommandLineText::kNoTerminalForPlan.str());
             return false;
         }
     }
-    const std::optional<std::string> answer = Prompt(kConfirmPlan, {held_});
+    const std::optional<std::string> answer = Prompt(CommandLineText::kConfirmPlan.str(), {held_});
     if (answer && IsYes(*answer)) return true;
     const std::lock_guard lock(mutex_);
-    Print(out_.errors, kPlanNotConfirmed);
+    Print(out_.errors, CommandLineText::kPlanNotConfirmed.str());
     return false;
 }
 
@@ -143,7 +137,7 @@ void TerminalFront::Tell(const std::string& text) {
 void TerminalFront::RequireSafetyCopy(bool required) {
     if (!required || settings_.safetyCopy) return;
     const std::lock_guard lock(mutex_);
-    Print(out_.errors, kCopyRequired);
+    Print(out_.errors, CommandLineText::kCopyRequired.str());
 }
 
 void TerminalFront::OfferStop(const std::string& question, std::function<void()> stop) {
@@ -205,7 +199,7 @@ bool TerminalFront::StopRequested() {
         offer = offer_;
     }
     // The question is given up when the check ends meanwhile.
-    const std::optional<std::string> answer = Prompt(question + "\n" + kConfirmStopPrompt, {withdrawn_[0]});
+    const std::optional<std::string> answer = Prompt(question + "\n" + CommandLineText::kConfirmStop, {withdrawn_[0]});
     if (answer && IsYes(*answer)) {
         const std::lock_guard lock(stopMutex_);
         if (offer_ == offer && stop_) stop_();

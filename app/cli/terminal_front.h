@@ -52,9 +52,10 @@ public:
     void RunStarted() override;
     // On the terminal; without one, no, with the option that would say yes.
     bool Ask(Question about, const std::string& text) override;
-    // The question with the answer its option gave: "…[y/N] y（--option）".
+    // The question with the answer its option gave: "…[y/N] y", then the option.
     void TakeAnswer(Question about, const std::string& text) override;
-    // The plan on standard error, then "继续修复？[y/N]"; without a terminal, no, and why.
+    // The plan on standard error, then the question whether to go on (CommandLineText::kConfirmPlan);
+    // without a terminal, no, and why.
     bool ConfirmPlan(const std::string& plan) override;
     // The plan: the output of a dry run, else on standard error.
     void ShowPlan(const std::string& plan) override;
@@ -70,8 +71,9 @@ public:
     // note to standard output and, when the report could not be saved, the report to standard error.
     void RunEnded(const RunEnd& end) override;
 
-    // A Ctrl-C: while the run offers to stop its check and a terminal is there, asks "停止检查？[y/N]"
-    // and stops on yes; true then, whatever the answer. False otherwise: the signal is to be held.
+    // A Ctrl-C: while the run offers to stop its check and a terminal is there, asks whether to stop
+    // (CommandLineText::kConfirmStop) and stops on yes; true then, whatever the answer. False
+    // otherwise: the signal is to be held.
     bool StopRequested();
 
     // Whether the last run ended with its plan shown and nothing else done (a dry run).

@@ -1,6 +1,8 @@
 // The window program: found from the running program's own path, started with execv.
 #include "app/cli/window_program.h"
 
+#include "app/start/command_line_texts.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,13 +26,8 @@ int StartWindowProgram(const std::filesystem::path& program, char* argv[]) {
 
 std::string WindowProgramMissing(const std::filesystem::path& program, int error) {
     const std::string where = program.empty() ? std::string("quenlor-window") : program.string();
-    if (error == ENOENT) {
-        return "quenlor：没有安装窗口程序（找不到 " + where +
-               "，由软件包 quenlor 安装）。\n"
-               "在终端中修复请用 quenlor repair，用法见 quenlor repair --help。\n";
-    }
-    return "quenlor：无法启动窗口程序 " + where + "：" + std::strerror(error) +
-           "\n在终端中修复请用 quenlor repair，用法见 quenlor repair --help。\n";
+    if (error == ENOENT) return CommandLineText::WindowProgramNotInstalled(where);
+    return CommandLineText::WindowProgramNotStarted(where, std::string_view(std::strerror(error)));
 }
 
 }  // namespace quenlor::cli

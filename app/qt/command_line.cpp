@@ -1,7 +1,8 @@
 // The window program's command line, read by Qt's parser: the help, the version, the refused
-// password, and the server and the login to fill in.
+// password, the language, and the server and the login to fill in.
 #include "app/qt/command_line.h"
 
+#include "app/start/command_line_texts.h"
 #include "app/start/window_help.h"
 
 #include <QCommandLineOption>
@@ -9,15 +10,6 @@
 #include <QStringList>
 
 namespace quenlor {
-
-namespace {
-
-constexpr const char* kPasswordRefused = "quenlor：不从命令行读取密码，请在窗口中输入密码。\n";
-
-// Exit status of a command line that cannot be followed.
-constexpr int kRefused = 2;
-
-}  // namespace
 
 std::string ProgramVersion() {
     return QUENLOR_VERSION;
@@ -32,24 +24,36 @@ CommandLine ReadCommandLine(const std::vector<std::string>& arguments, std::ostr
     const QCommandLineOption server({"S", "server"}, {}, "server");
     const QCommandLineOption login({"U", "login"}, {}, "login");
     const QCommandLineOption password({"P", "password"}, {}, "password");
-    parser.addOptions({help, version, server, login, password});
+    const QCommandLineOption lang("lang", {}, "language");
+    parser.addOptions({help, version, server, login, password, lang});
+    const bool parsed = parser.parse(list);
     CommandLine line;
+    // A --lang that names neither language is refused whatever else the line asks for.
+    if (parser.isSet(lang)) {
+        line.language = LanguageNamed(parser.value(lang).toStdString());
+        if (!line.language) {
+            errors << CommandLineText::kWindowLanguageRefused;
+            line.exitCode = kExitWindowRefused;
+            return line;
+        }
+    }
+    const Language language = line.language.value_or(RunLanguage());
     // An unknown option is no reason to refuse the window; a known one without its value is.
-    if (!parser.parse(list) && parser.unknownOptionNames().isEmpty() && !parser.isSet(help) &&
-        !parser.isSet(version)) {
-        errors << "quenlor：命令行有误（" << parser.errorText().toStdString() << "）\n";
-        line.exitCode = kRefused;
+    if (!parsed && parser.unknownOptionNames().isEmpty() && !parser.isSet(help) && !parser.isSet(version)) {
+        errors << CommandLineText::kWindowCommandLineWrong.in(language) << parser.errorText().toStdString()
+               << CommandLineText::kWindowCommandLineWrongEnd.in(language);
+        line.exitCode = kExitWindowRefused;
         return line;
     }
     if (parser.isSet(help)) {
-        out << kWindowHelp;
+        out << CommandLineText::kWindowHelp.in(language);
         line.exitCode = 0;
     } else if (parser.isSet(version)) {
         out << VersionLine(ProgramVersion());
         line.exitCode = 0;
     } else if (parser.isSet(password)) {
-        errors << kPasswordRefused;
-        line.exitCode = kRefused;
+        errors << CommandLineText::kWindowPasswordRefused.in(language);
+        line.exitCode = kExitWindowRefused;
     } else {
         line.server = parser.value(server).toStdString();
         line.login = parser.value(login).toStdString();

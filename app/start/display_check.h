@@ -1,5 +1,6 @@
 // Whether the window can be shown, read from the environment only: no window toolkit is needed
-// to ask, so the command line asks before it starts the window program.
+// to ask, so the command line asks before it starts the window program. What the programs say
+// when there is none is CommandLineText::kNoDisplay.
 #pragma once
 
 #include <functional>
@@ -14,10 +15,5 @@ bool DisplayAvailable(const std::function<std::optional<std::string>(const std::
 
 // The same, of this process's environment.
 bool DisplayAvailable();
-
-// What the program says when there is none.
-inline constexpr const char* kNoDisplay =
-    "quenlor：窗口需要图形桌面，但没有找到（DISPLAY 和 WAYLAND_DISPLAY 都没有设置）。\n"
-    "没有桌面时（例如通过 SSH）请用 quenlor repair 在终端中修复，用法见 quenlor repair --help。\n";
 
 }  // namespace quenlor

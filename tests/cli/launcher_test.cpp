@@ -22,6 +22,9 @@ using ::testing::Not;
 
 const std::vector<std::string> kDisplayVariables = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 const std::string kSecret = "Zq7secret";
+// As the programs give them in Chinese, the language of this process and of the programs it starts.
+const std::string kWindowHelp(CommandLineText::kWindowHelp);
+const std::string kNoDisplay(CommandLineText::kNoDisplay);
 
 struct Answer {
     int exitCode = -1;

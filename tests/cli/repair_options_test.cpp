@@ -47,6 +47,7 @@ void ExpectSame(const RepairOptions& actual, const RepairOptions& expected) {
     EXPECT_EQ(actual.inPlace, expected.inPlace);
     EXPECT_EQ(actual.finishCutShort, expected.finishCutShort);
     EXPECT_EQ(actual.countBudget, expected.countBudget);
+    EXPECT_EQ(actual.language, expected.language);
 }
 
 const std::string kFile = "/var/opt/mssql/data/sales.mdf";
@@ -75,6 +76,7 @@ TEST(RepairOptions, AcceptedLinesGiveTheirOptions) {
          })},
         {"a budget for counting rows", {"--count-budget", "0", kFile}, {},
          With([](RepairOptions& o) { o.countBudget = "0"; })},
+        {"a language", {"--lang", "en", kFile, "--lang=ZH"}, {}, With([](RepairOptions& o) { o.language = "ZH"; })},
         {"options after the file", {kFile, "--yes", "-S", "db"}, {},
          With([](RepairOptions& o) { o.yes = true; o.server = "db"; })},
         {"a file that looks like an option after --", {"--", "-odd.mdf"}, {},
@@ -123,6 +125,8 @@ TEST(RepairOptions, RefusedLinesSayWhyWithoutRepeatingValues) {
         {"empty database name", {"-d", "", kFile}, "-d 的参数不能为空"},
         {"a budget that is no number of seconds", {"--count-budget=1e3", kFile}, "--count-budget 的参数必须是"},
         {"a budget too long", {"--count-budget", "86401", kFile}, "--count-budget 的参数必须是"},
+        {"a language that is neither zh nor en", {"--lang", "fr", kFile}, "--lang 的参数只能是 zh 或 en。"},
+        {"a language before the help", {"--lang=" + secret, "--help"}, "--lang 的参数只能是 zh 或 en。"},
     };
     for (const Refused& row : rows) {
         SCOPED_TRACE(row.name);

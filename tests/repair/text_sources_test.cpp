@@ -82,7 +82,14 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "sys.master_files", "SQL Server", "Quenlor", ".mdf", ".ndf", "MB/s", "MB", "GB", "_bak", "_repair_",
         "%02lld", "%.1f", "%0*d", "chown mssql:mssql", "chown", "chmod", "sudo -u mssql", "root", "Linux", "Windows",
         "SID", "NTFS", "master", "MDF", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
-        "ALTER DATABASE … SET PARTNER OFF"};
+        "ALTER DATABASE … SET PARTNER OFF",
+        // The command lines' program names, options, variables and signals.
+        "/var/opt/mssql/data/sales", "quenlor-window", "quenlor repair", "quenlor", "localhost", "否则 sa", "-U sa",
+        "SQLCMDSERVER", "SQLCMDUSER", "SQLCMDPASSWORD", "QUENLOR_LANG", "WAYLAND_DISPLAY", "DISPLAY", "SSH", "Ctrl-C",
+        "SIGTERM", "SIGHUP", "[y/N]", "--server", "--login", "--database", "--password", "--no-copy", ".before-repair",
+        "--yes", "--dry-run", "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "--count-budget",
+        "--finish-cut-short", "continue", "undo", "--lang", "zh|en", "zh 或 en", "zh 中文", "en 英文", "--help",
+        "--version", "-S", "-U", "-d", "-P", "-h", "-v"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");
