@@ -31,6 +31,7 @@ expect_files() {  # deb, expected files
   fi
 }
 expect_files "$cli_deb" "usr/bin/quenlor
+usr/share/man/en/man1/quenlor.1.gz
 usr/share/man/man1/quenlor.1.gz"
 expect_files "$window_deb" "usr/lib/quenlor/quenlor-window
 usr/share/applications/quenlor.desktop
@@ -62,11 +63,24 @@ done
 dpkg-deb -x "$cli_deb" "$work/cli"
 quenlor="$work/cli/usr/bin/quenlor"
 zcat "$work/cli/usr/share/man/man1/quenlor.1.gz" | grep -F "Quenlor $version" >/dev/null
+# The English manual page, which man finds under an English locale; the default one quotes the
+# Chinese window.
+english_page="$(zcat "$work/cli/usr/share/man/en/man1/quenlor.1.gz")"
+grep -F "Quenlor $version" <<<"$english_page" >/dev/null || fail "the English manual page lacks its version"
+grep -F 'Continue the repair? [y/N]' <<<"$english_page" >/dev/null || fail "the English manual page is not English"
+if LC_ALL=C grep -P '[^\x00-\x7f]' <<<"$english_page"; then fail "the English manual page holds text beyond ASCII"; fi
+zcat "$work/cli/usr/share/man/man1/quenlor.1.gz" | grep -F '继续修复？[y/N]' >/dev/null || fail "the default manual page lost the Chinese window's question"
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 answer="$("${no_display[@]}" "$quenlor" --version)"
 [ "$answer" = "Quenlor $version" ] || fail "--version answered: $answer"
 "${no_display[@]}" "$quenlor" --help | grep -- '--version' >/dev/null
 "${no_display[@]}" "$quenlor" repair --help | grep -F 'quenlor repair' >/dev/null
+# The language: --lang, else QUENLOR_LANG, else the locale.
+locale_only=("${no_display[@]}" -u LC_ALL -u LC_MESSAGES -u QUENLOR_LANG LANG=en_US.UTF-8)
+answer="$("${locale_only[@]}" "$quenlor" repair --help | sed -n 1p)"
+[ "$answer" = "Usage: quenlor repair [OPTION]... DATAFILE" ] || fail "repair --help under an English locale answered: $answer"
+answer="$("${locale_only[@]}" QUENLOR_LANG=en "$quenlor" --lang zh --help | sed -n 1p)"
+[ "$answer" = "用法：quenlor [-S 服务器[,端口]] [-U 登录名]" ] || fail "--lang zh --help answered: $answer"
 if LD_TRACE_LOADED_OBJECTS=1 "$quenlor" | grep -i 'qt'; then fail "quenlor loads Qt"; fi
 status=0
 "${no_display[@]}" "$quenlor" -S host >/dev/null 2>"$work/err" || status=$?
