@@ -1,6 +1,7 @@
 // The journal of a repair run, and the offer to put back the files of a run cut short.
 
 #include "repair/repair_journal.h"
+#include "repair/journal_step_names.h"
 
 #include "repair/run_paths.h"
 #include "repair/repair_texts.h"
@@ -186,7 +187,7 @@ std::string FormatJournal(const RepairJournal& journal) {
 
 std::string JournalStepsText(const RepairJournal& journal) {
     std::string text(kJournalStepsDone);
-    for (const JournalStep& step : journal.steps) text += "\n  " + step.time + " " + step.name;
+    for (const JournalStep& step : journal.steps) text += "\n  " + step.time + " " + StepNameOfJournal(step.name);
     return text;
 }
 
@@ -210,7 +211,8 @@ std::string UndoCutShortQuestion(const std::string& journalPath, const RepairJou
 }
 
 bool RepairJournal::Reached(std::string_view stepName) const {
-    return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& step) { return step.name == stepName; });
+    const std::string journalName = JournalStepName(stepName);
+    return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& step) { return step.name == journalName; });
 }
 
 bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step) {

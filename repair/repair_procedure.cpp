@@ -4,6 +4,8 @@
 
 #include "repair/repair_procedure.h"
 
+#include "repair/journal_step_names.h"
+
 #include "platform/error_message.h"
 #include "platform/errors.h"
 #include "repair/cost_texts.h"
@@ -177,7 +179,7 @@ bool RepairRun::ConfirmPlan() {
 
 void RepairRun::JournalEachStep() {
     steps_.BeforeEachStep([this](std::string_view name) {
-        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), std::string(name)}) && !journalBehind_) {
+        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), JournalStepName(name)}) && !journalBehind_) {
             journalBehind_ = true;
             notice_.Tell(Join(kJournalStepsBehind, Paths().journal));
         }

@@ -8,6 +8,7 @@
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
+#include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,28 +17,6 @@
 
 namespace quenlor {
 namespace {
-
-// English for the scope of a test, Chinese again after it, however it ends.
-struct EnglishRun {
-    EnglishRun() { SetRunLanguage(Language::English); }
-    ~EnglishRun() { SetRunLanguage(Language::Chinese); }
-};
-
-// The first Han character or CJK or full-width punctuation mark of a text; empty when none.
-std::string FirstChineseCharacter(const std::string& text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0xff >> (length + 1));
-        for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-            code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
-        if ((code >= 0x2e80 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff) || (code >= 0xfe30 && code <= 0xfe4f) ||
-            (code >= 0xff00 && code <= 0xffef) || (code >= 0x20000 && code <= 0x3ffff))
-            return text.substr(at, length);
-        at += length;
-    }
-    return "";
-}
 
 RepairPlanFacts PlanFacts(bool server2000, bool attachFirst, bool copy, bool inPlace) {
     RepairPlanFacts f;
@@ -107,7 +86,7 @@ std::string NulRefusal() {
 }
 
 TEST(EnglishTexts, APlanAReportAndTheStatusLinesHoldNoChineseAndKeepWhatTheyQuote) {
-    const EnglishRun english;
+    const testing::EnglishRun english;
     struct Case {
         std::string name;
         std::string text;
@@ -136,7 +115,7 @@ TEST(EnglishTexts, APlanAReportAndTheStatusLinesHoldNoChineseAndKeepWhatTheyQuot
          {"1.0 GB / 8.0 GB", "350 MB/s", "12:31", "1:02:03"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FirstChineseCharacter(c.text), "") << c.name << ":\n" << c.text;
+        EXPECT_EQ(testing::FirstChineseCharacter(c.text), "") << c.name << ":\n" << c.text;
         for (const std::string& quoted : c.quoted) EXPECT_NE(c.text.find(quoted), std::string::npos) << c.name << ": " << quoted;
     }
 }

@@ -1,7 +1,10 @@
 #include "repair/repair_journal.h"
 
+#include "repair/journal_step_names.h"
 #include "repair/name_derivation.h"
+#include "repair/repair_report.h"
 #include "repair/repair_texts.h"
+#include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +112,29 @@ TEST(RepairJournal, StepsAreAddedOneLineEachAndALineCutShortDoesNotCount) {
     EXPECT_EQ(read->steps[1].name, kStepStub);
     EXPECT_TRUE(read->Reached(kStepStub));
     EXPECT_FALSE(read->Reached(kStepSwap));
+}
+
+// A journal names its steps in Chinese whichever language its run spoke: a run in English finds
+// the steps of one cut short in Chinese, and the other way round, and shows them in its own.
+TEST(RepairJournal, StepsAreJournalledByTheirChineseNamesInARunOfEitherLanguage) {
+    const std::string chineseStub(kStepStub.in(Language::Chinese)), chineseRebuild = BatchStepName(2);
+    RepairJournal cutShort = kSales;
+    cutShort.steps = {{"09:05:08", chineseStub}, {"09:05:09", chineseRebuild}, {"09:05:10", "a step of a later version"}};
+    const std::optional<RepairJournal> read = ParseJournal(FormatJournal(cutShort));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->Reached(kStepStub));
+
+    const testing::EnglishRun english;
+    EXPECT_EQ(JournalStepName(kStepStub), chineseStub);
+    EXPECT_EQ(JournalStepName(BatchStepName(2)), chineseRebuild);
+    EXPECT_EQ(JournalStepName("a step of a later version"), "a step of a later version");
+    EXPECT_TRUE(read->Reached(kStepStub));
+    EXPECT_TRUE(read->Reached(BatchStepName(2)));
+    EXPECT_FALSE(read->Reached(kStepSwap));
+    const std::string shown = JournalStepsText(*read);
+    EXPECT_EQ(testing::FirstChineseCharacter(shown), "") << shown;
+    EXPECT_NE(shown.find(std::string(kStepStub)), std::string::npos) << shown;
+    EXPECT_NE(shown.find("a step of a later version"), std::string::npos) << shown;
 }
 
 // A run cut short left its journal and files; picking a file in that folder offers to put them back.

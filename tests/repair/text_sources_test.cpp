@@ -58,23 +58,6 @@ std::vector<std::string> SourcesUnder(const std::string& folder) {
     return sources;
 }
 
-// The first character of a text that a Chinese text has and an English one never does: a Han
-// character, or CJK or full-width punctuation; empty when there is none.
-std::string FirstChineseCharacter(const std::string& text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-        char32_t code = length == 1 ? lead : lead & (0xff >> (length + 1));
-        for (std::size_t i = 1; i < length && at + i < text.size(); ++i)
-            code = (code << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3f);
-        if ((code >= 0x2e80 && code <= 0x9fff) || (code >= 0xf900 && code <= 0xfaff) || (code >= 0xfe30 && code <= 0xfe4f) ||
-            (code >= 0xff00 && code <= 0xffef) || (code >= 0x20000 && code <= 0x3ffff))
-            return text.substr(at, length);
-        at += length;
-    }
-    return "";
-}
-
 TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
     const std::vector<std::string> quoted = {
         "sp_configure 'allow updates', 0 reconfigure with override", "'allow updates'", "sp_configure",
@@ -83,6 +66,8 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "%02lld", "%.1f", "%0*d", "chown mssql:mssql", "chown", "chmod", "sudo -u mssql", "root", "Linux", "Windows",
         "SID", "NTFS", "master", "MDF", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
         "ALTER DATABASE … SET PARTNER OFF",
+        // The database client's names: the driver manager, the driver, their packages, the provider.
+        "unixODBC", "FreeTDS ODBC", "ODBC", "Debian", "unixodbc", "tdsodbc", "Provider", "SQLOLEDB.1",
         // The command lines' program names, options, variables and signals.
         "/var/opt/mssql/data/sales", "quenlor-window", "quenlor repair", "quenlor", "localhost", "否则 sa", "-U sa",
         "SQLCMDSERVER", "SQLCMDUSER", "SQLCMDPASSWORD", "QUENLOR_LANG", "WAYLAND_DISPLAY", "DISPLAY", "SSH", "Ctrl-C",
@@ -109,7 +94,7 @@ TEST(TextSources, TheEnglishCatalogueHoldsNoChineseCharacter) {
     std::size_t count = 0;
     for (const std::string& source : sources) {
         for (const std::string& literal : LiteralsOf(source)) {
-            EXPECT_EQ(FirstChineseCharacter(literal), "") << source << ": " << literal;
+            EXPECT_EQ(testing::FirstChineseCharacter(literal), "") << source << ": " << literal;
             ++count;
         }
     }
@@ -135,7 +120,7 @@ TEST(TextSources, NoSourceOutsideTheChineseCatalogueHoldsAChineseLiteral) {
         for (const std::string& source : SourcesUnder(root + "/" + folder)) {
             for (std::string literal : LiteralsOf(source)) {
                 if (std::find(notTexts.begin(), notTexts.end(), literal) != notTexts.end()) continue;
-                EXPECT_EQ(FirstChineseCharacter(literal), "") << source << ": " << literal;
+                EXPECT_EQ(testing::FirstChineseCharacter(literal), "") << source << ": " << literal;
             }
         }
     }
