@@ -77,7 +77,8 @@ inline constexpr Size kOuterSize{589, 376 + kAddedRow + kFileRow};
 inline constexpr Size kControlsExtent{561, 325 + kAddedRow + kFileRow};
 
 inline constexpr std::string_view kWindowFontFace = "MS Sans Serif";
-inline constexpr std::string_view kNoteFontFace = "宋体";
+// The notes' face: Windows' Chinese face for Chinese texts, its interface face for English ones.
+inline constexpr Text kNoteFontFace{"宋体", "Tahoma"};
 inline constexpr int PixelsOf(Font font) {
     return font == Font::Window ? 11 : font == Font::Note ? 13 : 16;
 }

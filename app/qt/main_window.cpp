@@ -36,14 +36,19 @@ namespace {
 // The Qt faces after the form's own, for a system that lacks it.
 const QStringList kWindowFontFaces = {QString::fromUtf8(form::kWindowFontFace.data()), "Liberation Sans",
                                       "DejaVu Sans"};
-const QStringList kNoteFontFaces = {QString::fromUtf8(form::kNoteFontFace.data()),
-                                    "SimSun",
-                                    "NSimSun",
-                                    "WenQuanYi Zen Hei",
-                                    "Noto Sans CJK SC",
-                                    "Noto Serif CJK SC",
-                                    "AR PL UMing CN",
-                                    "Droid Sans Fallback"};
+// The notes' faces: Chinese ones for a Chinese run, the interface's for an English one.
+QStringList NoteFontFaces() {
+    if (RunLanguage() == Language::English)
+        return {QString::fromUtf8(form::kNoteFontFace.data()), "Liberation Sans", "DejaVu Sans"};
+    return {QString::fromUtf8(form::kNoteFontFace.data()),
+            "SimSun",
+            "NSimSun",
+            "WenQuanYi Zen Hei",
+            "Noto Sans CJK SC",
+            "Noto Serif CJK SC",
+            "AR PL UMing CN",
+            "Droid Sans Fallback"};
+}
 
 QString TextOf(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -207,9 +212,10 @@ void TForm1::placeLabel(QLabel* label, int left, int top) const {
 
 // Every control of the form's table, in its order: a later control lies on top of an earlier one.
 void TForm1::createControls() {
+    const QStringList noteFaces = NoteFontFaces();
     const QFont fonts[] = {FontOf(kWindowFontFaces, scaled(form::PixelsOf(form::Font::Window))),
-                           FontOf(kNoteFontFaces, scaled(form::PixelsOf(form::Font::Note))),
-                           FontOf(kNoteFontFaces, scaled(form::PixelsOf(form::Font::Large)))};
+                           FontOf(noteFaces, scaled(form::PixelsOf(form::Font::Note))),
+                           FontOf(noteFaces, scaled(form::PixelsOf(form::Font::Large)))};
     std::map<std::string_view, QWidget*> made;
     for (const form::Control& control : form::kControls) {
         QWidget* parent = control.parent.empty() ? clientArea_ : made.at(control.parent);

@@ -27,9 +27,9 @@ QUENLOR_WINDOWS_PACKAGES=(
   cmake make g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
   binutils-mingw-w64-i686
 )
-# The Windows program run under Wine (its tests, its screenshot): Wine, a Chinese locale, an X server
-# of its own and a Chinese font.
-QUENLOR_WINE_PACKAGES=(wine64 locales xvfb fonts-wqy-zenhei)
+# The Windows program run under Wine (its tests, its screenshot): Wine with its own faces (Tahoma,
+# for the English window), the locales, an X server of its own and a Chinese font.
+QUENLOR_WINE_PACKAGES=(wine64 fonts-wine locales xvfb fonts-wqy-zenhei)
 # The screenshot of the Linux window: an X server and the tools that capture and convert its picture.
 QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
 # The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches.

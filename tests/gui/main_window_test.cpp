@@ -10,8 +10,11 @@
 #include "platform/query.h"
 #include "platform/window_placement.h"
 #include "app/window_core.h"
+#include "platform/text/language.h"
+#include "tests/repair/composed_text.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QProgressBar>
 #include <QFontInfo>
@@ -22,6 +25,7 @@
 #include <QScrollBar>
 #include <QTemporaryFile>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <csignal>
@@ -193,6 +197,47 @@ private slots:
         QCOMPARE(control->font().pixelSize(), pixels);
         QVERIFY(!control->font().bold() && !control->font().italic() && !control->font().underline());
         QCOMPARE(QFontInfo(control->font()).pixelSize(), pixels);
+    }
+
+    // In either language, at the scale of the run (96, 144 and 192 dots per inch), every text fits
+    // its control and every control its parent, the window fits a 1024 x 768 screen at 100 %, and
+    // an English window shows no Chinese character of its own.
+    void everyTextFitsItsControl_data() {
+        QTest::addColumn<QString>("named");
+        QTest::newRow("Chinese") << "zh";
+        QTest::newRow("English") << "en";
+    }
+
+    void everyTextFitsItsControl() {
+        QFETCH(QString, named);
+        const Language language = *LanguageNamed(named.toStdString());
+        SetRunLanguage(language);
+        const auto chinese = qScopeGuard([] { SetRunLanguage(Language::Chinese); });
+        showForm();
+        for (QWidget* control : form->clientArea()->findChildren<QWidget*>()) {
+            if (control->objectName().isEmpty()) continue;  // the parts Qt builds a control of
+            const QString name = control->objectName();
+            QString text;
+            int needed = 0;
+            if (auto* label = qobject_cast<QLabel*>(control)) {
+                text = label->text();
+                needed = label->sizeHint().width();
+            } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+                text = button->text();
+                needed = button->sizeHint().width();
+            } else if (auto* box = qobject_cast<QGroupBox*>(control)) {
+                text = box->title();
+                needed = box->fontMetrics().horizontalAdvance(text);
+            }
+            QVERIFY2(needed <= control->width(), qPrintable(name + ": " + text));
+            QVERIFY2(control->parentWidget()->rect().contains(control->geometry()), qPrintable(name + ": " + text));
+            if (language == Language::English)
+                QVERIFY2(testing::FirstChineseCharacter(text.toStdString()).empty(), qPrintable(name + ": " + text));
+        }
+        const QSize atHundredPercent = form->frameGeometry().size() / form->scale();
+        QVERIFY2(atHundredPercent.width() <= 1024 && atHundredPercent.height() <= 768,
+                 qPrintable(QString("%1 x %2").arg(atHundredPercent.width()).arg(atHundredPercent.height())));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quenlor"));
     }
 
     // Run once at 96 and once at 144 dots per inch (the scale the test run asks for).

@@ -10,6 +10,9 @@
 #include "platform/win32/control_text.h"
 #include "platform/window_placement.h"
 #include "repair/repair_texts.h"
+#include "app/form_controls.h"
+#include "platform/win32/wide_text.h"
+#include "tests/repair/composed_text.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -124,8 +127,14 @@ protected:
         parts.clock = std::move(clock);
         form = std::make_unique<TForm1>(std::move(parts));
     }
+    // The window again, made in the run's language as it now is.
+    void MakeTheWindowAgain() {
+        form.reset();
+        SetUp();
+    }
     void TearDown() override {
         form.reset();
+        SetRunLanguage(Language::Chinese);
         InformationDialog::testHook().setAnswering(false);
         ErrorDisplay::testHook().setAnswering(false);
         QuestionDialog::testHook() = {};
@@ -253,6 +262,50 @@ TEST_F(MainWindowTest, OpensWithItsOuterSizeAtItsPlaceWhenItFits) {
     const LONG style = GetWindowLongW(form->Handle, GWL_STYLE);
     for (const LONG bit : {WS_THICKFRAME, WS_SYSMENU, WS_MINIMIZEBOX, WS_MAXIMIZEBOX}) EXPECT_TRUE(style & bit);
     EXPECT_EQ(GetMenu(form->Handle), nullptr);
+}
+
+// In either language and at 100 % and 200 %, every text fits its control (measured in the face and
+// size the window gives it), and an English window shows no Chinese character of its own.
+TEST_F(MainWindowTest, EveryTextFitsItsControlInBothLanguagesAt100And200Percent) {
+    for (const Language language : {Language::Chinese, Language::English}) {
+        SetRunLanguage(language);
+        MakeTheWindowAgain();
+        if (language == Language::English) {
+            for (HWND child = GetWindow(form->Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                const std::string text = Text(child);
+                EXPECT_EQ(testing::FirstChineseCharacter(text), "") << text;
+                for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT))
+                    EXPECT_EQ(testing::FirstChineseCharacter(Text(inner)), "") << Text(inner);
+            }
+        }
+        const HDC screen = GetDC(nullptr);
+        for (const double scale : {1.0, 2.0}) {
+            const auto scaled = [scale](int pixels) { return static_cast<int>(std::lround(pixels * scale)); };
+            for (const form::Control& control : form::kControls) {
+                if (control.text.empty()) continue;
+                const bool windowFont = control.font == form::Font::Window;
+                const HFONT font = CreateFontW(-scaled(form::PixelsOf(control.font)), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                               windowFont ? DEFAULT_CHARSET : ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                                               Widen(windowFont ? form::kWindowFontFace : form::kNoteFontFace.view()).c_str());
+                const HGDIOBJ before = SelectObject(screen, font);
+                const std::wstring text = Widen(control.text);
+                SIZE extent{};
+                GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+                SelectObject(screen, before);
+                DeleteObject(font);
+                const int parentWidth =
+                    control.parent.empty() ? form::kControlsExtent.width : form::ControlNamed(control.parent).width;
+                // Room for what a control draws beside its text: the check box, a button's edges, a
+                // group box's frame.
+                const int beside = control.kind == form::Kind::CheckBox ? 20 : control.kind == form::Kind::Label ? 0 : 12;
+                const int room = control.kind == form::Kind::Label ? parentWidth - control.left : control.width;
+                EXPECT_LE(extent.cx + scaled(beside), scaled(room))
+                    << control.name << " at " << scale * 100 << " %: " << control.text;
+            }
+        }
+        ReleaseDC(nullptr, screen);
+    }
 }
 
 TEST_F(MainWindowTest, UsesTheThreeFonts) {
