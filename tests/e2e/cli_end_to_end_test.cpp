@@ -7,6 +7,7 @@
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "repair/status_texts.h"
+#include "tests/repair/composed_text.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/program_session.h"
 #include "tests/support/test_server.h"
@@ -456,6 +457,69 @@ TEST_F(CliEndToEnd, ARefusalNoRepairGetsPastEndsExplainedWithEveryFileBack) {
         EXPECT_EQ(after, before);
         EXPECT_EQ(server->State().Find("sales"), nullptr);
     }
+}
+
+// Under an English locale the whole run speaks English: its lines, the plan and status lines, the
+// report and the table of rows; the report keeps its name, and the server's messages and the names
+// of the database's own tables stay as they are. A refusal is explained in English.
+TEST_F(CliEndToEnd, UnderAnEnglishLocaleTheRunSpeaksEnglish) {
+    const auto InEnglish = [](ProgramOptions options) {
+        for (auto& [name, value] : options.set)
+            if (name == "LANG") value = "en_US.UTF-8";
+        options.unset.push_back("QUENLOR_LANG");
+        return options;
+    };
+    // The sample database's own table names: data, not texts of the tool.
+    const auto withoutTableNames = [](std::string text) {
+        for (const std::string name : {"客户", "产品"})
+            for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name)) text.erase(at, name.size());
+        return text;
+    };
+    const auto english = [](const Text& text) { return std::string(text.in(Language::English)); };
+    struct Case {
+        std::string name;
+        std::vector<std::string> serverArgs;
+        int version;
+    };
+    for (const Case& c : {Case{"2000", {}, 539}, Case{"2019", kServer2019, 904}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        StartServer(c.serverArgs);
+        WriteFiles(c.version);
+        const ProgramOptions options = InEnglish(Repair({"--yes"}, {RightPassword()}));
+        EXPECT_EQ(Run(options).exitCode, 0) << err;
+        const std::vector<std::string> lines = Lines(out);
+        ASSERT_GE(lines.size(), 2u) << out;
+        EXPECT_EQ(lines[0], english(kRepairDone));
+        EXPECT_THAT(err, HasSubstr("Repair plan: database sales"));
+        std::vector<fs::path> written;
+        for (const auto& entry : fs::directory_iterator(data))
+            if (entry.path().filename().string().find("_repair_") != std::string::npos) written.push_back(entry.path());
+        ASSERT_FALSE(written.empty());
+        for (const fs::path& file : written) {
+            EXPECT_THAT(file.filename().string(), ::testing::MatchesRegex("sales_repair_[0-9]{8}-[0-9]{6}\\.(txt|csv)"));
+            EXPECT_EQ(testing::FirstChineseCharacter(withoutTableNames(Read(file))), "") << file;
+        }
+        EXPECT_EQ(testing::FirstChineseCharacter(withoutTableNames(out)), "") << out;
+        EXPECT_EQ(testing::FirstChineseCharacter(withoutTableNames(err)), "") << err;
+        EXPECT_EQ(Read(DataFile()), dataContent);
+        server.reset();
+        TearDown();
+    }
+
+    SetUp();
+    StartServer({"--open-error", "sales:5"});
+    WriteFiles();
+    EXPECT_EQ(Run(InEnglish(Repair({"--yes", "--no-copy"}, {RightPassword()}))).exitCode, 1) << out << err;
+    EXPECT_THAT(out, HasSubstr(english(RefusalText::kExplained) + "\n" ));
+    EXPECT_THAT(out, HasSubstr(english(RefusalText::kAccessDenied) + "\n"));
+    std::string report;
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().extension() == ".txt") report = Read(entry.path());
+    EXPECT_THAT(report, HasSubstr("Operating system error 5"));  // the server's own words
+    EXPECT_THAT(report, HasSubstr(english(RefusalText::kAccessDenied)));
+    EXPECT_EQ(testing::FirstChineseCharacter(report), "") << report;
+    EXPECT_EQ(testing::FirstChineseCharacter(withoutTableNames(out + err)), "") << out << err;
 }
 
 // A database the server keeps on the file, asked about before anything changes: one in an
