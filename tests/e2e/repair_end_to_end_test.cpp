@@ -4,8 +4,11 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_statements.h"
 #include "repair/status_texts.h"
+#include "tests/repair/composed_text.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QGroupBox>
 #include <QMouseEvent>
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -636,6 +639,54 @@ TEST_F(RepairEndToEnd, TheResultDialogSaysWhatTheRepairCost) {
         const std::vector<fs::path> csv = FilesStartingWith(data, "sales_repair_");
         ASSERT_EQ(csv.size(), 2u);  // the report and its table
         EXPECT_THAT(Read(csv[0].extension() == ".csv" ? csv[0] : csv[1]), HasSubstr("orders,5000,3800,1200,"));
+        form.reset();
+        TearDown();
+    }
+}
+
+// A run in English, on both generations: the window's own texts, every status line, the result
+// with its note and details, the report and the table of rows hold no Chinese character.
+TEST_F(RepairEndToEnd, AnEnglishRunShowsEveryTextInEnglish) {
+    const testing::EnglishRun english;
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "2019" : "2000");
+        SetUp();
+        StartServer(later ? std::vector<std::string>{"--product-version", "15.0.2000.5"} : std::vector<std::string>{});
+        const fs::path dataFile = data / "sales_Data.mdf";
+        const int version = later ? 904 : 539;
+        Write(dataFile, testing::DataFileBytes({.version = version,
+                                                .createVersion = version,
+                                                .cleanlyShutDown = false,
+                                                .tables = {{"dbo", "orders", 5000, 0}}}));
+        Write(data / "sales_log.ldf", "damaged log");
+        OpenWindow();
+        Choose(dataFile);
+        std::vector<std::string> shown;
+        const auto look = [&] {
+            for (QWidget* control : form->clientArea()->findChildren<QWidget*>()) {
+                if (auto* label = qobject_cast<QLabel*>(control)) shown.push_back(label->text().toStdString());
+                if (auto* button = qobject_cast<QAbstractButton*>(control)) shown.push_back(button->text().toStdString());
+                if (auto* box = qobject_cast<QGroupBox*>(control)) shown.push_back(box->title().toStdString());
+            }
+        };
+        look();
+        {
+            const Observer observer(look);
+            Repair();
+        }
+        look();
+
+        EXPECT_THAT(Information(), ElementsAre("Repair complete"));
+        EXPECT_THAT(Errors(), ElementsAre());
+        const auto& results = InformationDialog::testHook().results();
+        ASSERT_EQ(results.size(), 1u);
+        shown.insert(shown.end(), {results[0].text, results[0].note, results[0].details});
+        for (const fs::path& written : FilesStartingWith(data, "sales_repair_")) shown.push_back(Read(written));
+        for (const std::string& text : shown) EXPECT_EQ(testing::FirstChineseCharacter(text), "") << text;
+        EXPECT_EQ(Read(dataFile), testing::DataFileBytes({.version = version,
+                                                           .createVersion = version,
+                                                           .cleanlyShutDown = false,
+                                                           .tables = {{"dbo", "orders", 5000, 0}}}));
         form.reset();
         TearDown();
     }

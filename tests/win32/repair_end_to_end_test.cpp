@@ -10,6 +10,7 @@
 #include "repair/repair_journal.h"
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
+#include "tests/repair/composed_text.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/win32/stand_in.h"
 
@@ -183,6 +184,41 @@ TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
     EXPECT_EQ(sales->userAccess, "MULTI_USER");
     EXPECT_EQ(sales->logPath, data + "sales_log.ldf");
     EXPECT_TRUE(Button2Idle());
+}
+
+// A run in English, on both generations: the window's own texts, the result with its note and
+// details, and the report hold no Chinese character.
+TEST_F(WindowsRepairEndToEnd, AnEnglishRunShowsEveryTextInEnglish) {
+    const testing::EnglishRun english;
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "2019" : "2000");
+        SetUp();
+        StartServer(later ? std::vector<std::string>{"--product-version", "15.0.2000.5"} : std::vector<std::string>{});
+        Write(data + "sales_Data.mdf", later ? dataContent2019 : dataContent);
+        Write(data + "sales_log.ldf", "damaged log");
+        OpenWindow();
+        Choose(data + "sales_Data.mdf");
+        Repair();
+
+        EXPECT_THAT(Information(), ElementsAre("Repair complete"));
+        EXPECT_THAT(Errors(), ElementsAre());
+        std::vector<std::string> shown;
+        for (HWND child = GetWindow(form->Handle, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            shown.push_back(ControlText(child));
+            for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT))
+                shown.push_back(ControlText(inner));
+        }
+        const auto& results = InformationDialog::testHook().results();
+        ASSERT_EQ(results.size(), 1u);
+        shown.insert(shown.end(), {results[0].text, results[0].note, results[0].details});
+        const std::string reportAt = results[0].note.substr(results[0].note.rfind(' ') + 1);
+        EXPECT_THAT(reportAt, EndsWith(".txt"));
+        shown.push_back(Read(reportAt));
+        EXPECT_THAT(shown.back(), HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
+        for (const std::string& text : shown) EXPECT_EQ(testing::FirstChineseCharacter(text), "") << text;
+        TearDown();
+        server.reset();
+    }
 }
 
 TEST_F(WindowsRepairEndToEnd, WithTheSafetyCopyUncheckedNoCopyIsMade) {
