@@ -32,7 +32,8 @@ expect_files() {  # deb, expected files
 }
 expect_files "$cli_deb" "usr/bin/quenlor
 usr/share/man/en/man1/quenlor.1.gz
-usr/share/man/man1/quenlor.1.gz"
+usr/share/man/man1/quenlor.1.gz
+usr/share/man/zh_CN/man1/quenlor.1.gz"
 expect_files "$window_deb" "usr/lib/quenlor/quenlor-window
 usr/share/applications/quenlor.desktop
 usr/share/icons/hicolor/256x256/apps/quenlor.png
@@ -63,12 +64,17 @@ done
 dpkg-deb -x "$cli_deb" "$work/cli"
 quenlor="$work/cli/usr/bin/quenlor"
 zcat "$work/cli/usr/share/man/man1/quenlor.1.gz" | grep -F "Quenlor $version" >/dev/null
-# The English manual page, which man finds under an English locale; the default one quotes the
-# Chinese window.
+# The English manual page, which man finds under an English locale, and the Chinese one, which it
+# finds under zh_CN; the default one quotes the Chinese window.
 english_page="$(zcat "$work/cli/usr/share/man/en/man1/quenlor.1.gz")"
 grep -F "Quenlor $version" <<<"$english_page" >/dev/null || fail "the English manual page lacks its version"
 grep -F 'Continue the repair? [y/N]' <<<"$english_page" >/dev/null || fail "the English manual page is not English"
 if LC_ALL=C grep -P '[^\x00-\x7f]' <<<"$english_page"; then fail "the English manual page holds text beyond ASCII"; fi
+chinese_page="$(zcat "$work/cli/usr/share/man/zh_CN/man1/quenlor.1.gz")"
+grep -F "Quenlor $version" <<<"$chinese_page" >/dev/null || fail "the Chinese manual page lacks its version"
+for said in '.SH 退出状态' '修复可能删除数据' '继续修复？[y/N]'; do
+  grep -F -- "$said" <<<"$chinese_page" >/dev/null || fail "the Chinese manual page is not Chinese: it lacks $said"
+done
 zcat "$work/cli/usr/share/man/man1/quenlor.1.gz" | grep -F '继续修复？[y/N]' >/dev/null || fail "the default manual page lost the Chinese window's question"
 no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 answer="$("${no_display[@]}" "$quenlor" --version)"
