@@ -53,12 +53,14 @@ const Program kPrograms[] = {
 
 enum class Speaks { Chinese, English };
 
+// An environment and the language's options, and the language they give.
+struct Row {
+    Variables environment;
+    std::vector<std::string> options;
+    Speaks speaks;
+};
+
 TEST(CommandLineLanguage, TheOptionThenQuenlorLangThenTheLocale) {
-    struct Row {
-        Variables environment;
-        std::vector<std::string> options;
-        Speaks speaks;
-    };
     const Row rows[] = {
         {{}, {}, Speaks::Chinese},
         {{{"LANG", "C"}}, {}, Speaks::Chinese},
@@ -107,11 +109,6 @@ TEST(CommandLineLanguage, TheOptionThenQuenlorLangThenTheLocale) {
 
 // A --lang that names neither language is refused, as any bad option, in the environment's language.
 TEST(CommandLineLanguage, AnUnknownLanguageIsRefusedInTheEnvironmentsLanguage) {
-    struct Row {
-        Variables environment;
-        std::vector<std::string> options;
-        Speaks speaks;
-    };
     const Row rows[] = {
         {{{"LANG", "en_US.UTF-8"}}, {"--lang", "fr"}, Speaks::English},
         {{{"QUENLOR_LANG", "en"}}, {"--lang="}, Speaks::English},
