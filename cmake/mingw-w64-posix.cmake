@@ -26,9 +26,5 @@ set(ENV{PKG_CONFIG_PATH} "")
 set(CMAKE_C_FLAGS_INIT "-DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DNOMINMAX")
 set(CMAKE_CXX_FLAGS_INIT "-DUNICODE -D_UNICODE -D_WIN32_WINNT=0x0501 -DWINVER=0x0501 -DNOMINMAX")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-# A release optimised for size: the shipped exe is one download of well under a megabyte (at -O3 the
-# static C++ library's inlining alone would take it past one); its time goes to the server and the disk.
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags of a release build")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Flags of a release build")
 # A program with a wide entry point (wWinMain) links with -municode; the compiler checks and the
 # GoogleTest programs keep main.

@@ -7,6 +7,7 @@
 #include "app/start/command_line_texts.h"
 #include "app/start/display_check.h"
 #include "app/start/window_help.h"
+#include "platform/text/language_option.h"
 
 #include <iostream>
 #include <string>
@@ -31,9 +32,9 @@ int main(int argc, char* argv[]) {
     const bool repair = arguments.size() > 1 && arguments[1] == "repair";
     const std::vector<std::string> rest(arguments.begin() + (repair ? 2 : 1), arguments.end());
     // Before any text: --lang, else the environment (the window program chooses the same way).
-    const cli::LanguageOption language =
-        cli::ReadLanguageOption(rest, repair ? cli::RepairOptionTakesValue : cli::WindowOptionTakesValue);
-    SetRunLanguage(cli::ChooseLanguage(language, LanguageOfThisEnvironment()));
+    const LanguageOption language =
+        ReadLanguageOption(rest, repair ? cli::RepairOptionTakesValue : cli::WindowOptionTakesValue);
+    SetRunLanguage(ChooseLanguage(language, LanguageOfThisEnvironment()));
     if (repair) return cli::RunRepairCommand(rest);
 
     // A --lang that names neither language, refused as the window program refuses it.

@@ -46,7 +46,7 @@ struct RepairCommandLine {
 
 // Reads the arguments after "repair". `environment` gives a variable's value (none when unset):
 // SQLCMDSERVER and SQLCMDUSER are the defaults of -S and -U. A refusal is worded in the run's
-// language, which the program chose first (see language_option.h).
+// language, which the program chose first (see platform/text/language_option.h).
 RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
                                     const std::function<std::optional<std::string>(const std::string&)>& environment);
 

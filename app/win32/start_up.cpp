@@ -3,6 +3,7 @@
 #include "app/form_controls.h"
 #include "app/window_core.h"
 #include "platform/errors.h"
+#include "platform/text/language_option.h"
 
 #include <objbase.h>
 
@@ -18,22 +19,13 @@ ComApartment::~ComApartment() {
 
 Language WindowLanguage(const std::vector<std::string>& arguments) {
     const Language fromEnvironment = LanguageOfThisEnvironment();
-    std::optional<Language> named;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::optional<std::string> value;
-        if (arguments[i] == "--lang") {
-            value = i + 1 < arguments.size() ? arguments[++i] : std::string();
-        } else if (arguments[i].rfind("--lang=", 0) == 0) {
-            value = arguments[i].substr(7);
-        }
-        if (!value) continue;
-        named = LanguageNamed(*value);
-        if (!named) {
-            SetRunLanguage(fromEnvironment);
-            throw Exception(FormText::LanguageRefused(*value));
-        }
+    // The window takes no other option with a value.
+    const LanguageOption option = ReadLanguageOption(arguments, [](std::string_view) { return false; });
+    if (option.value && !LanguageNamed(*option.value)) {
+        SetRunLanguage(fromEnvironment);
+        throw Exception(FormText::LanguageRefused(*option.value));
     }
-    return named.value_or(fromEnvironment);
+    return ChooseLanguage(option, fromEnvironment);
 }
 
 int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) {

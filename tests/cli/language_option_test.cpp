@@ -2,6 +2,7 @@
 
 #include "app/cli/language_option.h"
 #include "app/cli/repair_options.h"
+#include "platform/text/language_option.h"
 
 #include <gtest/gtest.h>
 

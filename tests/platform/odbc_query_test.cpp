@@ -93,10 +93,7 @@ TEST(OdbcQueryCreation, MissingDriverGivesTheInstallationError) {
 
 // An English run is told the component's own errors in English, in plain ASCII.
 TEST(OdbcQueryCreation, AnEnglishRunIsToldItsErrorsInEnglish) {
-    SetRunLanguage(Language::English);
-    struct ChineseAfter {
-        ~ChineseAfter() { SetRunLanguage(Language::Chinese); }
-    } chineseAfter;
+    const testing::EnglishRun english;
     std::string missingDriver;
     try {
         OdbcQuery query("QuenlorNoSuchDriver");
