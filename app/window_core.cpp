@@ -89,11 +89,16 @@ void WindowFront::RunEnded(const RunEnd& end) {
             case EndNotice::Kind::Information: ShowInformation(notice.text); break;
             case EndNotice::Kind::Error: ShowError(notice.text); break;
             case EndNotice::Kind::Stop: ShowAsWritten(notice.text); break;
-            // What the check cost goes right under the result, above the note on the report.
-            case EndNotice::Kind::Result:
-                ShowResult(notice.text, notice.cost.empty() ? notice.note : notice.cost + "\n" + notice.note,
-                           notice.details);
+            // What the checks found and what they cost go right under the result, above the note on
+            // the report.
+            case EndNotice::Kind::Result: {
+                std::string note;
+                for (const std::string* part : {&notice.checks, &notice.cost, &notice.note}) {
+                    if (!part->empty()) note += (note.empty() ? "" : "\n") + *part;
+                }
+                ShowResult(notice.text, note, notice.details);
                 break;
+            }
             }
         }
     } catch (...) {

@@ -21,6 +21,7 @@ QUENLOR_TEXT(CostText, kUnreadableBefore);
 QUENLOR_TEXT(CostText, kUnknown);
 QUENLOR_TEXT(CostText, kNothingDone);
 QUENLOR_COMPOSED_TEXT(CostText, ErrorsFound)
+QUENLOR_COMPOSED_TEXT(CostText, StillFound)
 QUENLOR_TEXT(CostText, kTableColumn);
 QUENLOR_TEXT(CostText, kBeforeColumn);
 QUENLOR_TEXT(CostText, kAfterColumn);

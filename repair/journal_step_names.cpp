@@ -23,7 +23,8 @@ const std::vector<std::pair<std::string, std::string>>& StepNames() {
             kStepEmergencyForDetach, kStepRemoveServerFiles, kStepStub, kStepStubWithoutSize, kStepSwap,
             kStepFinalChecks, kStepMoves, kStepUpdatesOnAgain, kStepEmergencyStatusAgain, kStepOnlineAgain,
             kStepRebuildLogAgain, kStepUpdatesOff, kStepOffline, kStepMoveLog, kStepAttach, kStepMoveData,
-            kStepOnline, kStepEmergency, kStepSingleUser, kStepEmergencyCheck, kStepMultiUser,
+            kStepOnline, kStepEmergency, kStepSingleUser, kStepEmergencyCheck, kStepVerifyCheck,
+            kStepEmergencyCheckAgain, kStepVerifyCheckAgain, kStepMultiUser,
             CostText::kStepCountBefore, CostText::kStepCountAfter};
         std::vector<std::pair<std::string, std::string>> all;
         for (const Text& name : fixed)

@@ -84,14 +84,38 @@ void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
     steps_.RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
     // In emergency mode the database can be read: its tables are counted before the check and after.
     tablesBefore_ = CountTables(CostText::kStepCountBefore);
-    RunStoppableChecks(kConfirmStopEmergency, {{std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)},
-                                                EmergencyCheckStatus}},
-                       [this](std::size_t, const std::string& error) { emergencyCheckError_ = error; });
+    RunRepairAndVerify();
     if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     steps_.RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
 
     ReportOutcomeLater(false, logPathFreeBefore);
+}
+
+// The repair check, then a check without repair that proves it, while the database is still the
+// run's alone: one repair can hide errors that only a second check finds, so errors the verifying
+// check still finds get one more repair and one more verification, and no more.
+void RepairRun::RunRepairAndVerify() {
+    const std::string& name = Name();
+    OfferStopOfChecks(kConfirmStopEmergency);
+    const auto verify = [&](std::string_view stepName, std::chrono::seconds repairTook) {
+        return RunCheck(RanCheck::Kind::Verify,
+                        {std::string(stepName), {BuildVerifyingCheck(name)}, [repairTook](std::chrono::seconds elapsed) {
+                             return VerifyCheckStatus(elapsed, repairTook);
+                         }});
+    };
+    const RanCheck repair =
+        RunCheck(RanCheck::Kind::Repair, {std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)}, EmergencyCheckStatus});
+    if (repair.sent && !repair.stopped && repair.findings.Completed()) {
+        const RanCheck verified = verify(kStepVerifyCheck, repair.took);
+        if (verified.sent && !verified.stopped && verified.findings.Completed() && !verified.findings.ProvesClean()) {
+            const RanCheck again = RunCheck(RanCheck::Kind::Repair, {std::string(kStepEmergencyCheckAgain),
+                                                                     {BuildEmergencyRepairCheck(name)},
+                                                                     SecondEmergencyCheckStatus});
+            if (again.sent && !again.stopped && again.findings.Completed()) verify(kStepVerifyCheckAgain, again.took);
+        }
+    }
+    front_.WithdrawStop();
 }
 
 // True when the server attached the data file; its refusal is the usual outcome after a crash.
@@ -129,8 +153,8 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
 
 // Success only when the database is online for every user, can be read, and its log is one
 // this run brought about: after the repair, the log at the path the stub registered, new;
-// after the attach, the log the server names, present. A repair check that ended in an error
-// left errors behind, whatever the state says.
+// after the attach, the log the server names, present. After a repair, only a verifying check that
+// finds nothing proves it, whatever the state says.
 void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
     StepRunner::Step step = steps_.Start(kStepFinalChecks);
@@ -175,14 +199,15 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
         logProven = newLog_ && (!logs || std::find(logs->begin(), logs->end(), logPath) != logs->end());
     }
 
+    std::optional<ChecksVerdict> checks;
+    if (!attached) checks = TakeChecksVerdict(JudgeEmergencyChecks(checks_));
     std::vector<std::string>& end = report_.outcome;
-    if (report_.checksStopped) end.emplace_back(kEmergencyCheckStopped);
-    if (emergencyCheckError_) end.push_back(Join(kEmergencyCheckFailed, *emergencyCheckError_));
+    if (checks && checks->problem) end.push_back(*checks->problem);
     if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (logProven && notInService.empty() && problems.empty() && !unreadable && !emergencyCheckError_) {
+    if (logProven && notInService.empty() && problems.empty() && !unreadable && (!checks || checks->proven)) {
         outcome_ = RunOutcome::Proven;
         if (!attached) {
             end.emplace_back(kRepairDone);

@@ -50,6 +50,7 @@ std::string Done(const RepairFindings& findings) {
     std::string done;
     if (findings.errors > 0) done = ErrorsFound(findings.errors, findings.repaired);
     if (findings.indexesRebuilt > 0) done += (done.empty() ? "" : std::string(kListSeparator)) + IndexesRebuilt(findings.indexesRebuilt);
+    if (findings.stillFound > 0) done += (done.empty() ? "" : std::string(kListSeparator)) + StillFound(findings.stillFound);
     return done.empty() ? std::string(kNothingDone) : done;
 }
 
@@ -151,7 +152,8 @@ std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vecto
 }
 
 std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const std::vector<TableRows>& after,
-                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& findings) {
+                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& findings,
+                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& verified) {
     std::vector<TableCost> costs;
     for (const TableRows& table : before) {
         TableCost cost{table.schema, table.name, table.counted ? table.counted : table.catalogue, !table.counted,
@@ -165,6 +167,9 @@ std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const
             const auto found = std::find_if(findings.begin(), findings.end(),
                                             [&](const auto& f) { return f.first == later->objectId || f.first == table.objectId; });
             if (found != findings.end()) cost.findings = found->second;
+            const auto still = std::find_if(verified.begin(), verified.end(),
+                                            [&](const auto& f) { return f.first == later->objectId || f.first == table.objectId; });
+            if (still != verified.end()) cost.findings.stillFound = still->second.errors;
         }
         if (cost.before && cost.after) cost.lost = *cost.before - *cost.after;
         costs.push_back(std::move(cost));

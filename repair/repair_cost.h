@@ -30,11 +30,12 @@ struct TableRows {
 std::optional<std::vector<TableRows>> TablesOfCatalogue(const ResultSet& set);
 
 // What the repair check's messages say of one object: the errors found, those repaired, and the
-// indexes to be rebuilt.
+// indexes to be rebuilt; and the errors a verifying check after the repair still finds.
 struct RepairFindings {
     int errors = 0;
     int repaired = 0;
     int indexesRebuilt = 0;
+    int stillFound = 0;
 };
 
 // The findings per object id, from the check's messages ("Object ID N" in their texts; "The error has
@@ -56,9 +57,11 @@ struct TableCost {
     RepairFindings findings = {};
 };
 
-// The tables before and after the check, matched by schema and name, with what the check did to each.
+// The tables before and after the check, matched by schema and name, with what the check did to each
+// and, from the errors per object of a verifying check after it, what is still found.
 std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const std::vector<TableRows>& after,
-                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& findings);
+                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& findings,
+                                     const std::vector<std::pair<std::int64_t, RepairFindings>>& verified = {});
 
 // "2 张表少了行，共 1,204 行；1 个索引已重建。", "所有表的行数与修复前相同。", approximate figures marked.
 std::string CostLine(const std::vector<TableCost>& costs);

@@ -75,7 +75,7 @@ void EmergencyRepair(PlanLines& plan, const RepairPlanFacts& f) {
     const std::string& name = f.databaseName;
     plan.Step(kEmergencyRepair);
     plan.Statements({BuildSetOnline(name), BuildSetEmergency(name), BuildSetSingleUser(name),
-                     BuildEmergencyRepairCheck(name)});
+                     BuildEmergencyRepairCheck(name), BuildVerifyingCheck(name)});
     plan.Step(kMultiUser);
     plan.Statements({BuildSetMultiUser(name)});
 }

@@ -42,7 +42,8 @@ bool IsExpectedRefusal(std::string_view stepName) {
 
 // The steps of the repair checks with data loss: the two of a 2000-generation server, or the emergency one.
 bool IsRepairCheck(std::string_view stepName) {
-    return stepName == BatchStepName(5) || stepName == BatchStepName(6) || stepName == kStepEmergencyCheck;
+    return stepName == BatchStepName(5) || stepName == BatchStepName(6) || stepName == kStepEmergencyCheck ||
+           stepName == kStepEmergencyCheckAgain;
 }
 
 EndNotice Notice(EndNotice::Kind kind, std::string text) {
@@ -315,46 +316,62 @@ bool RepairRun::SwapStubForDataFile() {
     return true;
 }
 
-void RepairRun::RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
-                                   const std::function<void(std::size_t, const std::string&)>& onFailure) {
+void RepairRun::OfferStopOfChecks(std::string_view question) {
     // The front may call the stop from another thread while this one waits for the server.
     front_.OfferStop(std::string(question), [this] {
         if (stopRequested_.exchange(true)) return;
         front_.ShowStatus(Fixed(kStatusStopping));
         steps_.query().Cancel();
     });
-    for (std::size_t index = 0; index < checks.size(); ++index) {
-        const StoppableCheck& check = checks[index];
-        StepRunner::Step step = steps_.Start(check.stepName);
-        report_.checksStopped = stopRequested_;
-        if (report_.checksStopped) {
-            step.Skipped();
-            continue;
-        }
-        front_.ShowStatus(check.status);
-        std::optional<std::string> problem;
-        bool sent = true;
-        try {
-            sent = steps_.ExecuteUnlessStopped(check.statements, stopRequested_);
-        } catch (const Exception& error) {
-            problem = error.what();
-        }
-        if (sent) {
-            report_.repairCheckRan = true;
-            steps_.KeepMessages();
-        }
-        report_.checksStopped = stopRequested_;
-        if (report_.checksStopped) {
-            step.Stopped(problem.value_or(""));
-        } else if (problem) {
-            notice_.Explain(steps_.Messages());
-            step.Failed(*problem);
-            onFailure(index, *problem);
-        } else {
-            step.Done();
-        }
+}
+
+RanCheck RepairRun::RunCheck(RanCheck::Kind kind, const StoppableCheck& check) {
+    RanCheck ran;
+    ran.kind = kind;
+    ran.stepName = check.stepName;
+    StepRunner::Step step = steps_.Start(check.stepName);
+    if (stopRequested_) {
+        ran.stopped = true;
+        step.Skipped();
+        checks_.push_back(ran);
+        return ran;
     }
-    front_.WithdrawStop();
+    front_.ShowStatus(check.status);
+    const auto start = clock_.Now();
+    std::optional<std::string> problem;
+    try {
+        ran.sent = steps_.ExecuteUnlessStopped(check.statements, stopRequested_);
+    } catch (const Exception& error) {
+        ran.sent = true;
+        problem = error.what();
+    }
+    ran.took = std::chrono::duration_cast<std::chrono::seconds>(clock_.Now() - start);
+    if (ran.sent) {
+        if (kind == RanCheck::Kind::Repair) report_.repairCheckRan = true;
+        steps_.KeepMessages();
+        ran.messages = steps_.Messages();
+        ran.findings = ReadCheckFindings(ran.messages, problem);
+    }
+    report_.checksStopped = report_.checksStopped || stopRequested_;
+    if (stopRequested_) {
+        ran.stopped = true;
+        step.Stopped(problem.value_or(""));
+    } else if (!ran.sent || !ran.findings.Completed()) {
+        // A check that raised its findings at severity 16 and finished is done; one that did not finish failed.
+        notice_.Explain(steps_.Messages());
+        const std::optional<ServerMessage>& cause = ran.findings.cutOffBy;
+        step.Failed(cause ? cause->text : problem.value_or(""));
+    } else {
+        step.Done();
+    }
+    checks_.push_back(ran);
+    return ran;
+}
+
+ChecksVerdict RepairRun::TakeChecksVerdict(ChecksVerdict verdict) {
+    report_.checkFindings = verdict.findings;
+    report_.checkLines = verdict.lines;
+    return verdict;
 }
 
 std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view stepName) {
@@ -426,8 +443,14 @@ void RepairRun::ReportCost() {
     for (const ReportMessages& group : report_.messages) {
         if (IsRepairCheck(group.step)) said.insert(said.end(), group.messages.begin(), group.messages.end());
     }
-    // Both checks of a 2000-generation server count: the second finds only what the first left.
-    const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said));
+    // Both checks of a 2000-generation server count: the second finds only what the first left. A
+    // verifying check after the last repair says what is left.
+    std::vector<ServerMessage> left;
+    for (const RanCheck& check : checks_) {
+        if (!check.sent) continue;
+        left = check.kind == RanCheck::Kind::Verify ? check.messages : std::vector<ServerMessage>{};
+    }
+    const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said), FindingsOf(left));
     report_.costLine = CostLine(costs);
     report_.costTable = CostLines(costs);
     if (!costs.empty()) costCsv_ = CostCsv(costs);
@@ -551,6 +574,7 @@ RunEnd RepairRun::End() const {
             result.cost = report_.costLine;
             result.costTable = report_.costTable;
         }
+        result.checks = report_.checkFindings;
         result.details = details_;
         result.reportSaved = reportSaved_;
         end.notices.push_back(std::move(result));

@@ -82,6 +82,11 @@ std::string FormatReport(const RepairReport& r) {
     for (const std::string& line : r.outcome) text += "  " + line + "\n";
     if (!r.optionsAfterReset.empty()) text += "  " + r.optionsAfterReset + "\n";
 
+    if (!r.checkLines.empty()) {
+        text += "\n" + kChecks + "\n";
+        for (const std::string& line : r.checkLines) text += "  " + line + "\n";
+    }
+
     if (!r.costLine.empty()) {
         text += "\n" + CostText::kReportHeading + "\n  " + r.costLine + "\n";
         for (const std::string& line : r.costTable) text += "  " + line + "\n";

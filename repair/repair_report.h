@@ -46,6 +46,8 @@ struct RepairReport {
     bool repairCheckRan = false;
     bool checksStopped = false;
     std::vector<std::string> outcome;  // what the run said at its end, in order
+    std::string checkFindings;            // what the checks found and fixed, in one sentence; empty: none ran
+    std::vector<std::string> checkLines;  // each check with its findings
     std::string optionsAfterReset;     // on a 2000-generation server: the options the status reset left
     std::vector<std::string> dataFileFacts;  // what the file's first pages said before the run
     std::vector<std::string> databaseFiles;  // the database's files, one line each, before the run

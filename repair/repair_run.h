@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/query.h"
+#include "repair/check_verdict.h"
 #include "repair/file_moves.h"
 #include "repair/preflight.h"
 #include "repair/repair_cost.h"
@@ -53,11 +54,11 @@ private:
     bool SwapStubForDataFile();
     // The safety copy in its own step; on a failure the caller puts back what it moved.
     bool MakeSafetyCopy(const std::string& from, std::string_view failed);
-    // Runs the checks in order; a stop, once the question is confirmed, cancels the running one
-    // and skips the rest. Each failed check that was not stopped goes to onFailure with its index
-    // and the server's error.
-    void RunStoppableChecks(std::string_view question, const std::vector<StoppableCheck>& checks,
-                            const std::function<void(std::size_t, const std::string&)>& onFailure);
+    // Offers the stop of the checks that follow, until the front's stop is withdrawn: a stop, once
+    // the question is confirmed, cancels the running check and skips the ones after it.
+    void OfferStopOfChecks(std::string_view question);
+    // One check, unless a stop came first, with what its messages say it found; kept in checks_.
+    RanCheck RunCheck(RanCheck::Kind kind, const StoppableCheck& check);
 
     // Batches 2 to 8 on a 2000-generation server, then its final checks.
     void RunOnServer2000();
@@ -89,6 +90,9 @@ private:
     // Servers from 2005 on: the attach that rebuilds the log, else the emergency repair.
     void RunOnLaterServer();
     void RunEmergencyRepair(bool logPathFreeBefore);
+    void RunRepairAndVerify();
+    // The checks' verdict, with what they found put into the report.
+    ChecksVerdict TakeChecksVerdict(ChecksVerdict verdict);
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
@@ -129,7 +133,7 @@ private:
     bool journalBehind_ = false;  // a step could not be written into the journal
     bool newLog_ = false;
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
-    std::optional<std::string> emergencyCheckError_;
+    std::vector<RanCheck> checks_;  // the repair checks and verifying checks, as they ran
     std::atomic<bool> stopRequested_ = false;  // the user confirmed the stop of the checks
     std::atomic<bool> countStopped_ = false;   // the user stopped the counting of rows
     std::optional<std::vector<TableRows>> tablesBefore_;

@@ -244,6 +244,10 @@ std::string BuildEmergencyRepairCheck(std::string_view databaseName) {
     return "DBCC CHECKDB (" + QuoteText(databaseName, true) + ", REPAIR_ALLOW_DATA_LOSS) WITH ALL_ERRORMSGS, NO_INFOMSGS";
 }
 
+std::string BuildVerifyingCheck(std::string_view databaseName) {
+    return "DBCC CHECKDB (" + QuoteText(databaseName, true) + ") WITH ALL_ERRORMSGS";
+}
+
 std::string BuildSetMultiUser(std::string_view databaseName) {
     return "ALTER DATABASE " + DelimitName(databaseName) + " SET MULTI_USER";
 }

@@ -114,6 +114,8 @@ std::string BuildSetEmergency(std::string_view databaseName);
 std::string BuildSetSingleUser(std::string_view databaseName);
 // Rebuilds the missing log of a database in emergency mode; runs for as long as the check takes.
 std::string BuildEmergencyRepairCheck(std::string_view databaseName);
+// The check after the repair that proves it: no repair, every message, its summary (8989) included.
+std::string BuildVerifyingCheck(std::string_view databaseName);
 std::string BuildSetMultiUser(std::string_view databaseName);
 
 // Reads of the catalogue views, one result column each.

@@ -22,6 +22,7 @@ QUENLOR_COMPOSED_TEXT(ReportText, Step)
 QUENLOR_TEXT(ReportText, kDone);
 QUENLOR_COMPOSED_TEXT(ReportText, Failed)
 QUENLOR_TEXT(ReportText, kStopped);
+QUENLOR_TEXT(ReportText, kChecks);
 QUENLOR_TEXT(ReportText, kSkipped);
 QUENLOR_COMPOSED_TEXT(ReportText, BatchStep)
 QUENLOR_TEXT(ReportText, kMessages);

@@ -67,6 +67,7 @@ struct EndNotice {
     bool reportSaved = true;
     std::string cost = {};                    // Result: what the repair check cost, in one line; empty: not known
     std::vector<std::string> costTable = {};  // Result: that per table, a line each, its heading first
+    std::string checks = {};  // Result: what the repair checks found, fixed and left, in one sentence; empty: none ran
 };
 
 struct RunEnd {

@@ -11,6 +11,8 @@ namespace quenlor::RunText {
 QUENLOR_COMPOSED_TEXT(RunText, CopyStatus)
 QUENLOR_COMPOSED_TEXT(RunText, RepairCheckStatus)
 QUENLOR_COMPOSED_TEXT(RunText, EmergencyCheckStatus)
+QUENLOR_COMPOSED_TEXT(RunText, SecondEmergencyCheckStatus)
+QUENLOR_COMPOSED_TEXT(RunText, VerifyCheckStatus)
 QUENLOR_TEXT(RunText, kFileType);
 QUENLOR_TEXT(RunText, kPrimaryDataFile);
 QUENLOR_TEXT(RunText, kLogFile);

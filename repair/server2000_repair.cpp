@@ -71,16 +71,19 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
     front_.ShowStatus(Fixed(kStatusOptions));
     runBatch(3);
     runBatch(4);
-    std::vector<StoppableCheck> checks;
-    for (int check = 1; check <= 2; ++check) {
-        checks.push_back({BatchStepName(4 + check), Batch(4 + check),
-                          [check](std::chrono::seconds elapsed) { return RepairCheckStatus(check, elapsed); }});
-    }
     // With the log rebuilt the database can be read: its tables are counted before the checks and after.
     tablesBefore_ = CountTables(CostText::kStepCountBefore);
-    RunStoppableChecks(kConfirmStop, checks, [this](std::size_t check, const std::string&) {
-        if (check == 1) front_.Tell(std::string(kOtherErrors));
-    });
+    OfferStopOfChecks(kConfirmStop);
+    for (int check = 1; check <= 2; ++check) {
+        const RanCheck ran =
+            RunCheck(RanCheck::Kind::Repair, {BatchStepName(4 + check), Batch(4 + check), [check](std::chrono::seconds elapsed) {
+                         return RepairCheckStatus(check, elapsed);
+                     }});
+        // What the second check still finds is the database's other errors.
+        if (check == 2 && ran.sent && !ran.stopped && (!ran.findings.Completed() || ran.findings.Found() > 0))
+            front_.Tell(std::string(kOtherErrors));
+    }
+    front_.WithdrawStop();
     if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     runBatch(7);
@@ -164,13 +167,15 @@ void RepairRun::ReportOutcome2000() {
         AddDistinct(problems, liveState.problem);
     }
 
+    std::optional<ChecksVerdict> checks;
+    if (!checks_.empty()) checks = TakeChecksVerdict(JudgeChecks2000(checks_));
     std::vector<std::string>& end = report_.outcome;
-    if (report_.checksStopped) end.emplace_back(kChecksStopped);
+    if (checks && checks->problem) end.push_back(*checks->problem);
     if (!newLog_) end.push_back(Join(kLogNotRebuilt, Paths().log));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
     if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (newLog_ && notInService.empty() && problems.empty() && !unreadable) {
+    if (newLog_ && notInService.empty() && problems.empty() && !unreadable && checks && checks->proven) {
         end.emplace_back(kRepairDone);
         outcome_ = RunOutcome::Proven;
     }

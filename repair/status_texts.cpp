@@ -54,6 +54,14 @@ std::string EmergencyCheckStatus(std::chrono::seconds elapsed) {
     return RunText::EmergencyCheckStatus(FormatElapsed(elapsed));
 }
 
+std::string SecondEmergencyCheckStatus(std::chrono::seconds elapsed) {
+    return RunText::SecondEmergencyCheckStatus(FormatElapsed(elapsed));
+}
+
+std::string VerifyCheckStatus(std::chrono::seconds elapsed, std::chrono::seconds repairTook) {
+    return RunText::VerifyCheckStatus(FormatElapsed(elapsed), FormatElapsed(repairTook));
+}
+
 std::uint64_t MegabytesNeeded(std::uint64_t bytes) {
     return bytes / kMegabyte + (bytes % kMegabyte != 0 ? 1 : 0);
 }

@@ -23,6 +23,10 @@ std::string RepairCheckStatus(int check, std::chrono::seconds elapsed);
 
 // "Running the repair check in emergency mode… 12:31 elapsed".
 std::string EmergencyCheckStatus(std::chrono::seconds elapsed);
+std::string SecondEmergencyCheckStatus(std::chrono::seconds elapsed);
+
+// "Verifying the repair (DBCC CHECKDB)… 0:12 elapsed; the repair check took 12:31".
+std::string VerifyCheckStatus(std::chrono::seconds elapsed, std::chrono::seconds repairTook);
 
 // Whole megabytes: a need rounded up, free space rounded down.
 std::uint64_t MegabytesNeeded(std::uint64_t bytes);

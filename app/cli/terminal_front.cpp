@@ -179,6 +179,7 @@ void TerminalFront::RunEnded(const RunEnd& end) {
         case EndNotice::Kind::Result:
             Print(out_.output, notice.text);
             // What the check cost, and its table of tables, before the note on the report.
+            if (!notice.checks.empty()) Print(out_.output, notice.checks);
             if (!notice.cost.empty()) Print(out_.output, notice.cost);
             for (const std::string& line : notice.costTable) Print(out_.output, "  " + line);
             Print(out_.output, notice.note);

@@ -170,11 +170,12 @@ TEST_F(CliEndToEnd, TypicalRunWithTheEnvironmentsPasswordAndYes) {
         EXPECT_EQ(end.exitCode, 0) << err;
 
         const std::vector<std::string> lines = Lines(out);
-        ASSERT_EQ(lines.size(), 2u) << out;
+        ASSERT_EQ(lines.size(), 3u) << out;
         EXPECT_EQ(lines[0], "修复完成");
-        EXPECT_THAT(lines[1], ::testing::MatchesRegex(std::string(kReportSaved) + data.string() +
+        EXPECT_THAT(lines[1], HasSubstr("未发现错误。"));  // what the checks found
+        EXPECT_THAT(lines[2], ::testing::MatchesRegex(std::string(kReportSaved) + data.string() +
                                                       "/sales_repair_[0-9]{8}-[0-9]{6}\\.txt"));
-        const fs::path report = lines[1].substr(kReportSaved.size());
+        const fs::path report = lines[2].substr(kReportSaved.size());
         EXPECT_THAT(Read(report), HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
         for (const std::string& step : c.steps) EXPECT_THAT(err, HasSubstr(step + "\n"));
         EXPECT_THAT(err, HasSubstr("修复计划：数据库 sales"));
@@ -345,9 +346,9 @@ TEST_F(CliEndToEnd, CtrlCDuringACheckAsksAndStopsIt) {
     EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kConfirmStop)));
     session.Type("y\n");
     const ProgramEnd end = session.Wait();
-    EXPECT_EQ(end.exitCode, 0) << session.Terminal();  // the final checks still prove the repair
+    EXPECT_EQ(end.exitCode, 1) << session.Terminal();  // a stopped check proves nothing
     EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kChecksStopped)));
-    EXPECT_THAT(session.Terminal(), HasSubstr("修复完成"));
+    EXPECT_THAT(session.Terminal(), Not(HasSubstr("修复完成")));
     const std::string log = server->BatchLog();
     // The stop cancels the check it meets running, or keeps it from being sent at all.
     EXPECT_TRUE(log.find("cancelled by the client") != std::string::npos || log.find("checkdb") == std::string::npos);
@@ -656,8 +657,8 @@ TEST_F(CliEndToEnd, AsRootNewFilesTakeTheDataFilesOwnerAndMode) {
     ASSERT_EQ(::chmod(DataFile().c_str(), 0660), 0);
     EXPECT_EQ(Run(Repair({"--yes"}, {RightPassword()})).exitCode, 0) << err;
     const std::vector<std::string> lines = Lines(out);
-    ASSERT_EQ(lines.size(), 2u) << out;
-    for (const fs::path& created : {data / "sales_Data.mdf.before-repair", fs::path(lines[1].substr(kReportSaved.size())),
+    ASSERT_EQ(lines.size(), 3u) << out;
+    for (const fs::path& created : {data / "sales_Data.mdf.before-repair", fs::path(lines[2].substr(kReportSaved.size())),
                                     DataFile()}) {
         struct stat status{};
         ASSERT_EQ(::stat(created.c_str(), &status), 0) << created;

@@ -148,7 +148,7 @@ TEST_F(LaterServerEndToEnd, CrashedFileGoesThroughTheEmergencyRepair) {
     EXPECT_EQ(ChangingBatches(server->BatchLog()),
               (std::vector<std::string>{AsSent(BuildStubWithLog(name, path, log)), AsSent({BuildSetOnline(name)}),
                                         AsSent({BuildSetEmergency(name)}), AsSent({BuildSetSingleUser(name)}),
-                                        AsSent({BuildEmergencyRepairCheck(name)}), AsSent({BuildSetMultiUser(name)})}));
+                                        AsSent({BuildEmergencyRepairCheck(name)}), AsSent({BuildVerifyingCheck(name)}), AsSent({BuildSetMultiUser(name)})}));
 
     const auto state = server->State();
     const auto* sales = state.Find("sales");

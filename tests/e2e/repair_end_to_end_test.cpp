@@ -263,7 +263,8 @@ TEST_F(RepairEndToEnd, ErrorOfTheSecondCheckIsReportedAndTheRunFinishes) {
     OpenWindow();
     Choose(data / "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
+    // The second check finds an error: nothing proves the database free of errors.
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), SecondCheckFoundErrors(1, 0)));
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -544,7 +545,8 @@ TEST_F(RepairEndToEnd, UnfinishedRepairsAreSaidToBeUnfinished) {
         {"the database cannot be read", {"--fail-statement", "0:926:sysfiles"}, false,
          {std::string(kDatabaseUnreadable)}},
         {"another connection uses the database", {"--in-use-elsewhere", "sales"}, false,
-         {std::string(kOtherErrors), std::string(kLogNotRebuilt) + logPath, std::string(kRepairIncomplete)}},
+         {std::string(kOtherErrors), std::string(kRepairCheckCutOff) + "7919: ", std::string(kLogNotRebuilt) + logPath,
+          std::string(kRepairIncomplete)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -626,14 +628,15 @@ TEST_F(RepairEndToEnd, TheResultDialogSaysWhatTheRepairCost) {
         Choose(dataFile);
         Repair();
 
-        // A later server's single check reports the errors it repaired: the run does not call that proven.
-        if (!later) {
-            EXPECT_THAT(Information(), ElementsAre("修复完成"));
-        }
+        // A later server's repair check raises the errors it repaired; the verifying check after it proves
+        // the repair.
+        EXPECT_THAT(Information(), ElementsAre("修复完成"));
         const auto& results = InformationDialog::testHook().results();
         ASSERT_EQ(results.size(), 1u);
-        EXPECT_EQ(results[0].note.substr(0, results[0].note.find('\n')),
-                  "2 张表少了行，共 1,204 行；1 张表未能清点，按目录中的行数（约数）比较。");
+        EXPECT_THAT(results[0].note,
+                    ::testing::StartsWith(std::string(later ? "修复检查发现 3 处错误，已全部修复；验证检查未发现错误。"
+                                                            : "第一次修复检查发现 3 处错误，已全部修复；第二次修复检查未发现错误。") +
+                                          "\n2 张表少了行，共 1,204 行；1 张表未能清点，按目录中的行数（约数）比较。"));
         EXPECT_THAT(results[0].details, HasSubstr("orders | 5,000 | 3,800 | 1,200 | 发现 1 处错误，已修复 1 处"));
         EXPECT_THAT(results[0].details, HasSubstr("产品 | 约 311（修复前无法读取） | 311 | 约 0"));
         const std::vector<fs::path> csv = FilesStartingWith(data, "sales_repair_");
@@ -711,7 +714,8 @@ TEST_F(RepairEndToEnd, TypicalRunKeepsAByteIdenticalCopyAndWritesTheReport) {
     EXPECT_THAT(reports[0].filename().string(), ::testing::MatchesRegex("sales_repair_[0-9]{8}-[0-9]{6}\\.txt"));
     const auto& results = InformationDialog::testHook().results();
     ASSERT_EQ(results.size(), 1u);
-    EXPECT_EQ(results[0].note, std::string(kReportSaved) + reports[0].string());
+    EXPECT_EQ(results[0].note, "第一次修复检查发现 3 处错误，已全部修复；第二次修复检查未发现错误。\n" + std::string(kReportSaved) +
+                                   reports[0].string());
     const std::string report = Read(reports[0]);
     EXPECT_EQ(report, results[0].details);
     for (const std::string& expected : std::vector<std::string>{
@@ -829,7 +833,7 @@ TEST_F(RepairEndToEnd, StoppingADelayedCheckRunsTheResetsAndSaysSo) {
     Repair();
     EXPECT_LT(took.elapsed(), 25000);
     EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(std::string(kConfirmStop)));
-    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped), "修复完成"));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped)));
     const std::string log = server->BatchLog();
     // The stop cancels the check it meets running, or keeps it from being sent at all.
     EXPECT_TRUE(log.find("cancelled by the client") != std::string::npos || log.find("checkdb") == std::string::npos);

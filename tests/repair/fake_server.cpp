@@ -67,6 +67,7 @@ const StatementShapes& Statements() {
             {"single", {BuildSetSingleUser(kAnyName)}},
             {"multi", {BuildSetMultiUser(kAnyName)}},
             {"check", {BuildEmergencyRepairCheck(kAnyName)}},
+            {"verify", {BuildVerifyingCheck(kAnyName)}},
             {"catalogue", {BuildCatalogueRowRead(kAnyName)}},
             {"state", {BuildStateRead(kAnyName)}},
             {"access", {BuildUserAccessRead(kAnyName)}},
@@ -252,12 +253,22 @@ void FakeServer::BehaveLikeLaterServer(const std::string& label, std::vector<Ser
     } else if (label == "single" || label == "multi") {
         access = label == "single" ? "SINGLE_USER" : "MULTI_USER";
     } else if (label == "check") {
-        if (state != "EMERGENCY" || access != "SINGLE_USER") throw DatabaseError("Repair statement not processed.");
+        if ((state != "EMERGENCY" && state != "ONLINE") || access != "SINGLE_USER")
+            throw DatabaseError("Repair statement not processed.");
         files_->files[stubLog] = "new log";
         RemoveRowsInTheCheck();
         said.push_back({5029, 1, 10, 1, "Warning: The log for database 'sales' has been rebuilt."});
         state = "ONLINE";
         if (!checkError.empty()) throw DatabaseError(checkError);
+    } else if (label == "verify") {
+        // Each error at severity 16, then the summary; the statement fails when it found any.
+        const int errors = verifyFinds.empty() ? 0 : verifyFinds.front();
+        if (!verifyFinds.empty()) verifyFinds.erase(verifyFinds.begin());
+        for (int i = 0; i < errors; ++i)
+            said.push_back({8928, 1, 16, 1, "Object ID 5, index ID 0: Page (1:" + std::to_string(200 + i) + ") could not be processed."});
+        said.push_back({8989, 1, 10, 1, "CHECKDB found 0 allocation errors and " + std::to_string(errors) +
+                                            " consistency errors in database 'sales'."});
+        if (errors > 0) throw DatabaseError(said.front().text);
     } else {
         throw DatabaseError("unknown statement: " + label);
     }

@@ -55,6 +55,7 @@ public:
     bool attachSaysNewLog = true;             // with the server's "New log file ... was created."
     bool attachLeavesDatabase = false;        // a refused attach that registers the database all the same
     std::string checkError;                   // raised by the repair check after it rebuilt the log
+    std::vector<int> verifyFinds;             // the errors each verifying check finds in turn; then none
     // The database's user tables: object id, schema, name, rows; a repair check removes the rows a
     // test gives per table name.
     std::vector<std::vector<std::string>> userTables;

@@ -33,7 +33,7 @@ protected:
     // The tables are read before the check and after it.
     const std::vector<std::string> emergencyRepair = {"version+row", "users+list", "attach", "catalogue",
                                                       "stub+offline", "online",    "emergency", "single",
-                                                      "tables",       "check",     "tables",    "multi"};
+                                                      "tables",       "check",     "verify",    "tables", "multi"};
 
     // A primary data file of the server's own version, named as the database is.
     const std::string realData = testing::DataFileBytes({.version = 904, .createVersion = 904, .cleanlyShutDown = true});
@@ -111,7 +111,8 @@ TEST_F(LaterServerRepair, CrashedFileGoesThroughTheEmergencyRepair) {
     EXPECT_EQ(TextOf("stub+offline"), FakeServer::TextOf(BuildStubWithLog("sales", data, log)));
     const auto check = std::find(server.executed.begin(), server.executed.end(), "check") - server.executed.begin();
     EXPECT_TRUE(server.unlimited[static_cast<std::size_t>(check)]);
-    EXPECT_EQ(std::count(server.unlimited.begin(), server.unlimited.end(), true), 1);
+    EXPECT_TRUE(server.unlimited[static_cast<std::size_t>(check) + 1]);  // the verifying check
+    EXPECT_EQ(std::count(server.unlimited.begin(), server.unlimited.end(), true), 2);
     EXPECT_EQ(window.shown, std::vector<std::string>{Info(kRepairDone)});
     EXPECT_EQ(files.files, Files({{data, realData}, {logBackup, "old log"}, {log, "new log"}}));
     ASSERT_EQ(window.results.size(), 1u);
@@ -178,7 +179,7 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
         std::vector<std::string> shown;
     };
     const std::string notRebuilt = "修复未完成，日志文件未能重建：/data/sales_log.ldf";
-    const std::string checkFailed = std::string(kEmergencyCheckFailed) + "Repair statement not processed.";
+    const std::string checkFailed = std::string(kRepairCheckCutOff) + "Repair statement not processed.";
     for (const Case& c : std::vector<Case>{
              {"emergency refused", [](FakeServer& s) { s.failures["emergency"] = "ALTER DATABASE statement failed."; },
               {Info(checkFailed), Info(notRebuilt), Info("修复未完成，数据库状态：RECOVERY_PENDING"),
@@ -188,7 +189,7 @@ TEST_F(LaterServerRepair, FinalChecksDecideTheLastMessages) {
               {Info(checkFailed), Info(notRebuilt), Info("修复未完成，数据库状态：EMERGENCY")}},
              // The log rebuilt and the database in service, but errors left that the check could not repair.
              {"check reports errors", [](FakeServer& s) { s.checkError = "Repair could not fix all errors."; },
-              {Info(std::string(kEmergencyCheckFailed) + "Repair could not fix all errors.")}},
+              {Info(std::string(kRepairCheckCutOff) + "Repair could not fix all errors.")}},
              {"multi user refused",
               [](FakeServer& s) { s.failures["multi"] = "Changes to the state or options failed."; },
               {Info("修复未完成，数据库状态：SINGLE_USER")}},
@@ -247,7 +248,10 @@ TEST_F(LaterServerRepair, ARefusalNoRepairGetsPastPutsTheFilesBack) {
         server.messagesFor["emergency"] = {accessDenied};
         c.arrange(server);
         Run();
-        EXPECT_EQ(server.executed, Then(Then(emergencyRepair, finalChecks), c.putBack));
+        // A refused repair check is not verified.
+        std::vector<std::string> refused = emergencyRepair;
+        refused.erase(std::find(refused.begin(), refused.end(), "verify"));
+        EXPECT_EQ(server.executed, Then(Then(refused, finalChecks), c.putBack));
         EXPECT_EQ(files.files, c.files);
         std::string shown;
         for (const std::string& text : window.shown) shown += text + "\n";
@@ -359,7 +363,9 @@ TEST_F(LaterServerRepair, StoppedCheckStillRestoresMultiUserAndClaimsNothing) {
     };
     Run();
     EXPECT_EQ(server.cancels, 1);
-    EXPECT_EQ(server.executed, Then(emergencyRepair, finalReads));
+    std::vector<std::string> stopped = emergencyRepair;
+    stopped.erase(std::find(stopped.begin(), stopped.end(), "verify"));
+    EXPECT_EQ(server.executed, Then(stopped, finalReads));
     EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kEmergencyCheckStopped),
                                                       Info("修复未完成，日志文件未能重建：/data/sales_log.ldf"),
                                                       Info("修复未完成，数据库状态：EMERGENCY")}));
@@ -405,7 +411,7 @@ TEST_F(LaterServerRepair, RegisteredDatabaseWithoutItsLogIsRepairedInPlaceOnYes)
     const Case cases[] = {
         {"no", "RECOVERY_PENDING", false, asked, {question}, {{data, realData}}},
         {"yes", "RECOVERY_PENDING", true,
-         Then(asked, Then({"offline", "online", "emergency", "single", "tables", "check", "tables", "multi"}, finalReads)),
+         Then(asked, Then({"offline", "online", "emergency", "single", "tables", "check", "verify", "tables", "multi"}, finalReads)),
          {question, Info(kRepairDone)},
          {{data, realData}, {data + ".before-repair", realData}, {log, "new log"}}},
         {"online", "ONLINE", true, asked, {Info(DatabaseAlreadyExists("sales"))}, {{data, realData}}},

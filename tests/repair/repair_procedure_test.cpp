@@ -726,7 +726,8 @@ TEST_F(RepairProcedure, EditedNameIsUsedForLogPathsAndStatements) {
     EXPECT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
 }
 
-// Errors of the batches after the stub do not stop the run; only a failed second check is told.
+// Errors of the batches after the stub do not stop the run; only a failed second check is told, and
+// it leaves the repair unproven.
 TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
     struct Case {
         std::string what;
@@ -749,7 +750,7 @@ TEST_F(RepairProcedure, DroppedErrorsAndTheSecondCheck) {
              query.failures["6"] = "Repair failed.";
              files.files = {{data, realData}};
          },
-         {"info: 数据库还有其他错误，详情用DBCC checkdb检查", "info: 修复完成"}},
+         {"info: 数据库还有其他错误，详情用DBCC checkdb检查", "info: 修复未完成：修复检查没有完成：Repair failed."}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1149,7 +1150,7 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
         std::vector<std::string> words;
     };
     const std::vector<std::string> sql = {"sp_configure 'allow updates', 0 reconfigure with override",
-                                          "sp_configure 'allow updates'", "'allow updates'", "DBCC checkdb",
+                                          "sp_configure 'allow updates'", "'allow updates'", "DBCC checkdb", "DBCC CHECKDB",
                                           "sp_detach_db", "master..sysdatabases", "DATABASEPROPERTYEX", "NULL"};
     std::vector<Case> cases;
     for (const std::string_view text :
@@ -1160,8 +1161,14 @@ TEST_F(RepairProcedure, ComposedTextsAreChinese) {
           kUpdatesUnreadable, kRepairDone, kCopyFailed, kCopyKeptAt, kMoveNotFlushed, kStopCaption, kConfirmStop, kChecksStopped, kReportSaved,
           kReportNotSaved, kStatusServerCheck, kStatusStub, kStatusLogRebuild, kStatusOptions, kStatusStopping,
           kStatusReset, kStatusFinalChecks, kStatusCloseRefused, kAttachedWithNewLog, kAttachedWithItsLog, kNewLogAt,
-          kLogAt, kEmergencyCheckFailed, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency})
+          kLogAt, kRepairCheckCutOff, kConfirmStopEmergency, kEmergencyCheckStopped, kStatusAttach, kStatusEmergency,
+          kVerifyCheckStopped, kConnectionEndedInCheck, kVerifyCheckCutOff})
         cases.push_back({std::string(text), sql});
+    cases.push_back({VerifyFoundErrors(2, "8928: Page (1:200)"), {"8928: Page (1:200)"}});
+    cases.push_back({SecondCheckFoundErrors(2, 1), sql});
+    cases.push_back({FindingsLine(std::vector<std::string>{RepairCheckFound(2, 3, 1), VerifyCheckFound(2, 0)}), {}});
+    cases.push_back({VerifyCheckStatus(std::chrono::seconds(3), std::chrono::seconds(751)), sql});
+    cases.push_back({SecondEmergencyCheckStatus(std::chrono::seconds(3)), {}});
     cases.push_back({NotEnoughSpace(8192, 10), {"MB"}});
     cases.push_back({ServerVersionNotSupported("17.0.100.1"), {"SQL Server"}});
     cases.push_back({EmergencyCheckStatus(std::chrono::seconds(751)), {}});
@@ -1504,7 +1511,8 @@ TEST_F(SafetyCopy, AReportThatCannotBeWrittenIsSaidSo) {
 }
 
 // A stop during a check cancels it through the query component; the other check is skipped, the
-// status reset and single user off still run, and the end says the checks were stopped.
+// status reset and single user off still run, and the end says the checks were stopped, not that the
+// repair is complete.
 TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
     for (const int stoppedIn : {5, 6}) {
         SCOPED_TRACE(stoppedIn);
@@ -1526,10 +1534,11 @@ TEST_F(SafetyCopy, StoppingTheChecksRunsTheResetsAndSaysSo) {
                                            "8"};
         EXPECT_EQ(query.executed, Executions(batches, finalReads));
         EXPECT_EQ(query.cancels, 1);
-        EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped), "info: 修复完成"}));
+        // A stopped check proves nothing, however the database's state reads.
+        EXPECT_EQ(window.shown, (std::vector<std::string>{Info(kChecksStopped)}));
         EXPECT_EQ(window.stopOffers, (std::vector<std::string>{"offered with 停止检查 enabled",
                                                                "withdrawn with 停止检查 enabled"}));
-        EXPECT_EQ(window.buttonStates, (std::vector<std::string>{"正在修复中... disabled", "正在修复中... disabled"}));
+        EXPECT_EQ(window.buttonStates, (std::vector<std::string>{"正在修复中... disabled"}));
         const std::string& details = window.results.at(0).details;
         EXPECT_NE(details.find(BatchStepName(stoppedIn) + "：已停止"), std::string::npos) << details;
         if (stoppedIn == 5) {

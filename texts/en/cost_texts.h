@@ -32,6 +32,9 @@ inline std::string ErrorsFound(int errors, int repaired) {
     return std::to_string(errors) + (errors == 1 ? " error" : " errors") + " found, " + std::to_string(repaired) +
            " repaired";
 }
+inline std::string StillFound(int errors) {
+    return "the verifying check still finds " + std::to_string(errors) + (errors == 1 ? " error" : " errors");
+}
 // The columns of the report's table and of the CSV file.
 inline constexpr std::string_view kTableColumn = "Table";
 inline constexpr std::string_view kBeforeColumn = "Rows before repair";

@@ -43,7 +43,9 @@ inline std::string StatementsOf(std::string_view step) { return std::string(step
 inline constexpr std::string_view kRebuildLogInPlace =
     "Rebuild the log: each statement below that the server does not show in effect yet is sent alone:";
 inline constexpr std::string_view kSentAgainAlone = "(a statement the server did not run is sent again, alone)";
-inline constexpr std::string_view kEmergencyRepair = "Open the database in emergency mode and run the repair check:";
+inline constexpr std::string_view kEmergencyRepair =
+    "Open the database in emergency mode, run the repair check, then verify its result with a check that repairs "
+    "nothing (if the verifying check still finds errors, one more repair check and one more verifying check):";
 inline constexpr std::string_view kMultiUser =
     "Restore multi-user access (also when the repair check fails or is stopped):";
 inline constexpr std::string_view kStub2000 = "Create the stub database (batch 1):";

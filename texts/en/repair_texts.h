@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor::en {
 
@@ -196,14 +197,61 @@ inline constexpr std::string_view kAttachedWithItsLog =
     "The database was attached; no repair check was run and no data was deleted.";
 inline constexpr std::string_view kNewLogAt = " New log file: ";
 inline constexpr std::string_view kLogAt = " Log file: ";
-inline constexpr std::string_view kEmergencyCheckFailed =
-    "Repair not complete; the repair check reported errors (run DBCC checkdb for details): ";
 inline constexpr std::string_view kConfirmStopEmergency =
-    "Stop the running repair check? The server will roll back the repairs this check has made, and the log file will "
-    "not be rebuilt; this tool will still restore multi-user access to the database afterwards.";
+    "Stop the running check? An emergency-mode repair cannot be rolled back: the repairs made before the stop stay, "
+    "and the database is left as the server leaves it; this tool will still restore multi-user access to the database "
+    "afterwards and say what state it is in.";
 inline constexpr std::string_view kEmergencyCheckStopped =
-    "The repair check was stopped: the database's check and repair did not finish, and the log file was not rebuilt; "
-    "multi-user access to the database has been restored.";
+    "Repair not complete: the repair check was stopped, so the repair was not verified. An emergency-mode repair "
+    "cannot be rolled back, and the repairs made before the stop stay; check the database later with DBCC CHECKDB.";
+inline constexpr std::string_view kVerifyCheckStopped =
+    "Repair not complete: the verifying check was stopped; the repair check had finished, but its result was not "
+    "verified. Check the database later with DBCC CHECKDB.";
+
+// What the repair checks and the verifying checks found, fixed and left.
+inline constexpr std::string_view kRepairCheckCutOff = "Repair not complete: the repair check did not finish: ";
+inline constexpr std::string_view kConnectionEndedInCheck =
+    "Repair not complete: the server ended the connection during the repair check: ";
+inline constexpr std::string_view kVerifyCheckCutOff = "Repair not complete: the verifying check did not finish: ";
+inline std::string VerifyFoundErrors(int errors, std::string_view named) {
+    return "Repair not complete: the verifying check still finds " + std::to_string(errors) +
+           (errors == 1 ? " error: " : " errors: ") + std::string(named) +
+           ". The repair check cannot repair them: restore the database from a backup; the data of the tables the "
+           "server can still read can be read out and saved first.";
+}
+inline std::string SecondCheckFoundErrors(int errors, int fixed) {
+    return "Repair not complete: the second repair check still found " + std::to_string(errors) +
+           (errors == 1 ? " error" : " errors") + " (" + std::to_string(fixed) +
+           " repaired), and no check has proven the database free of errors; check it again with DBCC CHECKDB.";
+}
+// "the repair check found 3 errors and repaired them all"; round 0 is the only one of its kind, 1 and 2
+// are counted.
+inline std::string RepairCheckFound(int round, int found, int fixed) {
+    const std::string check = round == 1   ? "the first repair check"
+                              : round == 2 ? "the second repair check"
+                                           : "the repair check";
+    if (found == 0) return check + " found no errors";
+    const std::string errors = check + " found " + std::to_string(found) + (found == 1 ? " error" : " errors");
+    if (fixed >= found) return errors + (found == 1 ? " and repaired it" : " and repaired them all");
+    if (fixed == 0) return errors + " and could not repair " + (found == 1 ? "it" : "them");
+    return errors + " and repaired " + std::to_string(fixed);
+}
+inline std::string VerifyCheckFound(int round, int found) {
+    const std::string check = round == 2 ? "the second verifying check" : "the verifying check";
+    if (found == 0) return check + " found no errors";
+    return check + " found " + std::to_string(found) + (found == 1 ? " error" : " errors");
+}
+inline std::string CheckCutOff(std::string_view check) { return std::string(check) + " did not finish"; }
+inline constexpr std::string_view kRepairCheckName = "the repair check";
+inline constexpr std::string_view kVerifyCheckName = "the verifying check";
+// The findings of the checks in one sentence.
+inline std::string FindingsLine(const std::vector<std::string>& parts) {
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : "; ") + part;
+    if (!line.empty() && line[0] >= 'a' && line[0] <= 'z') line[0] = static_cast<char>(line[0] - 'a' + 'A');
+    return line.empty() ? line : line + ".";
+}
+inline constexpr std::string_view kErrorsSeparator = "; ";
 
 // The safety copy of the data file, made before the server opens it.
 inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t freeMegabytes) {
@@ -278,6 +326,9 @@ inline constexpr std::string_view kStepOnline = "Start the database";
 inline constexpr std::string_view kStepEmergency = "Enter emergency mode";
 inline constexpr std::string_view kStepSingleUser = "Set single-user mode";
 inline constexpr std::string_view kStepEmergencyCheck = "Emergency-mode repair check";
+inline constexpr std::string_view kStepVerifyCheck = "Verifying check (DBCC CHECKDB)";
+inline constexpr std::string_view kStepEmergencyCheckAgain = "Second emergency-mode repair check";
+inline constexpr std::string_view kStepVerifyCheckAgain = "Second verifying check (DBCC CHECKDB)";
 inline constexpr std::string_view kStepMultiUser = "Restore multi-user access";
 
 // The status line.

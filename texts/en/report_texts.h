@@ -20,6 +20,7 @@ inline std::string Started(std::string_view time, std::string_view duration) {
 inline std::string Seconds(std::string_view seconds) { return std::string(seconds) + " s"; }
 inline constexpr std::string_view kDataFileFacts = "Data file (read before the repair):";
 inline constexpr std::string_view kWay = "Repair approach: ";
+inline constexpr std::string_view kChecks = "What the checks found:";
 inline constexpr std::string_view kOutcome = "Result:";
 inline constexpr std::string_view kSteps = "Steps:";
 inline std::string Step(std::string_view step, std::string_view outcome, std::string_view duration) {

@@ -24,6 +24,14 @@ inline std::string RepairCheckStatus(int check, std::string_view elapsed) {
 inline std::string EmergencyCheckStatus(std::string_view elapsed) {
     return "Running the repair check in emergency mode… " + std::string(elapsed) + " elapsed";
 }
+inline std::string SecondEmergencyCheckStatus(std::string_view elapsed) {
+    return "Running the second repair check in emergency mode… " + std::string(elapsed) + " elapsed";
+}
+// The verifying check takes about as long as the repair check took.
+inline std::string VerifyCheckStatus(std::string_view elapsed, std::string_view repairTook) {
+    return "Verifying the repair (DBCC CHECKDB)… " + std::string(elapsed) + " elapsed; the repair check took " +
+           std::string(repairTook);
+}
 
 // The chosen file's facts, one line each, as the report lists them.
 inline constexpr std::string_view kFileType = "File type: ";

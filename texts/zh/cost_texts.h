@@ -27,6 +27,7 @@ inline constexpr std::string_view kNothingDone = "无";
 inline std::string ErrorsFound(int errors, int repaired) {
     return "发现 " + std::to_string(errors) + " 处错误，已修复 " + std::to_string(repaired) + " 处";
 }
+inline std::string StillFound(int errors) { return "验证检查仍发现 " + std::to_string(errors) + " 处错误"; }
 // The columns of the report's table and of the CSV file.
 inline constexpr std::string_view kTableColumn = "表";
 inline constexpr std::string_view kBeforeColumn = "修复前行数";

@@ -38,7 +38,8 @@ inline std::string SwapBackSecondary(std::string_view path, std::string_view asi
 inline std::string StatementsOf(std::string_view step) { return std::string(step) + "："; }
 inline constexpr std::string_view kRebuildLogInPlace = "重建日志：以下语句中服务器尚未生效的，逐条单独发送：";
 inline constexpr std::string_view kSentAgainAlone = "（服务器未执行的语句会再单独发送一次）";
-inline constexpr std::string_view kEmergencyRepair = "以紧急模式打开数据库并执行修复检查：";
+inline constexpr std::string_view kEmergencyRepair =
+    "以紧急模式打开数据库，执行修复检查，再用不修复的检查验证修复结果（验证检查仍发现错误时，再执行一次修复检查和验证检查）：";
 inline constexpr std::string_view kMultiUser = "恢复多用户访问（修复检查失败或被停止时也执行）：";
 inline constexpr std::string_view kStub2000 = "创建占位数据库（批处理 1）：";
 inline constexpr std::string_view kStub = "创建占位数据库：";

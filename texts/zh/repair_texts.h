@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quenlor::zh {
 
@@ -164,11 +165,48 @@ inline constexpr std::string_view kAttachedWithNewLog = "数据库已附加并�
 inline constexpr std::string_view kAttachedWithItsLog = "数据库已附加，未执行修复检查，没有数据被删除。";
 inline constexpr std::string_view kNewLogAt = "新日志文件：";
 inline constexpr std::string_view kLogAt = "日志文件：";
-inline constexpr std::string_view kEmergencyCheckFailed = "修复未完成，修复检查报告了错误，详情用DBCC checkdb检查：";
 inline constexpr std::string_view kConfirmStopEmergency =
-    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，日志文件不会重建；之后本工具仍会恢复数据库的多用户访问。";
+    "要停止正在运行的检查吗？紧急模式的修复不能撤销：停止前已做的修复会保留，数据库保持服务器留下的状态；之后本工具仍会恢复数据库的多用户访问，并说明数据库的状态。";
 inline constexpr std::string_view kEmergencyCheckStopped =
-    "修复检查已被停止，数据库没有完成检查和修复，日志文件没有重建；数据库已恢复多用户访问。";
+    "修复未完成：修复检查已被停止，修复没有得到验证。紧急模式的修复不能撤销，停止前已做的修复会保留；请稍后用 DBCC CHECKDB 检查数据库。";
+inline constexpr std::string_view kVerifyCheckStopped =
+    "修复未完成：验证检查已被停止，修复检查已结束，但修复结果没有得到验证；请稍后用 DBCC CHECKDB 检查数据库。";
+
+// What the repair checks and the verifying checks found, fixed and left.
+inline constexpr std::string_view kRepairCheckCutOff = "修复未完成：修复检查没有完成：";
+inline constexpr std::string_view kConnectionEndedInCheck = "修复未完成：修复检查中服务器断开了连接：";
+inline constexpr std::string_view kVerifyCheckCutOff = "修复未完成：验证检查没有完成：";
+inline std::string VerifyFoundErrors(int errors, std::string_view named) {
+    return "修复未完成：验证检查仍发现 " + std::to_string(errors) + " 处错误：" + std::string(named) +
+           "。修复检查不能修复它们：请从备份还原数据库；服务器仍能读取的表，其中的数据可以先读出保存。";
+}
+inline std::string SecondCheckFoundErrors(int errors, int fixed) {
+    return "修复未完成：第二次修复检查仍发现 " + std::to_string(errors) + " 处错误（已修复 " + std::to_string(fixed) +
+           " 处），没有检查证明数据库已无错误；请再用 DBCC CHECKDB 检查数据库。";
+}
+// "修复检查发现 3 处错误，已全部修复"; round 0 is the only one of its kind, 1 and 2 are counted.
+inline std::string RepairCheckFound(int round, int found, int fixed) {
+    const std::string check = round == 1 ? "第一次修复检查" : round == 2 ? "第二次修复检查" : "修复检查";
+    if (found == 0) return check + "未发现错误";
+    const std::string errors = check + "发现 " + std::to_string(found) + " 处错误";
+    if (fixed >= found) return errors + "，已全部修复";
+    if (fixed == 0) return errors + "，未能修复";
+    return errors + "，修复了 " + std::to_string(fixed) + " 处";
+}
+inline std::string VerifyCheckFound(int round, int found) {
+    const std::string check = round == 2 ? "第二次验证检查" : "验证检查";
+    return found == 0 ? check + "未发现错误" : check + "发现 " + std::to_string(found) + " 处错误";
+}
+inline std::string CheckCutOff(std::string_view check) { return std::string(check) + "没有完成"; }
+inline constexpr std::string_view kRepairCheckName = "修复检查";
+inline constexpr std::string_view kVerifyCheckName = "验证检查";
+// The findings of the checks in one sentence.
+inline std::string FindingsLine(const std::vector<std::string>& parts) {
+    std::string line;
+    for (const std::string& part : parts) line += (line.empty() ? "" : "；") + part;
+    return line.empty() ? line : line + "。";
+}
+inline constexpr std::string_view kErrorsSeparator = "；";
 
 // The safety copy of the data file, made before the server opens it.
 inline std::string NotEnoughSpace(std::uint64_t neededMegabytes, std::uint64_t freeMegabytes) {
@@ -184,9 +222,9 @@ inline constexpr std::string_view kMoveNotFlushed = "无法确认文件的移动
 // Stopping the repair checks.
 inline constexpr std::string_view kStopCaption = "停止检查";
 inline constexpr std::string_view kConfirmStop =
-    "要停止正在运行的修复检查吗？服务器会撤销这次检查已做的修复，之后本工具仍会恢复数据库的状态和选项。";
+    "要停止正在运行的修复检查吗？停止前服务器已做的修复可能保留，也可能被撤销，由服务器决定；之后本工具仍会恢复数据库的状态和选项，并说明数据库的状态。";
 inline constexpr std::string_view kChecksStopped =
-    "修复检查已被停止，数据库没有完成检查和修复；数据库的状态和选项已恢复。请稍后用 DBCC checkdb 检查。";
+    "修复未完成：修复检查已被停止，数据库没有完成检查和修复；数据库的状态和选项已恢复。请稍后用 DBCC checkdb 检查。";
 
 // The report of a run.
 inline constexpr std::string_view kReportSaved = "运行报告已保存到：";
@@ -239,6 +277,9 @@ inline constexpr std::string_view kStepOnline = "启动数据库";
 inline constexpr std::string_view kStepEmergency = "进入紧急模式";
 inline constexpr std::string_view kStepSingleUser = "设置单用户";
 inline constexpr std::string_view kStepEmergencyCheck = "紧急模式修复检查";
+inline constexpr std::string_view kStepVerifyCheck = "验证检查（DBCC CHECKDB）";
+inline constexpr std::string_view kStepEmergencyCheckAgain = "第二次紧急模式修复检查";
+inline constexpr std::string_view kStepVerifyCheckAgain = "第二次验证检查（DBCC CHECKDB）";
 inline constexpr std::string_view kStepMultiUser = "恢复多用户";
 
 // The status line.

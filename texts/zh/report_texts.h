@@ -20,6 +20,7 @@ inline std::string Started(std::string_view time, std::string_view duration) {
 inline std::string Seconds(std::string_view seconds) { return std::string(seconds) + " 秒"; }
 inline constexpr std::string_view kDataFileFacts = "数据文件（修复前读取）：";
 inline constexpr std::string_view kWay = "修复方式：";
+inline constexpr std::string_view kChecks = "各项检查的结果：";
 inline constexpr std::string_view kOutcome = "结果：";
 inline constexpr std::string_view kSteps = "步骤：";
 inline std::string Step(std::string_view step, std::string_view outcome, std::string_view duration) {

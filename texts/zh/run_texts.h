@@ -24,6 +24,13 @@ inline std::string RepairCheckStatus(int check, std::string_view elapsed) {
 inline std::string EmergencyCheckStatus(std::string_view elapsed) {
     return "正在执行紧急模式修复检查… 已用时 " + std::string(elapsed);
 }
+inline std::string SecondEmergencyCheckStatus(std::string_view elapsed) {
+    return "正在执行第二次紧急模式修复检查… 已用时 " + std::string(elapsed);
+}
+// The verifying check takes about as long as the repair check took.
+inline std::string VerifyCheckStatus(std::string_view elapsed, std::string_view repairTook) {
+    return "正在验证修复结果（DBCC CHECKDB）… 已用时 " + std::string(elapsed) + "，修复检查用时 " + std::string(repairTook);
+}
 
 // The chosen file's facts, one line each, as the report lists them.
 inline constexpr std::string_view kFileType = "文件类型：";
