@@ -167,7 +167,7 @@ StatementOutcome Catalogue::Failure(int number, std::initializer_list<std::strin
 }
 
 ServerMessage Catalogue::Message(int number, std::initializer_list<std::string_view> arguments) const {
-    return MakeMessage(generation_, number, arguments);
+    return MakeMessage(options_.productVersion, number, arguments);
 }
 
 Catalogue::Catalogue(CatalogueOptions options)
@@ -175,7 +175,9 @@ Catalogue::Catalogue(CatalogueOptions options)
       generation_(GenerationOf(options_.productVersion)),
       damaged_(options_.damaged),
       damagedTables_(options_.damagedTables),
-      unreadableTables_(options_.unreadableTables) {
+      unreadableTables_(options_.unreadableTables),
+      badPages_(options_.badPages) {
+    for (const std::string& key : options_.maskedTables) maskedTables_[key] = false;
     databases_ = {
         {"master", 24, "", "", AttachedContent::None, "", LiveState::Online, 1},
         {"tempdb", 8, "", "", AttachedContent::None, "", LiveState::Online, 2},
@@ -888,14 +890,14 @@ StatementOutcome Catalogue::Run(const DbccRebuildLog& statement, Session&) {
     return outcome;
 }
 
-StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
+StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session& session) {
     Database* database = Find(statement.database);
     if (database == nullptr) return Failure(msg::kUnknownDatabase, {statement.database});
     if (std::optional<ServerMessage> error = OpenError(*database)) return Failure(std::move(*error));
     const bool repair = statement.repairOption.starts_with("REPAIR");
+    const bool fixes = statement.repairOption == "REPAIR_ALLOW_DATA_LOSS";
     // EMERGENCY mode takes no repair level but the one that may rebuild the log.
-    if (Later() && repair && database->live == LiveState::Emergency &&
-        statement.repairOption != "REPAIR_ALLOW_DATA_LOSS") {
+    if (Later() && repair && database->live == LiveState::Emergency && !fixes) {
         return Failure(msg::kRepairLevelInEmergency);
     }
     // A repair needs the database to itself: single user, and no other connection in it.
@@ -903,24 +905,23 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
         return Failure(msg::kNotSingleUser);
     }
     StatementOutcome outcome;
-    // NO_INFOMSGS keeps the errors, the repairs and the summary of a check that found errors.
-    const auto reported = [&statement](StatementOutcome result, bool errorsFound) {
-        if (!statement.noInfoMessages) return result;
-        std::erase_if(result.messages, [errorsFound](const ServerMessage& message) {
-            return message.number == msg::kDbccResultsFor || message.number == msg::kDbccObjectRows ||
-                   message.number == msg::kDbccCompleted || (message.number == msg::kCheckFound && !errorsFound);
-        });
-        return result;
-    };
-    if (Later() && database->live == LiveState::Emergency && statement.repairOption == "REPAIR_ALLOW_DATA_LOSS" &&
-        !RebuildLogInEmergency(*database, outcome)) {
-        return outcome;
+    if (Later() && database->live == LiveState::Emergency && fixes) {
+        if (!RebuildLogInEmergency(*database, session, outcome)) return outcome;
+        // The database cannot be started on its new log: it stays in EMERGENCY, and the server ends
+        // the connection.
+        if (options_.emergencyRepairFails) {
+            outcome.messages.push_back(Message(msg::kEmergencyRepairFailed));
+            outcome.failed = true;
+            return outcome;
+        }
+        SetLive(*database, LiveState::Online);
+        Attach(*database);
     }
     if (options_.unrepairable.count(UpperAscii(database->name)) != 0) {
-        outcome.messages.push_back(Message(msg::kDbccResultsFor, {database->name}));
+        if (!statement.noInfoMessages) outcome.messages.push_back(Message(msg::kDbccResultsFor, {database->name}));
         outcome.messages.push_back(Message(msg::kRepairFailed));
         outcome.failed = true;
-        return reported(std::move(outcome), true);
+        return outcome;
     }
     std::vector<CheckLine> lines;
     lines.push_back({Message(msg::kDbccResultsFor, {database->name})});
@@ -929,31 +930,33 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session&) {
         lines.push_back({Message(msg::kDbccObjectRows,
                                  {std::to_string(object.rows), std::to_string(object.pages), object.name})});
     }
+    // The --damaged errors: pages of an object the catalogue does not list, each followed by what the
+    // repair did about it.
     const auto damaged = damaged_.find(UpperAscii(database->name));
-    int errors = damaged == damaged_.end() ? 0 : damaged->second;
-    const bool fixes = statement.repairOption == "REPAIR_ALLOW_DATA_LOSS";
-    for (int i = 0; i < errors; ++i) {
+    CheckCounts counts;
+    counts.found = damaged == damaged_.end() ? 0 : damaged->second;
+    for (int i = 0; i < counts.found; ++i) {
         CheckLine found = DamagedPage(kDamagedObjectId, 99, 100 + i);
         lines.push_back(found);
-        if (fixes) {
-            found.message = Message(msg::kErrorRepaired);
+        if (repair) {
+            found.message = Message(fixes ? msg::kErrorRepaired : msg::kRepairBypassed);
             found.repairLevel.clear();
             lines.push_back(std::move(found));
         }
     }
+    if (fixes) counts.fixed = counts.found;
     if (fixes && damaged != damaged_.end()) damaged_.erase(damaged);
-    CheckTables(*database, fixes, lines, errors);
-    const std::string count = std::to_string(errors);
-    lines.push_back({Message(msg::kCheckFound, {"0", count, database->name})});
-    if (errors > 0 && fixes) {
-        lines.push_back({Message(msg::kCheckFixed, {"0", count, database->name})});
-    } else if (errors > 0) {
+    CheckTables(*database, statement.repairOption, lines, counts);
+    lines.push_back({Message(msg::kCheckFound, {"0", std::to_string(counts.found), database->name})});
+    if (counts.found > 0 && fixes) {
+        lines.push_back({Message(msg::kCheckFixed, {"0", std::to_string(counts.fixed), database->name})});
+    } else if (counts.found > 0) {
         std::string option = statement.repairOption;
         for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
         lines.push_back({Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option})});
     }
     lines.push_back({Message(msg::kDbccCompleted)});
-    return CheckOutcome(statement, *database, std::move(lines), errors > 0, std::move(outcome));
+    return CheckOutcome(statement, *database, std::move(lines), counts.found > 0, std::move(outcome));
 }
 
 std::string Catalogue::StateJson() const {

@@ -146,6 +146,12 @@ struct CatalogueOptions {
     // tables a page of which cannot be read until a repair.
     std::map<std::string, std::int64_t> damagedTables{};
     std::set<std::string> unreadableTables{};
+    // By TableFaultKey: damage no repair fixes; damage a check finds only once a repair has run; a page
+    // that fails two checks, whose repair deletes that many rows and rebuilds the table's index.
+    std::set<std::string> unrepairedTables{};
+    std::set<std::string> maskedTables{};
+    std::map<std::string, std::int64_t> badPages{};
+    bool emergencyRepairFails = false;  // the emergency-mode repair fails after rebuilding the log (7909)
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -241,7 +247,7 @@ private:
     std::vector<std::vector<Literal>> ViewRows(const SelectCatalogue& statement, const Database* files) const;
     StatementOutcome AttachRebuildLog(const CreateDatabase& statement);
     StatementOutcome StartLaterDatabase(Database& database);
-    bool RebuildLogInEmergency(Database& database, StatementOutcome& outcome);
+    bool RebuildLogInEmergency(Database& database, Session& session, StatementOutcome& outcome);
 
     // User tables (catalogue_tables.cpp): taken up from the primary file when the database opens (none
     // when the file records none); the rows of sysobjects, sysindexes, sys.tables and sys.partitions;
@@ -260,10 +266,20 @@ private:
         int slot = 0;
         std::string repairLevel{};  // empty: NULL
     };
-    void CheckTables(Database& database, bool repair, std::vector<CheckLine>& lines, int& errors);
+    // The errors a check counts in the database's summaries, and those its repair fixed.
+    struct CheckCounts {
+        int found = 0;
+        int fixed = 0;
+    };
+    // Each user table's section of the report: its repairs' own lines first, then each error with
+    // what the repair did about it, its rows, and its summaries.
+    void CheckTables(Database& database, const std::string& repairOption, std::vector<CheckLine>& lines,
+                     CheckCounts& counts);
     StatementOutcome CheckOutcome(const DbccCheckDb& statement, const Database& database, std::vector<CheckLine> lines,
                                   bool errorsFound, StatementOutcome outcome) const;
     CheckLine DamagedPage(std::int64_t objectId, int tableIndex, int page) const;
+    CheckLine FailedTest(const CheckLine& page) const;
+    CheckLine BrokenChain(std::int64_t objectId, int tableIndex, int page) const;
 
     StatementOutcome Configure(const std::vector<Literal>& arguments);
     StatementOutcome DatabaseOption(const std::vector<Literal>& arguments);
@@ -292,6 +308,8 @@ private:
     std::map<std::string, int> damaged_;  // upper-case name: consistency errors not yet repaired
     std::map<std::string, std::int64_t> damagedTables_;  // TableFaultKey: rows to delete, not yet repaired
     std::set<std::string> unreadableTables_;               // TableFaultKey: not yet repaired
+    std::map<std::string, bool> maskedTables_;             // TableFaultKey: found yet (a repair ran), not yet repaired
+    std::map<std::string, std::int64_t> badPages_;         // TableFaultKey: rows to delete, not yet repaired
     std::int64_t allowUpdatesConfigured_ = 0;
     std::int64_t allowUpdatesRunning_ = 0;
     int logins_ = 0;

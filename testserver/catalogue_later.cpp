@@ -293,9 +293,9 @@ StatementOutcome Catalogue::Run(const AlterDatabaseMode& statement, Session&) {
 
 // REPAIR_ALLOW_DATA_LOSS in EMERGENCY mode: the repair first recovers the database; without its log
 // it builds a new one at the path the catalogue registers, with the warning that transactional
-// consistency is lost, and the database comes ONLINE (its user access unchanged). False, with the
-// errors in the outcome, when the log cannot be created.
-bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outcome) {
+// consistency is lost (and 5068 to a session in the database, which goes back to master). The caller
+// then starts the database. False, with the errors in the outcome, when the log cannot be created.
+bool Catalogue::RebuildLogInEmergency(Database& database, Session& session, StatementOutcome& outcome) {
     const auto refused = [&outcome](ServerMessage refusal) {
         outcome.messages.push_back(std::move(refusal));
         outcome.failed = true;
@@ -327,9 +327,13 @@ bool Catalogue::RebuildLogInEmergency(Database& database, StatementOutcome& outc
         outcome.messages.push_back(Message(msg::kLogRebuilt, {database.name}));
         // The new log is the database's only one.
         KeepOneLog(database, database.logPath);
+        // The database restarts on its new log: a session in it goes back to master.
+        if (EqualIgnoringCase(session.database, database.name)) {
+            outcome.messages.push_back(Message(msg::kSwitchedToMaster));
+            session.database = "master";
+            outcome.newDatabase = "master";
+        }
     }
-    SetLive(database, LiveState::Online);
-    Attach(database);
     return true;
 }
 

@@ -34,9 +34,18 @@ constexpr std::int64_t kFirstAllocUnitId = 72057594042318848;
 std::int64_t PartitionIdOf(int index) { return kFirstPartitionId + 65536 * static_cast<std::int64_t>(index); }
 std::int64_t AllocUnitIdOf(int index) { return kFirstAllocUnitId + 65536 * static_cast<std::int64_t>(index); }
 
-// The first data page of the nth table, and the page a check cannot read in an unreadable one.
+// The first data page of the nth table, and the pages of its other faults: the page a check cannot
+// read in an unreadable table, the bad page, the page no repair fixes, the page a masked error is on.
 int DataPageOf(int index) { return 200 + 16 * index; }
 int UnreadablePageOf(int index) { return DataPageOf(index) + 1; }
+int BadPageOf(int index) { return DataPageOf(index) + 2; }
+int UnrepairedPageOf(int index) { return DataPageOf(index) + 3; }
+int MaskedPageOf(int index) { return DataPageOf(index) + 5; }
+
+// Every user table is a heap (index 0) with one nonclustered index, which only a repair's rebuild of
+// it names.
+constexpr std::int64_t kNonclusteredIndexId = 2;
+std::string IndexNameOf(const UserTable& table) { return "IX_" + table.name; }
 
 // The owner's (2000: sysobjects.uid) or schema's (sys.tables.schema_id) id: dbo is 1, the others 5, 6...
 // in the order the tables first name them.
@@ -161,52 +170,133 @@ Catalogue::CheckLine Catalogue::DamagedPage(std::int64_t objectId, int tableInde
     return line;
 }
 
-// Each user table's report: its results line, the errors of its damage and, with a repair that may
-// lose data, what the repair did, then its rows as the check leaves them. The rows deleted are
-// written back to the primary file, as the repair writes the pages it changes.
-void Catalogue::CheckTables(Database& database, bool repair, std::vector<CheckLine>& lines, int& errors) {
+// The second error of a bad page: a test of the page that failed.
+Catalogue::CheckLine Catalogue::FailedTest(const CheckLine& page) const {
+    CheckLine line = page;
+    const std::string object = std::to_string(page.objectId);
+    line.message = Later() ? Message(msg::kTestFailed, {object, "0", std::to_string(page.partitionId),
+                                                        std::to_string(page.allocUnitId), std::to_string(page.page)})
+                           : Message(msg::kTestFailed, {object, "0", std::to_string(page.page)});
+    return line;
+}
+
+// A page whose previous page no longer points to it: what a repair's deallocation of that page leaves.
+Catalogue::CheckLine Catalogue::BrokenChain(std::int64_t objectId, int tableIndex, int page) const {
+    CheckLine line = DamagedPage(objectId, tableIndex, page);
+    const std::string object = std::to_string(objectId);
+    const std::string previous = std::to_string(page - 1);
+    line.message = Later() ? Message(msg::kMissingPreviousReference, {object, "0", std::to_string(line.partitionId),
+                                                                     std::to_string(line.allocUnitId),
+                                                                     std::to_string(page), previous})
+                           : Message(msg::kMissingPreviousReference, {object, "0", std::to_string(page), previous});
+    return line;
+}
+
+// Each user table's report: its results line; with a repair that may lose data, the repair's own lines
+// (a record deleted, a page deallocated, an index rebuilt); each error the check counts, each followed
+// by what the repair did about it (repaired, could not, bypassed at a lower level); then its rows as
+// the check leaves them and its summaries, when it had errors. The rows deleted are written back to
+// the primary file, as the repair writes the pages it changes. Damage masked by other damage comes
+// to light once a repair with data loss has run.
+void Catalogue::CheckTables(Database& database, const std::string& repairOption, std::vector<CheckLine>& lines,
+                            CheckCounts& counts) {
+    const bool repair = repairOption.starts_with("REPAIR");
+    const bool fixes = repairOption == "REPAIR_ALLOW_DATA_LOSS";
     bool changed = false;
     for (std::size_t i = 0; i < database.tables.size(); ++i) {
         UserTable& table = database.tables[i];
         const int index = static_cast<int>(i);
         const std::string key = TableFaultKey(database.name, table.schema, table.name);
+        const std::string object = std::to_string(table.objectId);
         lines.push_back({Message(msg::kDbccResultsFor, {CheckedName(table)}), table.objectId});
-        const auto repaired = [&](CheckLine line) {
-            line.message = Message(msg::kErrorRepaired);
+        std::vector<CheckLine> repairs;
+        std::vector<CheckLine> findings;
+        int found = 0;
+        int fixed = 0;
+        // An error, and what the repair did about it; counted unless it only announces an index rebuilt.
+        const auto finding = [&](const CheckLine& error, bool repairable, bool counted = true) {
+            findings.push_back(error);
+            if (counted) ++found;
+            if (!repair) return;
+            CheckLine after = error;
+            after.repairLevel.clear();
+            after.message = Message(!fixes ? msg::kRepairBypassed : repairable ? msg::kErrorRepaired : msg::kCouldNotRepair);
+            if (fixes && repairable && counted) ++fixed;
+            findings.push_back(std::move(after));
+        };
+        const auto repairLine = [&](const CheckLine& about, ServerMessage message) {
+            CheckLine line = about;
             line.repairLevel.clear();
-            lines.push_back(std::move(line));
+            line.message = std::move(message);
+            repairs.push_back(std::move(line));
+        };
+        const auto deleteRows = [&](std::int64_t rows) {
+            table.rows -= std::min(rows, table.rows);
+            changed = true;
         };
         if (const auto damaged = damagedTables_.find(key); damaged != damagedTables_.end()) {
-            ++errors;
-            const CheckLine found = DamagedPage(table.objectId, index, DataPageOf(index));
-            lines.push_back(found);
-            if (repair) {
-                CheckLine deleted = found;
-                deleted.repairLevel.clear();
-                const std::string object = std::to_string(table.objectId);
-                const std::string page = std::to_string(found.page);
-                deleted.message = Later() ? Message(msg::kRecordDeleted, {object, "0", std::to_string(found.partitionId),
-                                                                          std::to_string(found.allocUnitId), page, "0"})
-                                          : Message(msg::kRecordDeleted, {object, "0", page, "0"});
-                lines.push_back(std::move(deleted));
-                repaired(found);
-                table.rows -= std::min(damaged->second, table.rows);
+            const CheckLine error = DamagedPage(table.objectId, index, DataPageOf(index));
+            finding(error, true);
+            if (fixes) {
+                const std::string page = std::to_string(error.page);
+                repairLine(error, Later() ? Message(msg::kRecordDeleted, {object, "0", std::to_string(error.partitionId),
+                                                                         std::to_string(error.allocUnitId), page, "0"})
+                                          : Message(msg::kRecordDeleted, {object, "0", page, "0"}));
+                deleteRows(damaged->second);
                 damagedTables_.erase(damaged);
-                changed = true;
+            }
+        }
+        if (const auto bad = badPages_.find(key); bad != badPages_.end()) {
+            // One page, two errors; its deallocation makes the table's nonclustered index be rebuilt.
+            const CheckLine error = DamagedPage(table.objectId, index, BadPageOf(index));
+            finding(error, true);
+            finding(FailedTest(error), true);
+            if (fixes) {
+                const std::string page = std::to_string(error.page);
+                repairLine(error, Later() ? Message(msg::kPageDeallocated, {page, object, "0", std::to_string(error.partitionId),
+                                                                           std::to_string(error.allocUnitId)})
+                                          : Message(msg::kPageDeallocated, {page, object, "0"}));
+                repairLine(error, Message(msg::kIndexRebuilt, {"Nonclustered", table.schema + "." + table.name + ", " +
+                                                                                    IndexNameOf(table), database.name}));
+                CheckLine rebuilt = error;
+                rebuilt.indexId = kNonclusteredIndexId;
+                rebuilt.page = 0;
+                rebuilt.file = 0;
+                rebuilt.message = Message(msg::kIndexWillBeRebuilt, {object, std::to_string(kNonclusteredIndexId)});
+                finding(rebuilt, true, false);
+                deleteRows(bad->second);
+                badPages_.erase(bad);
             }
         }
         if (const auto unreadable = unreadableTables_.find(key); unreadable != unreadableTables_.end()) {
-            ++errors;
-            const CheckLine found = DamagedPage(table.objectId, index, UnreadablePageOf(index));
-            lines.push_back(found);
-            if (repair) {
-                repaired(found);
-                unreadableTables_.erase(unreadable);
-            }
+            finding(DamagedPage(table.objectId, index, UnreadablePageOf(index)), true);
+            if (fixes) unreadableTables_.erase(unreadable);
         }
+        if (options_.unrepairedTables.count(key) != 0) finding(DamagedPage(table.objectId, index, UnrepairedPageOf(index)), false);
+        if (const auto masked = maskedTables_.find(key); masked != maskedTables_.end() && masked->second) {
+            finding(BrokenChain(table.objectId, index, MaskedPageOf(index)), true);
+            if (fixes) maskedTables_.erase(masked);
+        }
+        for (CheckLine& line : repairs) lines.push_back(std::move(line));
+        for (CheckLine& line : findings) lines.push_back(std::move(line));
         const std::int64_t pages = (table.rows + 49) / 50;
         lines.push_back({Message(msg::kDbccObjectRows, {std::to_string(table.rows), std::to_string(pages), CheckedName(table)}),
                          table.objectId});
+        if (found > 0) {
+            lines.push_back({Message(msg::kTableFound, {"0", std::to_string(found), CheckedName(table), object}), table.objectId});
+            if (fixes) {
+                lines.push_back(
+                    {Message(msg::kTableFixed, {"0", std::to_string(fixed), CheckedName(table), object}), table.objectId});
+            }
+        }
+        counts.found += found;
+        counts.fixed += fixed;
+    }
+    // What the repair's changes to the pages leave for the next check to find.
+    if (fixes) {
+        for (auto& [key, found] : maskedTables_) {
+            if (key.starts_with(UpperAscii(database.name) + "\t")) found = true;
+        }
     }
     if (!changed) return;
     const std::string onDisk = ResolveIgnoringCase(OnDisk(database.dataPath));

@@ -40,6 +40,13 @@ struct FaultOptions {
     // that many of its rows; a table a page of which cannot be read until a repair.
     std::map<std::string, std::int64_t> damagedTables;
     std::set<std::string> unreadableTables;
+    // By TableFaultKey: a page whose damage no repair fixes; damage that only a check after a repair
+    // finds; a page that fails two checks, which a repair with data loss deallocates, losing that many
+    // rows, and whose table's index it rebuilds.
+    std::set<std::string> unrepairedTables;
+    std::set<std::string> maskedTables;
+    std::map<std::string, std::int64_t> badPages;
+    bool emergencyRepairFails = false;  // every emergency-mode repair fails once the log is rebuilt (7909)
 };
 
 // How the table faults name a table: database, schema and name, upper case (ASCII letters only),

@@ -54,11 +54,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    Catalogue catalogue(CatalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
-                                         options.productVersion, options.faults.inUse, options.faults.damaged,
-                                         options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder,
-                                         options.choices, options.faults.obstacles, options.faults.damagedTables,
-                                         options.faults.unreadableTables});
+    CatalogueOptions catalogueOptions{options.digests, options.faults.unrepairable, options.fileRoot,
+                                      options.productVersion, options.faults.inUse, options.faults.damaged,
+                                      options.faults.cleanlyShutDown, options.drives, options.defaultLogFolder,
+                                      options.choices, options.faults.obstacles, options.faults.damagedTables,
+                                      options.faults.unreadableTables};
+    catalogueOptions.unrepairedTables = options.faults.unrepairedTables;
+    catalogueOptions.maskedTables = options.faults.maskedTables;
+    catalogueOptions.badPages = options.faults.badPages;
+    catalogueOptions.emergencyRepairFails = options.faults.emergencyRepairFails;
+    Catalogue catalogue(std::move(catalogueOptions));
     // A state file kept from an earlier run holds the catalogue this start takes up.
     if (std::error_code ignored; !options.statePath.empty() && std::filesystem::exists(options.statePath, ignored)) {
         try {

@@ -131,6 +131,41 @@ constexpr std::array kMessages{
                     "statement to force this configuration."},
     MessageTemplate{msg::kWrongArguments, 16, 2, "Procedure or function %1 has too many or too few arguments."},
     MessageTemplate{msg::kErrorRepaired, 10, 1, "The error has been repaired."},
+    // What follows an error a repair did not fix: it could not (8922), its level does not reach that
+    // far (8923). Source: "Database Engine events and errors (8000 to 8999)" (severity 10), used for
+    // both generations.
+    MessageTemplate{msg::kCouldNotRepair, 10, 1, "Could not repair this error."},
+    MessageTemplate{msg::kRepairBypassed, 10, 1, "The repair level on the DBCC statement caused this repair to be bypassed."},
+    // A page that fails its checks (--bad-page): its second error. The test and its values as
+    // published transcripts of a page with an I/O error show them; the 2000 wording without partition
+    // and allocation unit rests on memory.
+    MessageTemplate{msg::kTestFailed, 16, 98,
+                    "Table error: Object ID %1, index ID %2, page (1:%3). Test (IS_OFF (BUF_IOERR, pBUF->bstat)) failed. "
+                    "Values are 12716041 and -4."},
+    // An index that a repair rebuilds: raised at severity 16, but not one of the errors the summaries
+    // count. Source: "Database Engine events and errors (8000 to 8999)".
+    MessageTemplate{msg::kIndexWillBeRebuilt, 16, 1, "Table error: Object ID %1, index ID %2 will be rebuilt."},
+    // The chain linkage a repair's deallocation of a page leaves broken (--masked-damage). The 2000
+    // wording without partition and allocation unit rests on memory.
+    MessageTemplate{msg::kMissingPreviousReference, 16, 1,
+                    "Table error: Object ID %1, index ID %2. Page (1:%3) is missing a reference from previous page "
+                    "(1:%4). Possible chain linkage problem."},
+    // A table's own summaries, after its rows. Source: "Database Engine events and errors (8000 to
+    // 8999)" (severity 10), used for both generations.
+    MessageTemplate{msg::kTableFound, 10, 1,
+                    "CHECKDB found %1 allocation errors and %2 consistency errors in table '%3' (object ID %4)."},
+    MessageTemplate{msg::kTableFixed, 10, 1,
+                    "CHECKDB fixed %1 allocation errors and %2 consistency errors in table '%3' (object ID %4)."},
+    // A repair's own lines: a page deallocated (the 2000 wording without partition and allocation unit
+    // rests on memory), an index rebuilt (the later list's wording, used for 2000 too).
+    MessageTemplate{msg::kPageDeallocated, 10, 1,
+                    "Repair: The page (1:%1) has been deallocated from object ID %2, index ID %3."},
+    MessageTemplate{msg::kIndexRebuilt, 10, 1,
+                    "Repair: The %1 index successfully rebuilt for the object \"%2\" in database \"%3\"."},
+    // A session whose database restarts under it goes back to master. Source: "Database Engine events
+    // and errors (5000 to 5999)" (severity 10), used for both generations.
+    MessageTemplate{msg::kSwitchedToMaster, 10, 1,
+                    "Failed to restart the current database. The current database is switched to master."},
     MessageTemplate{msg::kCheckFixed, 10, 1,
                     "CHECKDB fixed %1 allocation errors and %2 consistency errors in database '%3'."},
     MessageTemplate{msg::kRepairFailed, 16, 1,
@@ -217,10 +252,6 @@ constexpr std::array kLaterMessages{
     // Information: the old log is not where the data file says; the server goes on to build a new one.
     MessageTemplate{msg::kFileActivationFailure, 10, 1,
                     "File activation failure. The physical file name \"%1\" may be incorrect."},
-    // Source: the 2005 wording, as Paul S. Randal's published transcript of an emergency-mode repair
-    // shows it; the list of 2016 on words it at length ("... open transactions/users ...").
-    MessageTemplate{msg::kLogCannotBeRebuilt, 10, 1,
-                    "The log cannot be rebuilt because the database was not cleanly shut down."},
     // State 101 is what the server sends for a file it cannot open when it starts a database.
     MessageTemplate{msg::kCannotOpenFile, 16, 101,
                     "Unable to open the physical file \"%1\". Operating system error %2: \"%3\"."},
@@ -266,11 +297,43 @@ constexpr std::array kLaterMessages{
     MessageTemplate{msg::kRecordDeleted, 10, 1,
                     "Repair: Deleted record for object ID %1, index ID %2, partition ID %3, alloc unit ID %4 (type "
                     "In-row data), on page (1:%5), slot %6. Indexes will be rebuilt."},
+    // Source for the rest of this table: "Database Engine events and errors" of SQL Server 2019, the
+    // ranges 2000 to 2999, 5000 to 5999, 7000 to 7999 and 8000 to 8999.
+    MessageTemplate{msg::kDbccObjectRows, 10, 1, "There are %1 rows in %2 pages for object \"%3\"."},
+    // The wording of the lists from 2016 on; a 2005 server words it as its own table below has it.
+    MessageTemplate{msg::kLogCannotBeRebuilt, 10, 1,
+                    "The log cannot be rebuilt because there were open transactions/users when the database was "
+                    "shutdown, no checkpoint occurred to the database, or the database was read-only. This error "
+                    "could occur if the transaction log file was manually deleted or lost due to a hardware or "
+                    "environment failure."},
+    MessageTemplate{msg::kRepairFailed, 16, 1,
+                    "Check terminated. A failure was detected while collecting facts. Possibly tempdb out of space or a "
+                    "system table is inconsistent. Check previous errors."},
+    MessageTemplate{msg::kTestFailed, 16, 98,
+                    "Table error: Object ID %1, index ID %2, partition ID %3, alloc unit ID %4 (type In-row data), page "
+                    "(1:%5). Test (IS_OFF (BUF_IOERR, pBUF->bstat)) failed. Values are 12716041 and -4."},
+    MessageTemplate{msg::kMissingPreviousReference, 16, 1,
+                    "Table error: Object ID %1, index ID %2, partition ID %3, alloc unit ID %4 (type In-row data). Page "
+                    "(1:%5) is missing a reference from previous page (1:%6). Possible chain linkage problem."},
+    MessageTemplate{msg::kPageDeallocated, 10, 1,
+                    "Repair: The page (1:%1) has been deallocated from object ID %2, index ID %3, partition ID %4, alloc "
+                    "unit ID %5 (type In-row data)."},
+    // Severity 20: the server ends the connection after sending it. The missing blank is the list's.
+    MessageTemplate{msg::kEmergencyRepairFailed, 20, 1, "The emergency-mode repair failed.You must restore from backup."},
     // A repair level other than REPAIR_ALLOW_DATA_LOSS in EMERGENCY mode. Source: the page
     // "MSSQLSERVER_7901" and "Database Engine events and errors (7000 to 7999)" (severity 16).
     MessageTemplate{msg::kRepairLevelInEmergency, 16, 1,
                     "The repair statement was not processed. This level of repair is not supported when the "
                     "database is in emergency mode."},
+};
+
+// Where a 2005 server (major version 9) words a message otherwise than the later lists.
+constexpr std::array k2005Messages{
+    // Source: the 2005 wording, as Paul S. Randal's published transcript of an emergency-mode repair
+    // shows it; the lists from 2016 on word it at length ("... open transactions/users ..."), and the
+    // stand-in gives that wording from 2008 on.
+    MessageTemplate{msg::kLogCannotBeRebuilt, 10, 1,
+                    "The log cannot be rebuilt because the database was not cleanly shut down."},
 };
 
 std::string Substitute(std::string_view text, std::initializer_list<std::string_view> arguments) {
@@ -298,6 +361,18 @@ ServerMessage MakeMessage(Generation generation, int number, std::initializer_li
         }
     }
     return MakeMessage(number, arguments);
+}
+
+ServerMessage MakeMessage(std::string_view productVersion, int number,
+                          std::initializer_list<std::string_view> arguments) {
+    if (MajorVersion(productVersion) == 9) {
+        for (const MessageTemplate& entry : k2005Messages) {
+            if (entry.number == number) {
+                return ServerMessage{number, entry.state, entry.severity, Substitute(entry.text, arguments), 1};
+            }
+        }
+    }
+    return MakeMessage(GenerationOf(productVersion), number, arguments);
 }
 
 ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> arguments) {

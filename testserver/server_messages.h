@@ -28,6 +28,11 @@ ServerMessage MakeMessage(int number, std::initializer_list<std::string_view> ar
 // The same from a server of that generation: a later server's own text where its table differs.
 ServerMessage MakeMessage(Generation generation, int number, std::initializer_list<std::string_view> arguments = {});
 
+// The same from a server of that product version: a 2005 server (major version 9) keeps a few texts
+// that later lists word otherwise.
+ServerMessage MakeMessage(std::string_view productVersion, int number,
+                          std::initializer_list<std::string_view> arguments = {});
+
 // Numbers of the messages in the table, named for the code that raises them.
 namespace msg {
 inline constexpr int kIncorrectSyntax = 102;  // the later generation's syntax error
@@ -60,6 +65,7 @@ inline constexpr int kBadDbcc = 2526;
 inline constexpr int kDbccCompleted = 2528;
 inline constexpr int kDbccResultsFor = 2536;
 inline constexpr int kDbccObjectRows = 2593;
+inline constexpr int kIndexRebuilt = 2592;
 inline constexpr int kUnknownProcedure = 2812;
 inline constexpr int kLoginDatabase = 4060;
 inline constexpr int kRebuildLogNeedsEmergency = 5023;
@@ -71,6 +77,7 @@ inline constexpr int kSingleUserAndDboUseOnly = 5066;
 inline constexpr int kAlterDatabaseFailed = 5069;
 inline constexpr int kDatabaseInUse = 5070;
 inline constexpr int kRollingBack = 5060;
+inline constexpr int kSwitchedToMaster = 5068;
 inline constexpr int kDeviceActivation = 5105;
 inline constexpr int kFileActivationFailure = 5111;
 inline constexpr int kLogCannotBeRebuilt = 5113;
@@ -90,10 +97,19 @@ inline constexpr int kWrongArguments = 8144;
 inline constexpr int kErrorRepaired = 8911;
 inline constexpr int kCheckFixed = 8912;
 inline constexpr int kRepairFailed = 8921;
+inline constexpr int kCouldNotRepair = 8922;
+inline constexpr int kRepairBypassed = 8923;
 inline constexpr int kPageNotProcessed = 8928;
+inline constexpr int kTestFailed = 8939;
+inline constexpr int kIndexWillBeRebuilt = 8945;
+inline constexpr int kTableFixed = 8949;
 inline constexpr int kMinimumRepairLevel = 8958;
+inline constexpr int kMissingPreviousReference = 8978;
 inline constexpr int kCheckFound = 8989;
+inline constexpr int kTableFound = 8990;
 inline constexpr int kRepairLevelInEmergency = 7901;
+inline constexpr int kEmergencyRepairFailed = 7909;
+inline constexpr int kPageDeallocated = 7911;
 inline constexpr int kRecordDeleted = 7916;
 inline constexpr int kNotSingleUser = 7919;
 inline constexpr int kDetachInUse = 3703;

@@ -125,6 +125,10 @@ enum Option : int {
     kDamaged,
     kDamagedTable,
     kUnreadableTable,
+    kUnrepairedTable,
+    kMaskedDamage,
+    kBadPage,
+    kEmergencyRepairFails,
     kCleanlyShutDown,
     kOpenError,
     kReadOnlyPrimary,
@@ -168,6 +172,10 @@ constexpr option kOptions[] = {
     {"damaged", required_argument, nullptr, kDamaged},
     {"damaged-table", required_argument, nullptr, kDamagedTable},
     {"unreadable-table", required_argument, nullptr, kUnreadableTable},
+    {"unrepaired-table", required_argument, nullptr, kUnrepairedTable},
+    {"masked-damage", required_argument, nullptr, kMaskedDamage},
+    {"bad-page", required_argument, nullptr, kBadPage},
+    {"emergency-repair-fails", no_argument, nullptr, kEmergencyRepairFails},
     {"cleanly-shut-down", required_argument, nullptr, kCleanlyShutDown},
     {"open-error", required_argument, nullptr, kOpenError},
     {"read-only-primary", required_argument, nullptr, kReadOnlyPrimary},
@@ -308,6 +316,21 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kUnreadableTable:
             options.faults.unreadableTables.insert(TableName(option, value));
             break;
+        case kUnrepairedTable:
+            options.faults.unrepairedTables.insert(TableName(option, value));
+            break;
+        case kMaskedDamage:
+            options.faults.maskedTables.insert(TableName(option, value));
+            break;
+        case kBadPage: {
+            const std::size_t equals = value.rfind('=');
+            if (equals == std::string::npos) throw UsageError(option + ": expected DATABASE.TABLE=ROWS in '" + value + "'");
+            options.faults.badPages[TableName(option, value.substr(0, equals))] = ParseCount(option, value.substr(equals + 1), 0);
+            break;
+        }
+        case kEmergencyRepairFails:
+            options.faults.emergencyRepairFails = true;
+            break;
         case kCleanlyShutDown:
             options.faults.cleanlyShutDown.insert(UpperAscii(value));
             break;
@@ -445,6 +468,18 @@ Faults:
   --unreadable-table DATABASE.TABLE
                               a page of TABLE cannot be read: counting it fails with 824 (the
                               connection ends) until a repair check repairs it, keeping its rows
+  --unrepaired-table DATABASE.TABLE
+                              a page of TABLE holds damage no repair fixes: every check reports it
+                              (8928), a repair follows it with 8922 (could not repair)
+  --masked-damage DATABASE.TABLE
+                              TABLE holds damage that other damage hides: no check finds it (8978)
+                              until a repair with REPAIR_ALLOW_DATA_LOSS has run; the next repair fixes it
+  --bad-page DATABASE.TABLE=ROWS
+                              a page of TABLE fails two checks (8928, 8939): a repair with
+                              REPAIR_ALLOW_DATA_LOSS deallocates it, deleting ROWS rows, and rebuilds
+                              the table's index (8945, not counted)
+  --emergency-repair-fails    every emergency-mode repair fails once it has rebuilt the log: 7909
+                              (severity 20, the connection ends), and the database stays in EMERGENCY
   --cleanly-shut-down NAME    the data file of NAME was shut down cleanly: ALTER DATABASE ... SET
                               ONLINE without a log file succeeds and writes a new log itself
 What keeps the server from rebuilding the log of database NAME:

@@ -352,7 +352,17 @@ TEST_F(CatalogueChoices, MessagesAsThePublishedListsGiveThem) {
              Case{Generation::Later, 7919, 16, 3,
                   "Repair statement not processed. Database needs to be in single user mode."},
              Case{Generation::Later, 5113, 10, 1,
-                  "The log cannot be rebuilt because the database was not cleanly shut down."},
+                  "The log cannot be rebuilt because there were open transactions/users when the database was "
+                  "shutdown, no checkpoint occurred to the database, or the database was read-only. This error could "
+                  "occur if the transaction log file was manually deleted or lost due to a hardware or environment "
+                  "failure."},
+             Case{Generation::Later, 8921, 16, 1,
+                  "Check terminated. A failure was detected while collecting facts. Possibly tempdb out of space or a "
+                  "system table is inconsistent. Check previous errors."},
+             Case{Generation::Sql2000, 8921, 16, 1,
+                  "CHECKTABLE terminated. A failure was detected while collecting facts. Possibly tempdb out of space "
+                  "or a system table is inconsistent. Check previous errors."},
+             Case{Generation::Later, 7909, 20, 1, "The emergency-mode repair failed.You must restore from backup."},
              Case{Generation::Later, 7901, 16, 1,
                   "The repair statement was not processed. This level of repair is not supported when the database "
                   "is in emergency mode."},
@@ -366,6 +376,10 @@ TEST_F(CatalogueChoices, MessagesAsThePublishedListsGiveThem) {
         EXPECT_EQ(message.state, c.state);
         EXPECT_EQ(message.text, c.text);
     }
+    // A 2005 server keeps the short wording of 5113; from 2008 on the later lists' wording holds.
+    EXPECT_EQ(MakeMessage("9.00.5000.00", 5113).text, "The log cannot be rebuilt because the database was not cleanly shut down.");
+    EXPECT_EQ(MakeMessage("10.50.1600.1", 5113).text, MakeMessage(Generation::Later, 5113).text);
+    EXPECT_EQ(MakeMessage("8.00.2039", 8921).text, MakeMessage(Generation::Sql2000, 8921).text);
 }
 
 TEST_F(CatalogueChoices, ALaterServerReportsAMissingDataFileAsARestartThatRevertsAndAMissingLogAsInaccessible) {

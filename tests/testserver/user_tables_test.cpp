@@ -178,7 +178,7 @@ TEST(UserTables, ARepairWithDataLossDeletesTheDamagedTablesRows) {
                                 "sales.archive.log_entries=5", "--damaged-table", "sales.nosuch=3"});
         EXPECT_EQ(stand.Count(".orders"), "53810");
         const OdbcOutcome before = stand.Run("DBCC CHECKDB (N'sales') WITH NO_INFOMSGS");
-        EXPECT_THAT(before.numbers, UnorderedElementsAreArray({8928, 8928, 8928, 8989, 8958}));
+        EXPECT_THAT(before.numbers, UnorderedElementsAreArray({8928, 8928, 8928, 8990, 8990, 8989, 8958}));
         EXPECT_THAT(before.messages, HasSubstr("Object ID 2089058478, index ID 0"));
         EXPECT_THAT(before.messages, HasSubstr("0 allocation errors and 3 consistency errors"));
         if (c.version != k2000) {
@@ -193,22 +193,27 @@ TEST(UserTables, ARepairWithDataLossDeletesTheDamagedTablesRows) {
             for (const std::vector<std::string>& row : repair.rows) findings.push_back({row[0], row[7], row[4]});
             EXPECT_THAT(findings, ElementsAre(ElementsAre("8928", "2009058193", "repair_allow_data_loss"),
                                               ElementsAre("8911", "2009058193", kNullValue),
-                                              ElementsAre("8928", "2089058478", "repair_allow_data_loss"),
                                               ElementsAre("7916", "2089058478", kNullValue),
+                                              ElementsAre("8928", "2089058478", "repair_allow_data_loss"),
                                               ElementsAre("8911", "2089058478", kNullValue),
-                                              ElementsAre("8928", "2105058535", "repair_allow_data_loss"),
+                                              ElementsAre("8990", "2089058478", kNullValue),
+                                              ElementsAre("8949", "2089058478", kNullValue),
                                               ElementsAre("7916", "2105058535", kNullValue),
+                                              ElementsAre("8928", "2105058535", "repair_allow_data_loss"),
                                               ElementsAre("8911", "2105058535", kNullValue),
+                                              ElementsAre("8990", "2105058535", kNullValue),
+                                              ElementsAre("8949", "2105058535", kNullValue),
                                               ElementsAre("8989", "0", kNullValue), ElementsAre("8912", "0", kNullValue)));
             ASSERT_EQ(repair.rows.front().size(), 18u);
-            EXPECT_THAT(repair.rows[2][3], HasSubstr("partition ID 72057594038386688"));
-            EXPECT_EQ(repair.rows[2][12], "216");  // Page
+            EXPECT_THAT(repair.rows[3][3], HasSubstr("partition ID 72057594038386688"));
+            EXPECT_EQ(repair.rows[3][12], "216");  // Page
         } else {
             const std::vector<int> expected =
                 c.with.empty() ? std::vector<int>{2536, 2536, 2593, 2536, 2593, 2536, 2593, 8928, 8911, 2536, 2593,
-                                                  2536, 8928, 7916, 8911, 2593, 2536, 8928, 7916, 8911, 2593, 2536,
-                                                  2593, 8989, 8912, 2528}
-                               : std::vector<int>{8928, 8911, 8928, 7916, 8911, 8928, 7916, 8911, 8989, 8912};
+                                                  2536, 7916, 8928, 8911, 2593, 8990, 8949, 2536, 7916, 8928, 8911,
+                                                  2593, 8990, 8949, 2536, 2593, 8989, 8912, 2528}
+                               : std::vector<int>{8928, 8911, 7916, 8928, 8911, 8990, 8949, 7916, 8928, 8911, 8990,
+                                                  8949, 8989, 8912};
             // The driver ranks the errors before the information, so the order is the TABLERESULTS rows' to say.
             if (c.with.find("NO_INFOMSGS") != std::string::npos || c.with.empty()) {
                 EXPECT_THAT(repair.numbers, UnorderedElementsAreArray(expected)) << repair.messages;
@@ -238,10 +243,10 @@ TEST(UserTables, AnUnreadableTableCountsAgainOnceRepaired) {
         stand.Connect();
         EXPECT_THAT(Sorted(stand.Run(stand.Catalogue()).rows), Contains(ElementsAre("5575058", "dbo", "产品", "311")));
         EXPECT_THAT(stand.Run("DBCC CHECKDB (N'sales') WITH NO_INFOMSGS").numbers,
-                    UnorderedElementsAreArray({8928, 8989, 8958}));
+                    UnorderedElementsAreArray({8928, 8990, 8989, 8958}));
         stand.SingleUser();
         EXPECT_THAT(stand.Run("DBCC CHECKDB (N'sales', REPAIR_ALLOW_DATA_LOSS) WITH NO_INFOMSGS").numbers,
-                    UnorderedElementsAreArray({8928, 8911, 8989, 8912}));
+                    UnorderedElementsAreArray({8928, 8911, 8990, 8949, 8989, 8912}));
         EXPECT_EQ(stand.Count("dbo.产品"), "311");
     }
 }
