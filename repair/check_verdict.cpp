@@ -34,7 +34,11 @@ std::string ErrorsNamed(const std::vector<ServerMessage>& messages) {
         if (++errors <= kErrorsNamed) named.push_back(Quoted(message));
     }
     std::string text = JoinAll(named, kErrorsSeparator);
-    if (errors > kErrorsNamed) text += "…";
+    if (errors > kErrorsNamed) {
+        text += "…";
+    } else if (text.ends_with('.')) {
+        text.pop_back();  // the sentence around it ends it
+    }
     return text;
 }
 

@@ -151,6 +151,24 @@ std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vecto
     return findings;
 }
 
+std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOfRepairs(const std::vector<std::vector<ServerMessage>>& checks) {
+    std::vector<std::pair<std::int64_t, RepairFindings>> all;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        for (const auto& [id, findings] : FindingsOf(checks[i])) {
+            auto same = std::find_if(all.begin(), all.end(), [id = id](const auto& f) { return f.first == id; });
+            if (same == all.end()) {
+                all.emplace_back(id, i == 0 ? findings : RepairFindings{findings.repaired, findings.repaired, findings.indexesRebuilt});
+                continue;
+            }
+            if (i == 0) continue;
+            same->second.errors += findings.repaired;
+            same->second.repaired += findings.repaired;
+            same->second.indexesRebuilt += findings.indexesRebuilt;
+        }
+    }
+    return all;
+}
+
 std::vector<TableCost> CompareTables(const std::vector<TableRows>& before, const std::vector<TableRows>& after,
                                      const std::vector<std::pair<std::int64_t, RepairFindings>>& findings,
                                      const std::vector<std::pair<std::int64_t, RepairFindings>>& verified) {

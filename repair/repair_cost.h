@@ -44,6 +44,10 @@ struct RepairFindings {
 std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOf(const std::vector<ServerMessage>& messages,
                                                                  const std::vector<ResultSet>& tableResults = {});
 
+// The findings per object id of several repair checks in turn: the first's whole; of each later one,
+// what it repaired, so that an error each check finds and none can repair counts once.
+std::vector<std::pair<std::int64_t, RepairFindings>> FindingsOfRepairs(const std::vector<std::vector<ServerMessage>>& checks);
+
 // One table's cost.
 struct TableCost {
     std::string schema;

@@ -364,6 +364,9 @@ RanCheck RepairRun::RunCheck(RanCheck::Kind kind, const StoppableCheck& check) {
     } else {
         step.Done();
     }
+    // An error of severity 20 or more ended the connection: the resets after the check need a new one,
+    // and the final checks say what became of the database when none can be had.
+    if (ran.findings.ConnectionEnded()) LogInAgain();
     checks_.push_back(ran);
     return ran;
 }
@@ -423,13 +426,7 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
             // that severity (824) ends the connection: the run logs in again before it goes on, and
             // counts no more when it cannot.
             table.problem = std::string(countStopped_ ? kCountStopped : kUnreadableBefore);
-            try {
-                steps_.query().SetConnectionString(
-                    BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
-                steps_.query().Open();
-            } catch (const Exception&) {
-                countStopped_ = true;
-            }
+            if (!LogInAgain()) countStopped_ = true;
         }
     }
     if (request_.countBudget.count() > 0 && !order.empty()) front_.WithdrawStop();
@@ -437,20 +434,33 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
     return tables;
 }
 
+bool RepairRun::LogInAgain() {
+    try {
+        steps_.query().SetConnectionString(
+            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+        steps_.query().Open();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
 void RepairRun::ReportCost() {
     if (!tablesBefore_ || !tablesAfter_) return;
-    std::vector<ServerMessage> said;
-    for (const ReportMessages& group : report_.messages) {
-        if (IsRepairCheck(group.step)) said.insert(said.end(), group.messages.begin(), group.messages.end());
-    }
-    // Both checks of a 2000-generation server count: the second finds only what the first left. A
-    // verifying check after the last repair says what is left.
+    // The repair checks in turn; a verifying check after the last one says what is left.
+    std::vector<std::vector<ServerMessage>> repairs;
     std::vector<ServerMessage> left;
     for (const RanCheck& check : checks_) {
         if (!check.sent) continue;
+        if (check.kind == RanCheck::Kind::Repair) repairs.push_back(check.messages);
         left = check.kind == RanCheck::Kind::Verify ? check.messages : std::vector<ServerMessage>{};
     }
-    const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_, FindingsOf(said), FindingsOf(left));
+    // A 2000-generation server's second check finds only what the first left: both count whole.
+    const bool eachWhole = setup_.procedure == Procedure::Server2000;
+    std::vector<ServerMessage> all;
+    for (const std::vector<ServerMessage>& messages : repairs) all.insert(all.end(), messages.begin(), messages.end());
+    const std::vector<TableCost> costs = CompareTables(*tablesBefore_, *tablesAfter_,
+                                                       eachWhole ? FindingsOf(all) : FindingsOfRepairs(repairs), FindingsOf(left));
     report_.costLine = CostLine(costs);
     report_.costTable = CostLines(costs);
     if (!costs.empty()) costCsv_ = CostCsv(costs);

@@ -103,6 +103,9 @@ private:
     // The cost of the check, once the tables were counted before and after it.
     void ReportCost();
 
+    // A new login after the server ended the connection; false when it cannot be had.
+    bool LogInAgain();
+
     std::vector<std::string> Batch(int number) const;
     // The database's secondary data files, as the stub takes them and as the attach names them.
     std::vector<StubFile> StubSecondaries() const;
