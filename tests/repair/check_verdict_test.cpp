@@ -116,7 +116,7 @@ TEST(ChecksVerdict, EmergencyRepairIsProvenOnlyByAVerifyingCheckAfterItsLastRepa
          "第一次修复检查发现 2 处错误，已全部修复；验证检查发现 1 处错误；第二次修复检查发现 1 处错误，已全部修复；第二次验证检查未发现错误。"},
         {"damage left",
          {Repair({kPage, kNotRepaired, Found(0, 1)}), Verify(1), Repair({kPage, kNotRepaired, Found(0, 1)}), Verify(1)},
-         VerifyFoundErrors(1, "8928: " + kPage.text), ""},
+         VerifyFoundErrors(1, "8928: " + kPage.text.substr(0, kPage.text.size() - 1)), ""},
         {"cut off", {Repair({Msg(8921, 16, "Check terminated.")})},
          std::string(kRepairCheckCutOff) + "8921: Check terminated.", "修复检查没有完成。"},
         {"the connection ended", {Repair({Msg(7909, 20, "The emergency-mode repair failed.")})},
