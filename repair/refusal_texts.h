@@ -24,6 +24,7 @@ QUENLOR_TEXT(RefusalText, kMemoryOptimized);
 QUENLOR_TEXT(RefusalText, kNotCleanlyShutDown);
 QUENLOR_TEXT(RefusalText, kUnrepairable);
 QUENLOR_TEXT(RefusalText, kDamaged);
+QUENLOR_TEXT(RefusalText, kCheckCouldNotStart);
 QUENLOR_COMPOSED_TEXT(RefusalText, ServerCannotOpen)
 QUENLOR_COMPOSED_TEXT(RefusalText, FolderUnreadable)
 QUENLOR_COMPOSED_TEXT(RefusalText, FolderNotWritable)

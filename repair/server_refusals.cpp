@@ -55,6 +55,9 @@ std::optional<std::string_view> ForNumber(int number) {
     case 7995:
     case 8930:
         return kUnrepairable;
+    case 8921:  // Check terminated. A failure was detected while collecting facts.
+    case 8967:  // An internal error occurred in DBCC that prevented further processing.
+        return kCheckCouldNotStart;
     case 9004:  // An error occurred while processing the log.
     case 824:   // A logical consistency-based I/O error.
         return kDamaged;

@@ -331,6 +331,96 @@ TEST_F(CliEndToEnd, OnATerminalThePlanIsAskedForAndANoTouchesNothing) {
     ExpectUntouched(before);
 }
 
+// Servers from 2005 on judged by their own findings: the emergency repair's check, then a verifying
+// check that repairs nothing; "修复完成" only when that one finds nothing. In every world the database
+// ends multi-user, 'allow updates' untouched and the safety copy whole.
+TEST_F(CliEndToEnd, TheChecksFindingsDecideTheEndOnLaterServers) {
+    struct World {
+        std::string name;
+        std::string version;
+        int fileVersion;
+    };
+    struct Case {
+        std::string name;
+        std::vector<std::string> faults;
+        int exitCode;
+        std::string result;  // the first line of standard output begins with it
+        std::string checks;  // what the checks found: a line of standard output holds it
+    };
+    const World worlds[] = {{"2005", "9.00.5000.00", 611}, {"2012", "11.0.7001.0", 706}, {"2019", "15.0.2000.5", 904}};
+    const Case cases[] = {
+        {"no damage", {}, 0, "修复完成", "修复检查未发现错误；验证检查未发现错误。"},
+        {"damage all repaired", {"--damaged-table", "sales.orders=200", "--damaged-table", "sales.客户=5"}, 0, "修复完成",
+         "修复检查发现 2 处错误，已全部修复；验证检查未发现错误。"},
+        {"damage left", {"--damaged-table", "sales.orders=200", "--unrepaired-table", "sales.客户"}, 1,
+         "修复未完成：验证检查仍发现 1 处错误：8928: ", "第二次验证检查发现 1 处错误。"},
+        {"masked damage", {"--damaged-table", "sales.orders=200", "--masked-damage", "sales.客户"}, 0, "修复完成",
+         "第二次修复检查发现 1 处错误，已全部修复；第二次验证检查未发现错误。"},
+        {"facts not collected", {"--unrepairable", "sales"}, 1, std::string(kRepairCheckCutOff) + "8921: ", "修复检查没有完成。"},
+        {"system tables damaged", {"--fail-statement", "1:7985:REPAIR_ALLOW_DATA_LOSS"}, 1,
+         std::string(kRepairCheckCutOff) + "7985: ", "修复检查没有完成。"},
+        {"the emergency repair failed", {"--emergency-repair-fails"}, 1,
+         std::string(kConnectionEndedInCheck) + "7909: ", "修复检查没有完成。"},
+    };
+    for (const World& world : worlds) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(world.name + ", " + c.name);
+            SetUp();
+            std::vector<std::string> arguments = {"--product-version", world.version};
+            arguments.insert(arguments.end(), c.faults.begin(), c.faults.end());
+            StartServer(arguments);
+            dataContent = testing::DataFileBytes({.version = world.fileVersion,
+                                                  .createVersion = world.fileVersion,
+                                                  .cleanlyShutDown = false,
+                                                  .tables = {{"dbo", "客户", 1204, 0}, {"dbo", "orders", 5000, 0}}});
+            Write(DataFile(), dataContent);
+            Write(data / "sales_log.ldf", "damaged log");
+            const ProgramEnd end = Run(Repair({"--yes"}, {RightPassword()}));
+            EXPECT_EQ(end.exitCode, c.exitCode) << out << err;
+            const std::vector<std::string> lines = Lines(out);
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.rfind(c.result, 0) == 0;
+            })) << out;
+            EXPECT_THAT(out, HasSubstr(c.checks + "\n"));
+            if (c.exitCode != 0) {
+                EXPECT_THAT(out, Not(HasSubstr("修复完成")));
+            }
+            const auto state = server->State();
+            ASSERT_NE(state.Find("sales"), nullptr);
+            EXPECT_EQ(state.Find("sales")->userAccess, "MULTI_USER");
+            EXPECT_EQ(state.allowUpdates, 0);
+            EXPECT_EQ(state.allowUpdatesConfigured, 0);
+            EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
+            TearDown();
+        }
+    }
+}
+
+// A stop during the verifying check: the repair the check before it made stays, the database is
+// made multi-user again, and the end says the repair was not verified.
+TEST_F(CliEndToEnd, CtrlCDuringTheVerifyingCheckLeavesTheRepairUnverified) {
+    StartServer({"--product-version", "15.0.2000.5", "--damaged-table", "sales.orders=200", "--delay-statement",
+                 "30000:') WITH ALL_ERRORMSGS"});
+    WriteFiles(904);
+    ProgramOptions options = Repair({}, {RightPassword()});
+    options.terminal = true;
+    ProgramSession session(options);
+    ASSERT_TRUE(session.WaitFor("继续修复？[y/N] ", kPromptDeadline)) << session.Terminal();
+    session.Type("y\n");
+    ASSERT_TRUE(session.WaitFor("正在验证修复结果（DBCC CHECKDB）… 已用时 ", kPromptDeadline)) << session.Terminal();
+    session.Type("\x03");
+    ASSERT_TRUE(session.WaitFor("停止检查？[y/N] ", kPromptDeadline)) << session.Terminal();
+    EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kConfirmStopEmergency)));
+    session.Type("y\n");
+    const ProgramEnd end = session.Wait();
+    EXPECT_EQ(end.exitCode, 1) << session.Terminal();
+    EXPECT_THAT(session.Terminal(), HasSubstr(std::string(kVerifyCheckStopped)));
+    EXPECT_THAT(session.Terminal(), Not(HasSubstr("修复完成")));
+    const std::string log = server->BatchLog();
+    EXPECT_EQ(log.find("REPAIR_ALLOW_DATA_LOSS"), log.rfind("REPAIR_ALLOW_DATA_LOSS"));  // no second repair
+    EXPECT_EQ(server->State().Find("sales")->userAccess, "MULTI_USER");
+}
+
 // Ctrl-C during a repair check asks whether to stop it; yes cancels it, and the resets still run.
 TEST_F(CliEndToEnd, CtrlCDuringACheckAsksAndStopsIt) {
     StartServer({"--delay-statement", "30000:checkdb"});

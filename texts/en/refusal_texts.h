@@ -50,6 +50,10 @@ inline constexpr std::string_view kUnrepairable =
     "The repair check cannot repair this database (its system tables are damaged or the repair failed): restore it "
     "from a backup, or read the data out into a new database; the safety copy made before the repair is the only way "
     "back to the state before it.";
+inline constexpr std::string_view kCheckCouldNotStart =
+    "The check could not collect the database's facts (tempdb may be out of space, a system table may be inconsistent, "
+    "or the server met an internal error): make sure tempdb has room and repair again; if it fails again, the system "
+    "tables are damaged: restore from a backup, or read the data out into a new database.";
 inline constexpr std::string_view kDamaged =
     "The log or data pages are damaged: restore the database from a backup, or read the data out into a new "
     "database; the safety copy made before the repair is the only way back to the state before it.";

@@ -36,6 +36,8 @@ inline constexpr std::string_view kNotCleanlyShutDown =
     "数据库没有正常关闭，日志无法直接重建：需要紧急模式修复（2005 起的服务器上 Quenlor 会改用它）。";
 inline constexpr std::string_view kUnrepairable =
     "修复检查无法修复这个数据库（系统表损坏或修复失败）：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
+inline constexpr std::string_view kCheckCouldNotStart =
+    "检查无法收集数据库的信息（tempdb 空间可能不足，或系统表不一致，或服务器内部出错）：请确认 tempdb 有足够的空间后再修复；仍然如此时，系统表已损坏，请从备份还原，或把数据读出到新数据库。";
 inline constexpr std::string_view kDamaged =
     "日志或数据页已损坏：请从备份还原，或把数据读出到新数据库；修复前的副本是回到修复前的唯一途径。";
 
