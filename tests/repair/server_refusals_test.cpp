@@ -40,8 +40,9 @@ TEST(ServerRefusals, EachKnownRefusalNamesItsCauseAndRemedy) {
         {8930, "Database error: database 5 has inconsistent metadata.", kUnrepairable},
         {824, "SQL Server detected a logical consistency-based I/O error.", kDamaged},
         // Numbers the table does not know keep the server's words alone.
+        {8921, "Check terminated. A failure was detected while collecting facts.", kCheckCouldNotStart},
         {5105, "Device activation error. The physical file name '/d/s_log.ldf' may be incorrect.", std::nullopt},
-        {8921, "CHECKTABLE terminated.", std::nullopt},
+        {8999, "Database tempdb allocation errors prevent further DBCC processing.", std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<std::string> explained = ExplainServerMessage({c.number, 1, 16, 1, c.text});

@@ -64,7 +64,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "sp_detach_db", "OFFLINE", "DBCC checkdb", "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS", "DATABASEPROPERTYEX",
         "sys.master_files", "SQL Server", "Quenlor", ".mdf", ".ndf", "MB/s", "MB", "GB", "_bak", "_repair_",
         "%02lld", "%.1f", "%0*d", "chown mssql:mssql", "chown", "chmod", "sudo -u mssql", "root", "Linux", "Windows",
-        "SID", "NTFS", "master", "MDF", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
+        "SID", "NTFS", "master", "tempdb", "MDF", "FILESTREAM", "ALTER AVAILABILITY GROUP … REMOVE DATABASE",
         "ALTER DATABASE … SET PARTNER OFF",
         // The database client's names: the driver manager, the driver, their packages, the provider.
         "unixODBC", "FreeTDS ODBC", "ODBC", "Debian", "unixodbc", "tdsodbc", "Provider", "SQLOLEDB.1",
