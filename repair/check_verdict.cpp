@@ -72,14 +72,14 @@ ChecksVerdict Describe(const std::vector<RanCheck>& checks, bool counted) {
     for (std::size_t i = 0; i < checks.size(); ++i) {
         const RanCheck& check = checks[i];
         if (check.stopped) {
-            verdict.lines.push_back(check.stepName + ": " + ReportText::kStopped.str());
+            verdict.lines.push_back(CheckReportLine(check.stepName, ReportText::kStopped.str(), ""));
             continue;
         }
         if (!check.sent) continue;
         const std::string found = FoundBy(checks, i, counted);
         parts.push_back(found);
-        verdict.lines.push_back(check.stepName + ": " + FindingsLine(std::vector<std::string>{found}) +
-                                (check.findings.Completed() ? std::string() : " " + CauseOf(check.findings)));
+        verdict.lines.push_back(
+            CheckReportLine(check.stepName, found, check.findings.Completed() ? std::string() : CauseOf(check.findings)));
     }
     verdict.findings = FindingsLine(parts);
     return verdict;

@@ -98,6 +98,7 @@ QUENLOR_COMPOSED_TEXT(RepairText, CheckCutOff)
 QUENLOR_TEXT(RepairText, kRepairCheckName);
 QUENLOR_TEXT(RepairText, kVerifyCheckName);
 QUENLOR_COMPOSED_TEXT(RepairText, FindingsLine)
+QUENLOR_COMPOSED_TEXT(RepairText, CheckReportLine)
 QUENLOR_TEXT(RepairText, kErrorsSeparator);
 QUENLOR_COMPOSED_TEXT(RepairText, NotEnoughSpace)
 QUENLOR_TEXT(RepairText, kCopyFailed);

@@ -161,10 +161,13 @@ TEST_F(WindowsRepairEndToEnd, TypicalRunBringsTheDatabaseBack) {
 }
 
 // A server from 2005 on: the attach is refused for a crashed file, and the emergency repair
-// rebuilds the log at the path the stub's explicit log clause registered.
+// rebuilds the log at the path the stub's explicit log clause registered; the damage it repairs,
+// raised as errors, is proven repaired by the verifying check after it.
 TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
-    StartServer({"--product-version", "15.0.2000.5"});
-    Write(data + "sales_Data.mdf", dataContent2019);
+    StartServer({"--product-version", "15.0.2000.5", "--damaged-table", "sales.orders=200"});
+    const std::string damaged = testing::DataFileBytes(
+        {.version = 904, .createVersion = 904, .cleanlyShutDown = false, .tables = {{"dbo", "orders", 5000, 0}}});
+    Write(data + "sales_Data.mdf", damaged);
     Write(data + "sales_log.ldf", "damaged log");
     OpenWindow();
     Choose(data + "sales_Data.mdf");
@@ -172,8 +175,11 @@ TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
     Repair();
 
     EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    ASSERT_EQ(InformationDialog::testHook().results().size(), 1u);
+    EXPECT_THAT(InformationDialog::testHook().results()[0].note,
+                ::testing::StartsWith("修复检查发现 1 处错误，已全部修复；验证检查未发现错误。\n"));
     EXPECT_THAT(Errors(), ElementsAre());
-    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent2019);
+    EXPECT_EQ(Read(data + "sales_Data.mdf.before-repair"), damaged);
     EXPECT_EQ(Read(data + "sales_log.ldf_bak"), "damaged log");
     ASSERT_TRUE(Exists(data + "sales_log.ldf"));
     EXPECT_NE(Read(data + "sales_log.ldf"), "damaged log");
@@ -303,7 +309,8 @@ TEST_F(WindowsRepairEndToEnd, AnErrorOfTheSecondCheckIsReportedAndTheRunFinishes
     OpenWindow();
     Choose(data + "sales_Data.mdf");
     Repair();
-    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), "修复完成"));
+    // The second check finds an error: nothing proves the database free of errors.
+    EXPECT_THAT(Information(), ElementsAre(std::string(kOtherErrors), SecondCheckFoundErrors(1, 0)));
     EXPECT_TRUE(Button2Idle());
 }
 
@@ -379,7 +386,7 @@ TEST_F(WindowsRepairEndToEnd, StoppingADelayedCheckRunsTheResetsAndSaysSo) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(25));
     EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(std::string(kConfirmStop)));
     QuestionDialog::testHook() = {};
-    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped), "修复完成"));
+    EXPECT_THAT(Information(), ElementsAre(std::string(kChecksStopped)));
     const std::string log = server->BatchLog();
     EXPECT_EQ(log.find("checkdb"), log.rfind("checkdb"));  // the second check never ran
     EXPECT_THAT(log, HasSubstr("set status = 28"));

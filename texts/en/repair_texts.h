@@ -244,6 +244,10 @@ inline std::string VerifyCheckFound(int round, int found) {
 inline std::string CheckCutOff(std::string_view check) { return std::string(check) + " did not finish"; }
 inline constexpr std::string_view kRepairCheckName = "the repair check";
 inline constexpr std::string_view kVerifyCheckName = "the verifying check";
+// One check as the report lists it: its step, what it found, and what ended it when it did not finish.
+inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
+    return std::string(step) + ": " + std::string(found) + (cause.empty() ? "." : ": " + std::string(cause));
+}
 // The findings of the checks in one sentence.
 inline std::string FindingsLine(const std::vector<std::string>& parts) {
     std::string line;
