@@ -953,7 +953,7 @@ StatementOutcome Catalogue::Run(const DbccCheckDb& statement, Session& session) 
     } else if (counts.found > 0) {
         std::string option = statement.repairOption;
         for (char& c : option) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-        lines.push_back({Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? " " : ", " + option})});
+        lines.push_back({Message(msg::kMinimumRepairLevel, {database->name, option.empty() ? "" : ", " + option})});
     }
     lines.push_back({Message(msg::kDbccCompleted)});
     return CheckOutcome(statement, *database, std::move(lines), counts.found > 0, std::move(outcome));

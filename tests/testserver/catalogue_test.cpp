@@ -379,7 +379,7 @@ TEST_F(CatalogueTest, ADamagedDatabaseReportsItsErrorsUntilARepairFixesThem) {
     EXPECT_THAT(summary(),
                 ElementsAre("CHECKDB found 0 allocation errors and 3 consistency errors in database 'damaged'.",
                             "repair_allow_data_loss is the minimum repair level for the errors found by DBCC "
-                            "CHECKDB (damaged )."));
+                            "CHECKDB (damaged)."));
     EXPECT_THAT(Run("DBCC checkdb('damaged', REPAIR_REBUILD)"), ElementsAre(8928, 8928, 8928));
     EXPECT_THAT(summary().back(), ::testing::EndsWith("DBCC CHECKDB (damaged, repair_rebuild)."));
 

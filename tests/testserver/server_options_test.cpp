@@ -105,6 +105,15 @@ TEST_F(ServerOptionsTest, TakesTheTableFaultsAndTheSamplesTables) {
     EXPECT_EQ(options.sampleTables[0].rows, 1204);
     EXPECT_EQ(options.sampleTables[1].schema, "archive");
     EXPECT_EQ(options.sampleTables[1].name, "orders");
+    // The faults of a repair check: damage no repair fixes, damage a repair masks, a bad page; and a
+    // failing emergency-mode repair, off until given.
+    const ServerOptions checks = ParseServerOptions({"--unrepaired-table", "Sales.客户", "--masked-damage=sales.archive.orders",
+                                                     "--bad-page", "shop.items=3", "--emergency-repair-fails"});
+    EXPECT_EQ(checks.faults.unrepairedTables, std::set<std::string>{TableFaultKey("sales", "dbo", "客户")});
+    EXPECT_EQ(checks.faults.maskedTables, std::set<std::string>{TableFaultKey("sales", "archive", "orders")});
+    EXPECT_EQ(checks.faults.badPages, (std::map<std::string, std::int64_t>{{TableFaultKey("shop", "dbo", "items"), 3}}));
+    EXPECT_TRUE(checks.faults.emergencyRepairFails);
+    EXPECT_FALSE(options.faults.emergencyRepairFails);
     // Without the option a few tables, in Chinese and in Latin letters.
     const ServerOptions plain = ParseServerOptions({});
     ASSERT_EQ(plain.sampleTables.size(), 4u);
@@ -148,6 +157,11 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--damaged-table", "sales..orders=3"}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
         {{"--damaged-table", "sales.orders=-1"}, "--damaged-table: '-1' is not a whole number of at least 0"},
         {{"--unreadable-table", "sales"}, "--unreadable-table: expected DATABASE.TABLE in 'sales'"},
+        {{"--unrepaired-table", "sales"}, "--unrepaired-table: expected DATABASE.TABLE in 'sales'"},
+        {{"--masked-damage", "sales..x"}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
+        {{"--bad-page", "sales.orders"}, "--bad-page: expected DATABASE.TABLE=ROWS in 'sales.orders'"},
+        {{"--bad-page", "sales.orders=x"}, "--bad-page: 'x' is not a whole number of at least 0"},
+        {{"--emergency-repair-fails=sales"}, "unknown option"},
         {{"--unreadable-table", "sales."}, "expected DATABASE.TABLE or DATABASE.SCHEMA.TABLE"},
         {{"--sample-tables", "orders"}, "--sample-tables: expected NAME=ROWS in 'orders'"},
         {{"--sample-tables", "orders=x"}, "--sample-tables: 'x' is not a whole number"},
