@@ -216,8 +216,9 @@ inline constexpr std::string_view kVerifyCheckCutOff = "Repair not complete: the
 inline std::string VerifyFoundErrors(int errors, std::string_view named) {
     return "Repair not complete: the verifying check still finds " + std::to_string(errors) +
            (errors == 1 ? " error: " : " errors: ") + std::string(named) +
-           ". The repair check cannot repair them: restore the database from a backup; the data of the tables the "
-           "server can still read can be read out and saved first.";
+           ". The repair check cannot repair " + (errors == 1 ? "it" : "them") +
+           ": restore the database from a backup; the data of the tables the server can still read can be read out and "
+           "saved first.";
 }
 inline std::string SecondCheckFoundErrors(int errors, int fixed) {
     return "Repair not complete: the second repair check still found " + std::to_string(errors) +
