@@ -137,38 +137,18 @@ RunOutcome RepairRun::Run() {
     return outcome_;
 }
 
-// What the run is about to do, for the user's yes; a no ends the run with nothing touched.
+// What the run is about to do, for the user's yes; a no ends the run with nothing touched. The
+// question about a run cut short was its yes: its plan is shown.
 bool RepairRun::ConfirmPlan() {
     if (request_.plan == PlanReview::NotShown) return true;
-    // The question about the run cut short said what will be done, and was answered.
-    if (setup_.cutShort) {
-        if (request_.plan != PlanReview::ShownOnly) return true;
-        planShownOnly_ = true;
-        return false;
-    }
-    RepairPlanFacts facts{setup_.procedure == Procedure::Server2000,
-                          AttachFirst(setup_.header),
-                          setup_.inPlace.has_value(),
-                          setup_.inPlace ? setup_.inPlace->state : std::string(),
-                          Name(),
-                          Paths().dataFile,
-                          Paths().log,
-                          Paths().parked,
-                          setup_.safetyCopy ? SafetyCopyPathFor(Paths().dataFile, files_) : std::string(),
-                          Paths().journal,
-                          Paths().reportBase + ".txt"};
-    facts.stubSecondaries = StubSecondaries();
-    facts.secondaries = Paths().secondaries;
-    facts.otherLogs = Paths().otherLogs;
-    if (setup_.safetyCopy) {
-        for (const FilePlace& secondary : Paths().secondaries)
-            facts.secondaryCopyPaths.push_back(SafetyCopyPathFor(secondary.path, files_));
-    }
-    const std::string plan = BuildRepairPlan(facts);
+    const std::string plan = BuildRepairPlan(PlanFactsOf(setup_, Name()));
     switch (request_.plan) {
     case PlanReview::NotShown: return true;
     case PlanReview::Confirmed: front_.ShowPlan(plan); return true;
-    case PlanReview::Asked: return front_.ConfirmPlan(plan);
+    case PlanReview::Asked:
+        if (!setup_.cutShort) return front_.ConfirmPlan(plan);
+        front_.ShowPlan(plan);
+        return true;
     case PlanReview::ShownOnly:
         front_.ShowPlan(plan);
         planShownOnly_ = true;
@@ -198,18 +178,7 @@ std::vector<std::string> RepairRun::Batch(int number) const {
     return BuildBatch(number, Name(), Paths().dataFile, Paths().log);
 }
 
-std::vector<StubFile> RepairRun::StubSecondaries() const {
-    // Each keeps its recorded logical name, unless that would clash with the stub's own names.
-    std::vector<StubFile> stub;
-    const std::vector<DatabaseFile> secondaries = setup_.layout.Secondaries();
-    for (std::size_t i = 0; i < Paths().secondaries.size() && i < secondaries.size(); ++i) {
-        std::string name = secondaries[i].logicalName;
-        if (name.empty() || EqualIgnoringLetterCase(name, Name()) || EqualIgnoringLetterCase(name, Name() + "_log"))
-            name = Name() + "_" + std::to_string(secondaries[i].fileId);
-        stub.push_back({std::move(name), Paths().secondaries[i].path});
-    }
-    return stub;
-}
+std::vector<StubFile> RepairRun::StubSecondaries() const { return StubSecondariesOf(setup_, Name()); }
 
 std::vector<std::string> RepairRun::SecondaryPaths() const {
     std::vector<std::string> paths;
@@ -219,18 +188,20 @@ std::vector<std::string> RepairRun::SecondaryPaths() const {
 
 bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed) {
     StepRunner::Step step = steps_.Start(kStepCopy);
-    // Each secondary data file is copied from wherever the run has it now.
-    std::vector<std::pair<std::string, std::string>> secondaries;
+    // The copies go where the setup named them: the data file's first, then each secondary's, each
+    // copied from wherever the run has it now.
+    const std::vector<CopyPlace>& places = Paths().copies;
+    std::vector<std::pair<std::string, std::string>> sources = {{from, Paths().dataFile}};
     for (const FilePlace& secondary : Paths().secondaries)
-        secondaries.emplace_back(files_.Exists(secondary.aside) ? secondary.aside : secondary.path, secondary.path);
-    if (!secondaries.empty()) {
-        std::vector<std::pair<std::string, std::string>> all = {{from, Paths().dataFile}};
-        all.insert(all.end(), secondaries.begin(), secondaries.end());
-        if (!copy_.RoomForAll(all)) return false;
+        sources.emplace_back(files_.Exists(secondary.aside) ? secondary.aside : secondary.path, secondary.path);
+    if (places.size() != sources.size()) {
+        notice_.Tell(Join(failed, Paths().dataFile));
+        return false;
     }
-    if (!copy_.Make(from, Paths().dataFile, failed)) return false;
-    for (const auto& [source, dataFile] : secondaries) {
-        if (copy_.MakeOfSecondary(source, dataFile, failed)) continue;
+    if (sources.size() > 1 && !copy_.RoomForAll(sources)) return false;
+    if (!copy_.Make(from, places.front(), failed)) return false;
+    for (std::size_t i = 1; i < sources.size(); ++i) {
+        if (copy_.MakeOfSecondary(sources[i].first, places[i], failed)) continue;
         copy_.TellKept();  // the copies made so far are whole
         return false;
     }
@@ -517,7 +488,7 @@ void RepairRun::WriteReport() {
     }
     ReportCost();
     details_ = FormatReport(report_);
-    const std::string reportPath = FreeNumberedPath(Paths().reportBase, ".txt", files_);
+    const std::string& reportPath = Paths().report;
     reportSaved_ = !reportPath.empty() && files_.WriteNew(reportPath, details_);
     reportNote_ = Join(reportSaved_ ? kReportSaved : kReportNotSaved, reportPath);
     // The table of rows beside the report, for a spreadsheet.

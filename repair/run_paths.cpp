@@ -69,13 +69,28 @@ std::string FreeNumberedPath(std::string_view base, std::string_view suffix, con
 
 RunPaths PathsOfRun(std::string_view dataFilePath, std::string_view databaseName, const LocalTime& started,
                     const std::optional<std::string>& registeredLog) {
+    const std::string_view folder = FolderOf(dataFilePath);
     RunPaths paths;
     paths.dataFile = std::string(dataFilePath);
-    paths.log = registeredLog ? *registeredLog : LogPathFor(DeriveSourceNames(dataFilePath).SourceDir, databaseName);
+    paths.log = registeredLog ? *registeredLog : LogPathFor(folder, databaseName);
     paths.logBackup = paths.log + "_bak";
     paths.parked = ParkedPathFor(dataFilePath);
     paths.journal = JournalPathFor(dataFilePath);
+    paths.reportBase = Join(folder, ReportFileStem(databaseName, started));
+    return paths;
+}
+
+RunPaths PathsOfCutShortRun(std::string_view dataFilePath, std::string_view databaseName, const RepairJournal& journal,
+                            const LocalTime& started) {
+    RunPaths paths;
+    paths.dataFile = std::string(dataFilePath);
+    paths.log = journal.logPath;
+    paths.logBackup = journal.logBackupPath;
+    paths.parked = journal.parkedPath;
+    paths.journal = JournalPathFor(dataFilePath);
     paths.reportBase = Join(FolderOf(dataFilePath), ReportFileStem(databaseName, started));
+    paths.secondaries = journal.secondaries;
+    paths.otherLogs = journal.otherLogs;
     return paths;
 }
 

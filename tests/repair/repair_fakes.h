@@ -226,12 +226,15 @@ public:
         return true;
     }
     std::set<std::string> unwritable;  // WriteNew fails for these paths
+    std::vector<std::string> writtenTo;  // each path written or appended to, in order
     bool WriteNew(const std::string& path, const std::string& content) override {
+        writtenTo.push_back(path);
         if (files.count(path) || written.count(path) || unwritable.count(path)) return false;
         written[path] = content;
         return true;
     }
     bool AppendDurably(const std::string& path, const std::string& text) override {
+        writtenTo.push_back(path);
         if (unwritable.count(path)) return false;
         for (auto* place : {&files, &written}) {
             if (place->count(path)) {
