@@ -493,6 +493,7 @@ bool Preflight::ChooseHowToFinish(CutShortRun& cutShort, const std::string& jour
 }
 
 bool Preflight::AnsweredInAdvance(Question about) const {
+    if (!review_) return false;
     const std::vector<Question>& given = request_.answeredYes;
     return std::find(given.begin(), given.end(), about) != given.end();
 }
@@ -500,7 +501,7 @@ bool Preflight::AnsweredInAdvance(Question about) const {
 // A question the request answered in advance is not asked again: the front says which answer was taken.
 bool Preflight::Answer(Question about, const std::string& text) {
     if (AnsweredInAdvance(about)) {
-        front_.TakeAnswer(about, text);
+        review_->TakeAnswer(about, text);
         return true;
     }
     return front_.Ask(about, text);

@@ -106,9 +106,11 @@ std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view 
 
 class Preflight {
 public:
-    Preflight(const RunRequest& request, RunFront& front, StepRunner& steps, const FileSystem& files,
-              StopNotice& notice, RepairReport& report)
-        : request_(request), front_(front), steps_(steps), files_(files), notice_(notice), report_(report) {}
+    // review: the front that reviews the run, when it is one; only it takes answers given in advance.
+    Preflight(const RunRequest& request, RunFront& front, ReviewFront* review, StepRunner& steps,
+              const FileSystem& files, StopNotice& notice, RepairReport& report)
+        : request_(request), front_(front), review_(review), steps_(steps), files_(files), notice_(notice),
+          report_(report) {}
 
     // The checks in order; none when the run stops (the notice says why).
     std::optional<RunSetup> Run();
@@ -135,6 +137,7 @@ private:
 
     const RunRequest& request_;
     RunFront& front_;
+    ReviewFront* review_;
     StepRunner& steps_;
     const FileSystem& files_;
     StopNotice& notice_;

@@ -54,26 +54,25 @@ EndNotice Notice(EndNotice::Kind kind, std::string text) {
 
 }  // namespace
 
-RepairRun::RepairRun(const RunRequest& request, RunFront& front, Query& query, FileSystem& files,
+RepairRun::RepairRun(const RunRequest& request, RunFront& front, ReviewFront* review, Query& query, FileSystem& files,
                      const RunClock& clock)
     : request_(request),
       front_(front),
+      review_(review),
       files_(files),
       clock_(clock),
       steps_(query, report_, clock),
       copy_(files, front, clock, notice_, report_) {}
 
-RunOutcome RepairRun::Run() {
-    // Nothing chosen yet, or the file is gone: say so and change nothing.
-    if (!files_.Exists(request_.dataFilePath)) {
-        front_.RunEnded({RunOutcome::Untouched, {Notice(EndNotice::Kind::Information, std::string(kChooseFileFirst))}});
-        return RunOutcome::Untouched;
-    }
-    // A name with a separator would move the log paths out of the data file's folder.
-    if (Name().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
-        front_.RunEnded(
-            {RunOutcome::Untouched, {Notice(EndNotice::Kind::Information, std::string(kNameHoldsSeparator))}});
-        return RunOutcome::Untouched;
+RunEnd RepairRun::Run() {
+    // Nothing chosen yet, or the file is gone: say so and change nothing. A name with a separator
+    // would move the log paths out of the data file's folder.
+    const bool noFile = !files_.Exists(request_.dataFilePath);
+    if (noFile || Name().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
+        const RunEnd end{RunOutcome::Untouched,
+                         {Notice(EndNotice::Kind::Information, std::string(noFile ? kChooseFileFirst : kNameHoldsSeparator))}};
+        front_.RunEnded(end);
+        return end;
     }
 
     front_.RunStarted();
@@ -83,7 +82,7 @@ RunOutcome RepairRun::Run() {
     report_.dataFilePath = request_.dataFilePath;
     report_.serverName = request_.serverName;
     report_.userName = request_.login;
-    Preflight preflight(request_, front_, steps_, files_, notice_, report_);
+    Preflight preflight(request_, front_, review_, steps_, files_, notice_, report_);
     try {
         if (std::optional<RunSetup> setup = preflight.Run()) {
             setup_ = std::move(*setup);
@@ -133,24 +132,25 @@ RunOutcome RepairRun::Run() {
     if (preflight.CopyRequired()) front_.RequireSafetyCopy(false);
     // A run that wrote its report explained its refusals there.
     if (outcome_ != RunOutcome::Proven && reportNote_.empty()) ExplainFailedSteps();
-    front_.RunEnded(End());
-    return outcome_;
+    const RunEnd end = End();
+    front_.RunEnded(end);
+    return end;
 }
 
 // What the run is about to do, for the user's yes; a no ends the run with nothing touched. The
 // question about a run cut short was its yes: its plan is shown.
 bool RepairRun::ConfirmPlan() {
-    if (request_.plan == PlanReview::NotShown) return true;
+    if (!review_ || request_.plan == PlanReview::NotShown) return true;
     const std::string plan = BuildRepairPlan(PlanFactsOf(setup_, Name()));
     switch (request_.plan) {
     case PlanReview::NotShown: return true;
-    case PlanReview::Confirmed: front_.ShowPlan(plan); return true;
+    case PlanReview::Confirmed: review_->ShowPlan(plan); return true;
     case PlanReview::Asked:
-        if (!setup_.cutShort) return front_.ConfirmPlan(plan);
-        front_.ShowPlan(plan);
+        if (!setup_.cutShort) return review_->ConfirmPlan(plan);
+        review_->ShowPlan(plan);
         return true;
     case PlanReview::ShownOnly:
-        front_.ShowPlan(plan);
+        review_->ShowPlan(plan);
         planShownOnly_ = true;
         return false;
     }
@@ -546,9 +546,14 @@ RunEnd RepairRun::End() const {
 
 }  // namespace repair_run
 
-RunOutcome RunRepair(const RunRequest& request, RunFront& front, Query& query, FileSystem& files,
-                     const RunClock& clock) {
-    repair_run::RepairRun run(request, front, query, files, clock);
+RunEnd RunRepair(const RunRequest& request, RunFront& front, Query& query, FileSystem& files, const RunClock& clock) {
+    repair_run::RepairRun run(request, front, nullptr, query, files, clock);
+    return run.Run();
+}
+
+RunEnd RunRepair(const RunRequest& request, ReviewFront& front, Query& query, FileSystem& files,
+                 const RunClock& clock) {
+    repair_run::RepairRun run(request, front, &front, query, files, clock);
     return run.Run();
 }
 

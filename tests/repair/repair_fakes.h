@@ -25,7 +25,7 @@ namespace quenlor {
 
 // A front that records what the run tells it as a window shows it: Button2's caption and state,
 // the dialogs in order, the status lines. Its fields are the request a window would capture.
-class FakeWindow : public RunFront {
+class FakeWindow : public ReviewFront {
 public:
     std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
     bool safetyCopy = false;

@@ -880,8 +880,8 @@ TEST_F(RepairProcedure, ALogRebuildNoRepairGetsPastSkipsToTheResetAndPutsTheFile
 // the run silently with nothing touched.
 TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
     window.planConfirmed = false;
-    const RunOutcome outcome = RunRepair(window.Request(), window, query, files, clock);
-    EXPECT_EQ(outcome, RunOutcome::Untouched);
+    const RunEnd end = RunRepair(window.Request(), window, query, files, clock);
+    EXPECT_EQ(end.outcome, RunOutcome::Untouched);
     ASSERT_EQ(window.plans.size(), 1u);
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
@@ -919,7 +919,7 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         SCOPED_TRACE(c.name);
         Reset();
         c.arrange(window, query);
-        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock), c.outcome);
+        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock).outcome, c.outcome);
     }
 }
 
