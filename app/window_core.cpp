@@ -9,13 +9,8 @@
 
 namespace quenlor {
 
-std::string SourceDir;
-std::string SourceBaseName;
-
 void WindowFront::FileChosen(const DataFileChoice& choice) {
     ShowChoice(choice);
-    SourceDir = choice.folder;
-    SourceBaseName = choice.proposedName;
 }
 
 void WindowFront::RunStarted() {
@@ -25,18 +20,6 @@ void WindowFront::RunStarted() {
 
 bool WindowFront::Ask(Question, const std::string& text) {
     return AskYesNo(text);
-}
-
-void WindowFront::TakeAnswer(Question, const std::string& text) {
-    ShowInformation(text);
-}
-
-bool WindowFront::ConfirmPlan(const std::string& plan) {
-    return AskYesNo(plan);
-}
-
-void WindowFront::ShowPlan(const std::string& plan) {
-    ShowInformation(plan);
 }
 
 void WindowFront::ShowStatus(StatusText text) {
@@ -140,20 +123,17 @@ RunRequest WindowFront::Request(const std::string& dataFile) const {
     request.login = std::move(fields.login);
     request.password = std::move(fields.password);
     request.safetyCopy = SafetyCopyWanted();
-    request.plan = PlanReview::NotShown;
     return request;
 }
 
-RunOutcome WindowFront::Run(const std::string& dataFile, Query& query, FileSystem& files) {
-    RunOutcome outcome = RunOutcome::Untouched;
+void WindowFront::Run(const std::string& dataFile, Query& query, FileSystem& files) {
     try {
-        outcome = RunRepair(Request(dataFile), *this, query, files);
+        RunRepair(Request(dataFile), *this, query, files);
     } catch (...) {
         RunReturned();
         throw;
     }
     RunReturned();
-    return outcome;
 }
 
 void WindowFront::RunReturned() {

@@ -17,11 +17,6 @@
 
 namespace quenlor {
 
-// The folder of the chosen data file and the database name proposed for it; empty until the
-// first choice, written together by the window when a file is chosen.
-extern std::string SourceDir;
-extern std::string SourceBaseName;
-
 // How long the status line says that a close request was refused.
 inline constexpr auto kCloseNoticeTime = std::chrono::seconds(4);
 // How often the status line's text is asked for again while it stands.
@@ -33,18 +28,12 @@ class WindowFront : public RunFront {
 public:
     explicit WindowFront(const FrontClock& clock) : clock_(clock) {}
 
-    // Edit1, db_name and the line under Edit1 show the choice; SourceDir and SourceBaseName take it.
+    // Edit1, db_name and the line under Edit1 show the choice.
     void FileChosen(const DataFileChoice& choice) final;
     // Button2 is disabled and says the repair is running.
     void RunStarted() final;
     // The question dialog: yes or no, no by default.
     bool Ask(Question about, const std::string& text) final;
-    // The information dialog says which question was answered yes before the run.
-    void TakeAnswer(Question about, const std::string& text) final;
-    // The plan in the question dialog: yes goes on.
-    bool ConfirmPlan(const std::string& plan) final;
-    // The plan in the information dialog.
-    void ShowPlan(const std::string& plan) final;
     // The status line shows text(time since this call), refreshed by the window's timer (Tick).
     void ShowStatus(StatusText text) final;
     // The progress bar beside the status line: shown with a value, hidden without.
@@ -75,10 +64,10 @@ public:
     // The user's wish for the safety copy, as CheckBox1 shows it.
     bool SafetyCopyWanted() const { return CheckBox1Checked(); }
     // The run the fields and CheckBox1 ask for now, for the data file chosen last. The click on
-    // Button2 is the user's yes: the window shows no plan.
+    // Button2 is the user's yes: the window shows no plan and answers no question in advance.
     RunRequest Request(const std::string& dataFile) const;
     // The repair run of a click on Button2; the window is idle again however the run returns.
-    RunOutcome Run(const std::string& dataFile, Query& query, FileSystem& files);
+    void Run(const std::string& dataFile, Query& query, FileSystem& files);
     bool StopOffered() const { return static_cast<bool>(stop_); }
 
 protected:

@@ -28,9 +28,6 @@ public:
     void FileChosen(const DataFileChoice&) override {}
     void RunStarted() override {}
     bool Ask(Question, const std::string&) override { return true; }
-    void TakeAnswer(Question, const std::string&) override {}
-    bool ConfirmPlan(const std::string&) override { return true; }
-    void ShowPlan(const std::string&) override {}
     void ShowStatus(StatusText) override {}
     void ShowProgress(std::optional<int>) override {}
     void Tell(const std::string& text) override { shown.push_back(text); }

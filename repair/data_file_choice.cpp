@@ -9,12 +9,26 @@
 
 namespace quenlor {
 
-DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack,
-                              bool putBackAnsweredYes) {
-    SourceNames names = DeriveSourceNames(path);
-    DataFileChoice choice{path, std::move(names.SourceDir), std::move(names.SourceBaseName), {}};
+namespace {
+
+DataFileChoice Choose(RunFront& front, FileSystem& files, const std::string& path) {
+    DataFileChoice choice{path, DeriveSourceNames(path).SourceBaseName, {}};
     choice.fileLine = FileLineFor(files, path, choice.proposedName);
     front.FileChosen(choice);
+    return choice;
+}
+
+}  // namespace
+
+DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack) {
+    DataFileChoice choice = Choose(front, files, path);
+    if (offerPutBack) OfferPutBackOfCutShortRuns(front, files, path);
+    return choice;
+}
+
+DataFileChoice ChooseDataFile(ReviewFront& front, FileSystem& files, const std::string& path, bool offerPutBack,
+                              bool putBackAnsweredYes) {
+    DataFileChoice choice = Choose(front, files, path);
     if (offerPutBack) OfferPutBackOfCutShortRuns(front, files, path, putBackAnsweredYes);
     return choice;
 }

@@ -11,11 +11,12 @@
 
 namespace quenlor {
 
-// The folder and proposed name of a path (name_derivation.h) and the line about the file
-// (data_file_check.h); the front is told of it (RunFront::FileChosen) and, with offerPutBack,
-// then offered to put back the files of any repair run cut short in that folder (repair_journal.h),
-// an offer that putBackAnsweredYes answers in advance.
-DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack,
-                              bool putBackAnsweredYes = false);
+// The proposed name of a path (name_derivation.h) and the line about the file (data_file_check.h);
+// the front is told of it (RunFront::FileChosen) and, with offerPutBack, then offered to put back
+// the files of any repair run cut short in that folder (repair_journal.h).
+DataFileChoice ChooseDataFile(RunFront& front, FileSystem& files, const std::string& path, bool offerPutBack);
+// The same for a front that reviews the run, where putBackAnsweredYes answers that offer in advance.
+DataFileChoice ChooseDataFile(ReviewFront& front, FileSystem& files, const std::string& path, bool offerPutBack,
+                              bool putBackAnsweredYes);
 
 }  // namespace quenlor

@@ -32,6 +32,15 @@ QUENLOR_TEXT(PlanText, kStub);
 QUENLOR_TEXT(PlanText, kAttach);
 QUENLOR_TEXT(PlanText, kIfAttachRefused);
 QUENLOR_TEXT(PlanText, kOfflineForCopy);
+QUENLOR_COMPOSED_TEXT(PlanText, RemoveUnfinishedCopy)
+QUENLOR_COMPOSED_TEXT(PlanText, FinishCutShort)
+QUENLOR_COMPOSED_TEXT(PlanText, UndoCutShort)
+QUENLOR_TEXT(PlanText, kStubOffline);
+QUENLOR_TEXT(PlanText, kUpdatesOff);
+QUENLOR_TEXT(PlanText, kDetach);
+QUENLOR_COMPOSED_TEXT(PlanText, DeleteServerFile)
+QUENLOR_TEXT(PlanText, kMoveBack);
+QUENLOR_TEXT(PlanText, kWriteReport);
 QUENLOR_TEXT(PlanText, kCheckAndReport);
 QUENLOR_TEXT(PlanText, kNoCopy);
 QUENLOR_TEXT(PlanText, kDataLossWarning);

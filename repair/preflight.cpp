@@ -10,6 +10,7 @@
 #include "repair/repair_statements.h"
 #include "repair/repair_texts.h"
 #include "repair/refusal_texts.h"
+#include "repair/safety_copy.h"
 #include "repair/text_parts.h"
 
 #include <algorithm>
@@ -92,6 +93,19 @@ std::optional<std::string> MissingRegisteredLog(const std::vector<RegisteredFile
     return logPath;
 }
 
+std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view databaseName) {
+    const std::string name(databaseName);
+    std::vector<StubFile> stub;
+    const std::vector<DatabaseFile> secondaries = setup.layout.Secondaries();
+    for (std::size_t i = 0; i < setup.paths.secondaries.size() && i < secondaries.size(); ++i) {
+        std::string logical = secondaries[i].logicalName;
+        if (logical.empty() || EqualIgnoringLetterCase(logical, name) || EqualIgnoringLetterCase(logical, name + "_log"))
+            logical = name + "_" + std::to_string(secondaries[i].fileId);
+        stub.push_back({std::move(logical), setup.paths.secondaries[i].path});
+    }
+    return stub;
+}
+
 // A wrong password, an unreachable server or a server the repair does not fit is found before
 // any file is touched.
 std::optional<RunSetup> Preflight::Run() {
@@ -130,17 +144,12 @@ std::optional<RunSetup> Preflight::Run() {
             return std::nullopt;
         }
     }
-    setup.paths = PathsOfRun(request_.dataFilePath, request_.databaseName, report_.started,
-                             setup.inPlace ? std::optional(setup.inPlace->registeredLogPath) : std::nullopt);
-    if (setup.cutShort) {
-        // The run cut short chose its paths; the moves it made are found where it put them.
-        const RepairJournal& journal = setup.cutShort->journal;
-        setup.paths.parked = journal.parkedPath;
-        setup.paths.log = journal.logPath;
-        setup.paths.logBackup = journal.logBackupPath;
-        setup.paths.secondaries = journal.secondaries;
-        setup.paths.otherLogs = journal.otherLogs;
-    }
+    // The run cut short chose its paths; the moves it made are found where it put them.
+    setup.paths = setup.cutShort ? PathsOfCutShortRun(request_.dataFilePath, request_.databaseName,
+                                                      setup.cutShort->journal, report_.started)
+                                 : PathsOfRun(request_.dataFilePath, request_.databaseName, report_.started,
+                                              setup.inPlace ? std::optional(setup.inPlace->registeredLogPath)
+                                                            : std::nullopt);
     // An undo asked for in advance never turns into a repair.
     if (!setup.cutShort && AnsweredInAdvance(Question::UndoCutShortRun)) {
         notice_.Tell(std::string(kNothingToUndo));
@@ -159,7 +168,7 @@ std::optional<RunSetup> Preflight::Run() {
         }
         AddOtherFiles(setup.paths, secondaries, logs, files_);
     }
-    if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort)) return std::nullopt;
+    if (setup.cutShort && !ChooseHowToFinish(*setup.cutShort, setup.paths.journal)) return std::nullopt;
     // An undo repairs nothing: the file's verdict does not matter to it.
     if ((!setup.cutShort || !setup.cutShort->undo) && !DataFileFitsTheServer(setup)) return std::nullopt;
     if (!setup.cutShort) SayLayout(setup.layout);
@@ -170,8 +179,19 @@ std::optional<RunSetup> Preflight::Run() {
         if (!Answer(Question::ContinueInPlace, JoinAll(question, "\n"))) return std::nullopt;
     }
     setup.safetyCopy = request_.safetyCopy || setup.copyRequired;
+    FreeNames(setup);
     step.Done();
     return setup;
+}
+
+// The names the run takes that depend on what the folders hold, chosen once here, with nothing
+// touched yet: the report's first free name and each safety copy's, so that the plan names them.
+void Preflight::FreeNames(RunSetup& setup) const {
+    RunPaths& paths = setup.paths;
+    paths.report = FreeNumberedPath(paths.reportBase, ".txt", files_);
+    if (!setup.safetyCopy) return;
+    paths.copies.push_back(SafetyCopyPlaceFor(paths.dataFile, files_));
+    for (const FilePlace& secondary : paths.secondaries) paths.copies.push_back(SafetyCopyPlaceFor(secondary.path, files_));
 }
 
 // The version and the existing databases decide whether the repair may touch any file, and which
@@ -463,8 +483,7 @@ bool Preflight::DataFileFitsTheServer(RunSetup& setup) {
     return false;
 }
 
-bool Preflight::ChooseHowToFinish(CutShortRun& cutShort) {
-    const std::string journalPath = JournalPathFor(request_.dataFilePath);
+bool Preflight::ChooseHowToFinish(CutShortRun& cutShort, const std::string& journalPath) {
     if (!AnsweredInAdvance(Question::UndoCutShortRun) &&
         Answer(Question::FinishCutShortRun, FinishCutShortQuestion(journalPath, cutShort.journal, cutShort.dataFileBack)))
         return true;
@@ -474,6 +493,7 @@ bool Preflight::ChooseHowToFinish(CutShortRun& cutShort) {
 }
 
 bool Preflight::AnsweredInAdvance(Question about) const {
+    if (!review_) return false;
     const std::vector<Question>& given = request_.answeredYes;
     return std::find(given.begin(), given.end(), about) != given.end();
 }
@@ -481,7 +501,7 @@ bool Preflight::AnsweredInAdvance(Question about) const {
 // A question the request answered in advance is not asked again: the front says which answer was taken.
 bool Preflight::Answer(Question about, const std::string& text) {
     if (AnsweredInAdvance(about)) {
-        front_.TakeAnswer(about, text);
+        review_->TakeAnswer(about, text);
         return true;
     }
     return front_.Ask(about, text);

@@ -9,6 +9,7 @@
 #include "repair/data_file_header.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
+#include "repair/repair_statements.h"
 #include "repair/run_front.h"
 #include "repair/run_paths.h"
 #include "repair/step_runner.h"
@@ -99,11 +100,17 @@ struct RunSetup {
     RunPaths paths;
 };
 
+// The database's secondary data files as the stub takes them and as the attach names them: each
+// keeps its recorded logical name, unless that would clash with the stub's own names.
+std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view databaseName);
+
 class Preflight {
 public:
-    Preflight(const RunRequest& request, RunFront& front, StepRunner& steps, const FileSystem& files,
-              StopNotice& notice, RepairReport& report)
-        : request_(request), front_(front), steps_(steps), files_(files), notice_(notice), report_(report) {}
+    // review: the front that reviews the run, when it is one; only it takes answers given in advance.
+    Preflight(const RunRequest& request, RunFront& front, ReviewFront* review, StepRunner& steps,
+              const FileSystem& files, StopNotice& notice, RepairReport& report)
+        : request_(request), front_(front), review_(review), steps_(steps), files_(files), notice_(notice),
+          report_(report) {}
 
     // The checks in order; none when the run stops (the notice says why).
     std::optional<RunSetup> Run();
@@ -125,10 +132,12 @@ private:
     bool Answer(Question about, const std::string& text);
     bool AnsweredInAdvance(Question about) const;
     // Continue or undo the run cut short: the user's choice, false when neither.
-    bool ChooseHowToFinish(CutShortRun& cutShort);
+    bool ChooseHowToFinish(CutShortRun& cutShort, const std::string& journalPath);
+    void FreeNames(RunSetup& setup) const;
 
     const RunRequest& request_;
     RunFront& front_;
+    ReviewFront* review_;
     StepRunner& steps_;
     const FileSystem& files_;
     StopNotice& notice_;

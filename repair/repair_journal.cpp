@@ -91,7 +91,8 @@ bool PutBack(FileSystem& files, const std::string& from, const std::string& to, 
     return false;
 }
 
-void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journalPath, bool answeredYes) {
+// answeredBy: the front that answered the put-back yes in advance; none: the front is asked.
+void OfferPutBack(RunFront& front, ReviewFront* answeredBy, FileSystem& files, const std::string& journalPath) {
     const std::optional<std::string> text = files.ReadText(journalPath);
     std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
     if (!journal) {
@@ -130,8 +131,8 @@ void OfferPutBack(RunFront& front, FileSystem& files, const std::string& journal
         return;
     }
 
-    if (answeredYes) front.TakeAnswer(Question::PutFilesBack, question);
-    if (answeredYes || front.Ask(Question::PutFilesBack, question)) {
+    if (answeredBy) answeredBy->TakeAnswer(Question::PutFilesBack, question);
+    if (answeredBy || front.Ask(Question::PutFilesBack, question)) {
         std::vector<std::string> notBack;
         bool everyFileBack = PutBack(files, journal->parkedPath, journal->dataFilePath, notBack);
         everyFileBack = PutBack(files, journal->logBackupPath, journal->logPath, notBack) && everyFileBack;
@@ -275,13 +276,25 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
     return false;
 }
 
-void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath, bool answeredYes) {
+namespace {
+
+void OfferPutBackInFolderOf(RunFront& front, ReviewFront* answeredBy, FileSystem& files, std::string_view chosenPath) {
     const std::string folder(FolderOf(chosenPath));
     std::vector<std::string> names = files.FileNames(folder);
     std::sort(names.begin(), names.end());
     for (const std::string& name : names) {
-        if (name.ends_with(kJournalSuffix)) OfferPutBack(front, files, folder + name, answeredYes);
+        if (name.ends_with(kJournalSuffix)) OfferPutBack(front, answeredBy, files, folder + name);
     }
+}
+
+}  // namespace
+
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath) {
+    OfferPutBackInFolderOf(front, nullptr, files, chosenPath);
+}
+
+void OfferPutBackOfCutShortRuns(ReviewFront& front, FileSystem& files, std::string_view chosenPath, bool answeredYes) {
+    OfferPutBackInFolderOf(front, answeredYes ? &front : nullptr, files, chosenPath);
 }
 
 }  // namespace quenlor

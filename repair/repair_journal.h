@@ -75,8 +75,9 @@ bool WriteJournal(FileSystem& files, const std::string& path, const RepairJourna
 // where its files now are, and the user is asked whether to put them back as they were before that
 // run (renames that never overwrite: the parked data file to its path, the old log's backup to the
 // log path). The journal goes when the files are back or when the user says no a second time.
-// With answeredYes the put-back is not asked: the front is told the answer taken.
-void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath,
-                                bool answeredYes = false);
+void OfferPutBackOfCutShortRuns(RunFront& front, FileSystem& files, std::string_view chosenPath);
+// The same for a front that reviews the run: with answeredYes the put-back is not asked, and the
+// front is told the answer taken.
+void OfferPutBackOfCutShortRuns(ReviewFront& front, FileSystem& files, std::string_view chosenPath, bool answeredYes);
 
 }  // namespace quenlor

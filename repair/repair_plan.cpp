@@ -2,6 +2,7 @@
 
 #include "repair/repair_plan.h"
 
+#include "repair/data_file_check.h"
 #include "repair/plan_texts.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
@@ -42,6 +43,11 @@ void StubSwap(PlanLines& plan, const RepairPlanFacts& f, std::string_view stubSt
 // The secondary data files go aside with the primary, and each is copied where the primary is.
 void MoveSecondaries(PlanLines& plan, const RepairPlanFacts& f) {
     for (const FilePlace& secondary : f.secondaries) plan.Step(FileStep(kMoveSecondary, secondary.path, secondary.aside));
+}
+
+// The unfinished copies go just before the copies are made.
+void RemoveUnfinishedCopies(PlanLines& plan, const RepairPlanFacts& f) {
+    for (const std::string& path : f.unfinishedCopies) plan.Line("    " + RemoveUnfinishedCopy(path));
 }
 
 void CopySecondaries(PlanLines& plan, const RepairPlanFacts& f, bool parked) {
@@ -85,6 +91,7 @@ void Server2000Steps(PlanLines& plan, const RepairPlanFacts& f) {
     MoveSecondaries(plan, f);
     if (!f.copyPath.empty()) {
         plan.Step(FileStep(kCopyDataFile, f.parkedPath, f.copyPath));
+        RemoveUnfinishedCopies(plan, f);
         CopySecondaries(plan, f, true);
     }
     StubSwap(plan, f, kStub2000, BuildStub2000(f.databaseName, f.dataFilePath, f.stubSecondaries, true));
@@ -95,6 +102,7 @@ void LaterServerSteps(PlanLines& plan, const RepairPlanFacts& f) {
     const std::string& name = f.databaseName;
     if (!f.copyPath.empty()) {
         plan.Step(FileStep(kCopyDataFile, f.dataFilePath, f.copyPath));
+        RemoveUnfinishedCopies(plan, f);
         CopySecondaries(plan, f, false);
     }
     if (f.attachFirst) {
@@ -115,6 +123,7 @@ void InPlaceSteps(PlanLines& plan, const RepairPlanFacts& f) {
         plan.Step(kOfflineForCopy);
         plan.Statements({BuildSetOffline(f.databaseName)});
         plan.Step(FileStep(kCopyDataFile, f.dataFilePath, f.copyPath));
+        RemoveUnfinishedCopies(plan, f);
         CopySecondaries(plan, f, false);
     }
     if (f.server2000) {
@@ -124,18 +133,102 @@ void InPlaceSteps(PlanLines& plan, const RepairPlanFacts& f) {
     }
 }
 
+// A run cut short after the stub goes on from where it stopped: the copy, the stub's swap when the
+// data file is still parked, then the generation's own way from the log rebuild on.
+void FinishCutShortSteps(PlanLines& plan, const RepairPlanFacts& f) {
+    plan.Step(FinishCutShort(f.journalPath));
+    if (f.dataFileBack) {
+        InPlaceSteps(plan, f);
+        return;
+    }
+    if (!f.copyPath.empty()) {
+        plan.Step(FileStep(kCopyDataFile, f.parkedPath, f.copyPath));
+        RemoveUnfinishedCopies(plan, f);
+        CopySecondaries(plan, f, true);
+    }
+    plan.Step(kStubOffline);
+    plan.Statements({BuildSetOffline(f.databaseName)});
+    plan.Step(SwapBack(f.dataFilePath, f.logPath, f.parkedPath));
+    for (const FilePlace& secondary : f.secondaries) plan.Line("    " + SwapBackSecondary(secondary.path, secondary.aside));
+    if (f.server2000) {
+        Server2000Batches(plan, f);
+    } else {
+        EmergencyRepair(plan, f);
+    }
+}
+
+// Its undo: the database off the server, the files the server made at the run's paths deleted, and
+// every file the run moved back where it was.
+void UndoCutShortSteps(PlanLines& plan, const RepairPlanFacts& f) {
+    const std::string& name = f.databaseName;
+    plan.Step(UndoCutShort(f.journalPath));
+    if (f.updatesAllowed) {
+        plan.Step(kUpdatesOff);
+        plan.Statements({BuildUpdatesOff()});
+    }
+    plan.Step(kDetach);
+    plan.Statements({BuildSetOffline(name), BuildDetachDatabase(name)});
+    if (f.dataFileBack) {
+        plan.Step(DeleteServerFile(f.logPath));
+    } else {
+        plan.Step(SwapBack(f.dataFilePath, f.logPath, f.parkedPath));
+    }
+    for (const FilePlace& secondary : f.secondaries) plan.Line("    " + SwapBackSecondary(secondary.path, secondary.aside));
+    plan.Step(FileStep(kMoveBack, f.logBackupPath, f.logPath));
+    for (const FilePlace& log : f.otherLogs) plan.Step(FileStep(kMoveBack, log.aside, log.path));
+}
+
 }  // namespace
+
+RepairPlanFacts PlanFactsOf(const RunSetup& setup, std::string_view databaseName) {
+    const RunPaths& paths = setup.paths;
+    RepairPlanFacts facts{setup.procedure == Procedure::Server2000,
+                          AttachFirst(setup.header),
+                          setup.inPlace.has_value(),
+                          setup.inPlace ? setup.inPlace->state : std::string(),
+                          std::string(databaseName),
+                          paths.dataFile,
+                          paths.log,
+                          paths.parked,
+                          paths.copies.empty() ? std::string() : paths.copies.front().copy,
+                          paths.journal,
+                          paths.report};
+    facts.stubSecondaries = StubSecondariesOf(setup, databaseName);
+    facts.secondaries = paths.secondaries;
+    facts.otherLogs = paths.otherLogs;
+    facts.logBackupPath = paths.logBackup;
+    for (std::size_t i = 0; i < paths.copies.size(); ++i) {
+        if (i > 0) facts.secondaryCopyPaths.push_back(paths.copies[i].copy);
+        facts.unfinishedCopies.insert(facts.unfinishedCopies.end(), paths.copies[i].unfinished.begin(),
+                                      paths.copies[i].unfinished.end());
+    }
+    if (setup.cutShort) {
+        facts.cutShort = true;
+        facts.undo = setup.cutShort->undo;
+        facts.dataFileBack = setup.cutShort->dataFileBack;
+        facts.updatesAllowed = setup.procedure == Procedure::Server2000 && setup.cutShort->journal.Reached(BatchStepName(2));
+    }
+    return facts;
+}
 
 std::string BuildRepairPlan(const RepairPlanFacts& f) {
     PlanLines plan;
     plan.Line(Heading(f.databaseName, f.dataFilePath));
+    // An undo repairs nothing.
+    if (f.cutShort && f.undo) {
+        UndoCutShortSteps(plan, f);
+        plan.Step(kWriteReport + f.reportPath);
+        return plan.All();
+    }
     plan.Line(f.server2000 ? kServer2000 : kLaterServer);
-    if (f.inPlace) {
+    if (f.cutShort) {
+        FinishCutShortSteps(plan, f);
+    } else if (f.inPlace) {
         plan.Line(InPlace(f.inPlaceState, f.logPath));
         InPlaceSteps(plan, f);
     } else {
         plan.Step(Journal(f.journalPath));
-        plan.Step(FileStep(kMoveOldLogIfThere, f.logPath, f.logPath + "_bak"));
+        plan.Step(FileStep(kMoveOldLogIfThere, f.logPath, f.logBackupPath));
         for (const FilePlace& log : f.otherLogs) plan.Step(FileStep(kMoveOldLog, log.path, log.aside));
         if (f.server2000) {
             Server2000Steps(plan, f);

@@ -4,6 +4,7 @@
 // it moves and creates, the statements it sends in order, and the warning that the repair check
 // may delete data.
 
+#include "repair/preflight.h"
 #include "repair/repair_statements.h"
 #include "repair/run_paths.h"
 
@@ -33,7 +34,20 @@ struct RepairPlanFacts {
     std::vector<FilePlace> secondaries = {};
     std::vector<std::string> secondaryCopyPaths = {};
     std::vector<FilePlace> otherLogs = {};
+    std::string logBackupPath = {};  // where the old log goes aside
+    // The unfinished copies earlier runs left, deleted before the copies are made.
+    std::vector<std::string> unfinishedCopies = {};
+    // The run finishes one cut short after the server made its stub (its journal at journalPath):
+    // on from where it stopped, or undone; the data file is back under the stub's registration or
+    // still parked; catalogue updates were allowed by it (2000 generation).
+    bool cutShort = false;
+    bool undo = false;
+    bool dataFileBack = false;
+    bool updatesAllowed = false;
 };
+
+// The plan's facts as the run's setup holds them.
+RepairPlanFacts PlanFactsOf(const RunSetup& setup, std::string_view databaseName);
 
 // The plan as text, lines ended by "\n".
 std::string BuildRepairPlan(const RepairPlanFacts& facts);

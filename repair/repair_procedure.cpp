@@ -55,26 +55,25 @@ EndNotice Notice(EndNotice::Kind kind, std::string text) {
 
 }  // namespace
 
-RepairRun::RepairRun(const RunRequest& request, RunFront& front, Query& query, FileSystem& files,
+RepairRun::RepairRun(const RunRequest& request, RunFront& front, ReviewFront* review, Query& query, FileSystem& files,
                      const RunClock& clock)
     : request_(request),
       front_(front),
+      review_(review),
       files_(files),
       clock_(clock),
       steps_(query, report_, clock),
       copy_(files, front, clock, notice_, report_) {}
 
-RunOutcome RepairRun::Run() {
-    // Nothing chosen yet, or the file is gone: say so and change nothing.
-    if (!files_.Exists(request_.dataFilePath)) {
-        front_.RunEnded({RunOutcome::Untouched, {Notice(EndNotice::Kind::Information, std::string(kChooseFileFirst))}});
-        return RunOutcome::Untouched;
-    }
-    // A name with a separator would move the log paths out of the data file's folder.
-    if (Name().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
-        front_.RunEnded(
-            {RunOutcome::Untouched, {Notice(EndNotice::Kind::Information, std::string(kNameHoldsSeparator))}});
-        return RunOutcome::Untouched;
+RunEnd RepairRun::Run() {
+    // Nothing chosen yet, or the file is gone: say so and change nothing. A name with a separator
+    // would move the log paths out of the data file's folder.
+    const bool noFile = !files_.Exists(request_.dataFilePath);
+    if (noFile || Name().find_first_of(kNameForbiddenCharacters) != std::string::npos) {
+        const RunEnd end{RunOutcome::Untouched,
+                         {Notice(EndNotice::Kind::Information, std::string(noFile ? kChooseFileFirst : kNameHoldsSeparator))}};
+        front_.RunEnded(end);
+        return end;
     }
 
     front_.RunStarted();
@@ -84,7 +83,7 @@ RunOutcome RepairRun::Run() {
     report_.dataFilePath = request_.dataFilePath;
     report_.serverName = request_.serverName;
     report_.userName = request_.login;
-    Preflight preflight(request_, front_, steps_, files_, notice_, report_);
+    Preflight preflight(request_, front_, review_, steps_, files_, notice_, report_);
     try {
         if (std::optional<RunSetup> setup = preflight.Run()) {
             setup_ = std::move(*setup);
@@ -134,44 +133,25 @@ RunOutcome RepairRun::Run() {
     if (preflight.CopyRequired()) front_.RequireSafetyCopy(false);
     // A run that wrote its report explained its refusals there.
     if (outcome_ != RunOutcome::Proven && reportNote_.empty()) ExplainFailedSteps();
-    front_.RunEnded(End());
-    return outcome_;
+    const RunEnd end = End();
+    front_.RunEnded(end);
+    return end;
 }
 
-// What the run is about to do, for the user's yes; a no ends the run with nothing touched.
+// What the run is about to do, for the user's yes; a no ends the run with nothing touched. The
+// question about a run cut short was its yes: its plan is shown.
 bool RepairRun::ConfirmPlan() {
-    if (request_.plan == PlanReview::NotShown) return true;
-    // The question about the run cut short said what will be done, and was answered.
-    if (setup_.cutShort) {
-        if (request_.plan != PlanReview::ShownOnly) return true;
-        planShownOnly_ = true;
-        return false;
-    }
-    RepairPlanFacts facts{setup_.procedure == Procedure::Server2000,
-                          AttachFirst(setup_.header),
-                          setup_.inPlace.has_value(),
-                          setup_.inPlace ? setup_.inPlace->state : std::string(),
-                          Name(),
-                          Paths().dataFile,
-                          Paths().log,
-                          Paths().parked,
-                          setup_.safetyCopy ? SafetyCopyPathFor(Paths().dataFile, files_) : std::string(),
-                          Paths().journal,
-                          Paths().reportBase + ".txt"};
-    facts.stubSecondaries = StubSecondaries();
-    facts.secondaries = Paths().secondaries;
-    facts.otherLogs = Paths().otherLogs;
-    if (setup_.safetyCopy) {
-        for (const FilePlace& secondary : Paths().secondaries)
-            facts.secondaryCopyPaths.push_back(SafetyCopyPathFor(secondary.path, files_));
-    }
-    const std::string plan = BuildRepairPlan(facts);
+    if (!review_ || request_.plan == PlanReview::NotShown) return true;
+    const std::string plan = BuildRepairPlan(PlanFactsOf(setup_, Name()));
     switch (request_.plan) {
     case PlanReview::NotShown: return true;
-    case PlanReview::Confirmed: front_.ShowPlan(plan); return true;
-    case PlanReview::Asked: return front_.ConfirmPlan(plan);
+    case PlanReview::Confirmed: review_->ShowPlan(plan); return true;
+    case PlanReview::Asked:
+        if (!setup_.cutShort) return review_->ConfirmPlan(plan);
+        review_->ShowPlan(plan);
+        return true;
     case PlanReview::ShownOnly:
-        front_.ShowPlan(plan);
+        review_->ShowPlan(plan);
         planShownOnly_ = true;
         return false;
     }
@@ -199,18 +179,7 @@ std::vector<std::string> RepairRun::Batch(int number) const {
     return BuildBatch(number, Name(), Paths().dataFile, Paths().log);
 }
 
-std::vector<StubFile> RepairRun::StubSecondaries() const {
-    // Each keeps its recorded logical name, unless that would clash with the stub's own names.
-    std::vector<StubFile> stub;
-    const std::vector<DatabaseFile> secondaries = setup_.layout.Secondaries();
-    for (std::size_t i = 0; i < Paths().secondaries.size() && i < secondaries.size(); ++i) {
-        std::string name = secondaries[i].logicalName;
-        if (name.empty() || EqualIgnoringLetterCase(name, Name()) || EqualIgnoringLetterCase(name, Name() + "_log"))
-            name = Name() + "_" + std::to_string(secondaries[i].fileId);
-        stub.push_back({std::move(name), Paths().secondaries[i].path});
-    }
-    return stub;
-}
+std::vector<StubFile> RepairRun::StubSecondaries() const { return StubSecondariesOf(setup_, Name()); }
 
 std::vector<std::string> RepairRun::SecondaryPaths() const {
     std::vector<std::string> paths;
@@ -220,18 +189,20 @@ std::vector<std::string> RepairRun::SecondaryPaths() const {
 
 bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed) {
     StepRunner::Step step = steps_.Start(kStepCopy);
-    // Each secondary data file is copied from wherever the run has it now.
-    std::vector<std::pair<std::string, std::string>> secondaries;
+    // The copies go where the setup named them: the data file's first, then each secondary's, each
+    // copied from wherever the run has it now.
+    const std::vector<CopyPlace>& places = Paths().copies;
+    std::vector<std::pair<std::string, std::string>> sources = {{from, Paths().dataFile}};
     for (const FilePlace& secondary : Paths().secondaries)
-        secondaries.emplace_back(files_.Exists(secondary.aside) ? secondary.aside : secondary.path, secondary.path);
-    if (!secondaries.empty()) {
-        std::vector<std::pair<std::string, std::string>> all = {{from, Paths().dataFile}};
-        all.insert(all.end(), secondaries.begin(), secondaries.end());
-        if (!copy_.RoomForAll(all)) return false;
+        sources.emplace_back(files_.Exists(secondary.aside) ? secondary.aside : secondary.path, secondary.path);
+    if (places.size() != sources.size()) {
+        notice_.Tell(Join(failed, Paths().dataFile));
+        return false;
     }
-    if (!copy_.Make(from, Paths().dataFile, failed)) return false;
-    for (const auto& [source, dataFile] : secondaries) {
-        if (copy_.MakeOfSecondary(source, dataFile, failed)) continue;
+    if (sources.size() > 1 && !copy_.RoomForAll(sources)) return false;
+    if (!copy_.Make(from, places.front(), failed)) return false;
+    for (std::size_t i = 1; i < sources.size(); ++i) {
+        if (copy_.MakeOfSecondary(sources[i].first, places[i], failed)) continue;
         copy_.TellKept();  // the copies made so far are whole
         return false;
     }
@@ -550,7 +521,7 @@ void RepairRun::WriteReport() {
     }
     ReportCost();
     details_ = FormatReport(report_);
-    const std::string reportPath = FreeNumberedPath(Paths().reportBase, ".txt", files_);
+    const std::string& reportPath = Paths().report;
     reportSaved_ = !reportPath.empty() && files_.WriteNew(reportPath, details_);
     reportNote_ = Join(reportSaved_ ? kReportSaved : kReportNotSaved, reportPath);
     // The table of rows beside the report, for a spreadsheet.
@@ -609,9 +580,14 @@ RunEnd RepairRun::End() const {
 
 }  // namespace repair_run
 
-RunOutcome RunRepair(const RunRequest& request, RunFront& front, Query& query, FileSystem& files,
-                     const RunClock& clock) {
-    repair_run::RepairRun run(request, front, query, files, clock);
+RunEnd RunRepair(const RunRequest& request, RunFront& front, Query& query, FileSystem& files, const RunClock& clock) {
+    repair_run::RepairRun run(request, front, nullptr, query, files, clock);
+    return run.Run();
+}
+
+RunEnd RunRepair(const RunRequest& request, ReviewFront& front, Query& query, FileSystem& files,
+                 const RunClock& clock) {
+    repair_run::RepairRun run(request, front, &front, query, files, clock);
     return run.Run();
 }
 

@@ -37,9 +37,11 @@ struct StoppableCheck {
 
 class RepairRun {
 public:
-    RepairRun(const RunRequest& request, RunFront& front, Query& query, FileSystem& files, const RunClock& clock);
+    // review: the front that reviews the run, when it is one.
+    RepairRun(const RunRequest& request, RunFront& front, ReviewFront* review, Query& query, FileSystem& files,
+              const RunClock& clock);
 
-    RunOutcome Run();
+    RunEnd Run();
 
 private:
     bool ConfirmPlan();
@@ -118,6 +120,7 @@ private:
 
     const RunRequest& request_;
     RunFront& front_;
+    ReviewFront* review_;
     FileSystem& files_;
     const RunClock& clock_;
 

@@ -44,8 +44,10 @@ struct RunRequest {
     std::string login;
     SecretText password;
     bool safetyCopy = true;  // the user's wish; a file the server would upgrade makes it compulsory
+    // For a front that reviews the run (ReviewFront): what it does with the plan, and the questions
+    // answered yes before the run (a command line's options). A run without such a front shows no
+    // plan and asks every question.
     PlanReview plan = PlanReview::NotShown;
-    // The questions answered yes before the run (a command line's options); the others are asked.
     std::vector<Question> answeredYes;
     // How long the rows of the user tables may be counted before and after the repair check, each
     // time; zero: the catalogue's counts only.
@@ -79,7 +81,6 @@ struct RunEnd {
 // A data file the user chose, with what the choice derives from its path.
 struct DataFileChoice {
     std::string path;
-    std::string folder;        // the path up to and including its last separator
     std::string proposedName;  // the database name proposed for it
     std::string fileLine;      // what the file's first pages say it is; empty when it is not there
 };
@@ -99,12 +100,6 @@ public:
     virtual void RunStarted() = 0;
     // A question the request did not answer: true for the user's yes.
     virtual bool Ask(Question about, const std::string& text) = 0;
-    // A question the request answered yes in advance, for the front to say which answer was taken.
-    virtual void TakeAnswer(Question about, const std::string& text) = 0;
-    // The plan, when the request asks for it to be confirmed: true goes on.
-    virtual bool ConfirmPlan(const std::string& plan) = 0;
-    // The plan, when the request confirmed it in advance or asked only to see it.
-    virtual void ShowPlan(const std::string& plan) = 0;
     // The step the run is in, refreshed while the run waits for the server or the file system.
     virtual void ShowStatus(StatusText text) = 0;
     // The safety copy's progress as a percentage; no value ends it.
@@ -121,6 +116,19 @@ public:
     virtual void WithdrawStop() = 0;
     // The run is over (RunStarted may not have come): the status line goes, and the notices are shown.
     virtual void RunEnded(const RunEnd& end) = 0;
+};
+
+// A front that reviews a run before anything is touched (a command line): it is shown the plan or
+// asked to confirm it as the request says, and says which questions the request answered yes in
+// advance. A front that is not one (a window) takes the click that starts the run as the user's yes.
+class ReviewFront : public RunFront {
+public:
+    // A question the request answered yes in advance, for the front to say which answer was taken.
+    virtual void TakeAnswer(Question about, const std::string& text) = 0;
+    // The plan, when the request asks for it to be confirmed: true goes on.
+    virtual bool ConfirmPlan(const std::string& plan) = 0;
+    // The plan, when the request confirmed it in advance or asked only to see it.
+    virtual void ShowPlan(const std::string& plan) = 0;
 };
 
 }  // namespace quenlor

@@ -69,13 +69,29 @@ std::string FreeNumberedPath(std::string_view base, std::string_view suffix, con
 
 RunPaths PathsOfRun(std::string_view dataFilePath, std::string_view databaseName, const LocalTime& started,
                     const std::optional<std::string>& registeredLog) {
+    // The data file's folder, as the choice of the file derives it.
+    const std::string SourceDir = DeriveSourceNames(dataFilePath).SourceDir;
     RunPaths paths;
     paths.dataFile = std::string(dataFilePath);
-    paths.log = registeredLog ? *registeredLog : LogPathFor(DeriveSourceNames(dataFilePath).SourceDir, databaseName);
+    paths.log = registeredLog ? *registeredLog : LogPathFor(SourceDir, databaseName);
     paths.logBackup = paths.log + "_bak";
     paths.parked = ParkedPathFor(dataFilePath);
     paths.journal = JournalPathFor(dataFilePath);
-    paths.reportBase = Join(FolderOf(dataFilePath), ReportFileStem(databaseName, started));
+    paths.reportBase = Join(SourceDir, ReportFileStem(databaseName, started));
+    return paths;
+}
+
+RunPaths PathsOfCutShortRun(std::string_view dataFilePath, std::string_view databaseName, const RepairJournal& journal,
+                            const LocalTime& started) {
+    RunPaths paths;
+    paths.dataFile = std::string(dataFilePath);
+    paths.log = journal.logPath;
+    paths.logBackup = journal.logBackupPath;
+    paths.parked = journal.parkedPath;
+    paths.journal = JournalPathFor(dataFilePath);
+    paths.reportBase = Join(DeriveSourceNames(dataFilePath).SourceDir, ReportFileStem(databaseName, started));
+    paths.secondaries = journal.secondaries;
+    paths.otherLogs = journal.otherLogs;
     return paths;
 }
 

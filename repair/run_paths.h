@@ -1,7 +1,7 @@
 #pragma once
 
-// Every path of a repair run, worked out once from the data file, the database name and the run's
-// start, by pure functions.
+// Every path of a repair run, worked out once: from the data file, the database name and the run's
+// start by pure functions, and the free names from what the folder holds before anything is touched.
 
 #include "platform/file_system.h"
 #include "repair/run_clock.h"
@@ -12,6 +12,8 @@
 #include <vector>
 
 namespace quenlor {
+
+struct RepairJournal;
 
 // The folder part of a path, its last separator included.
 std::string_view FolderOf(std::string_view path);
@@ -40,6 +42,15 @@ struct FilePlace {
     bool operator==(const FilePlace&) const = default;
 };
 
+// Where the safety copy of one data file goes (empty: no name is free), and the unfinished copies
+// earlier runs left of it, which the run deletes before it copies.
+struct CopyPlace {
+    std::string dataFile;
+    std::string copy;
+    std::vector<std::string> unfinished = {};
+    bool operator==(const CopyPlace&) const = default;
+};
+
 struct RunPaths {
     std::string dataFile;
     std::string log;        // beside the data file, or where the server registered it (in place)
@@ -47,10 +58,13 @@ struct RunPaths {
     std::string parked;     // where the data file waits while the server builds its stub
     std::string journal;
     std::string reportBase;  // the report's path before its ".txt" (numbered when taken)
+    std::string report = {};  // the report's first free name; empty when every one is taken
     // The secondary data files, parked while the server builds its stub, and the old log files
     // other than the one beside the data file, moved aside.
     std::vector<FilePlace> secondaries = {};
     std::vector<FilePlace> otherLogs = {};
+    // The safety copies the run makes: none, or the data file's, then each secondary's in order.
+    std::vector<CopyPlace> copies = {};
 };
 
 // Where a secondary data file waits while the server builds its stub: ".ndf" replaced by ".ndf1"
@@ -66,5 +80,9 @@ void AddOtherFiles(RunPaths& paths, const std::vector<std::string>& secondaries,
 // the log's path as the server registered it, for a database repaired where the server keeps it.
 RunPaths PathsOfRun(std::string_view dataFilePath, std::string_view databaseName, const LocalTime& started,
                     const std::optional<std::string>& registeredLog = std::nullopt);
+
+// The paths of a run that finishes one cut short: its moves are where its journal says it put them.
+RunPaths PathsOfCutShortRun(std::string_view dataFilePath, std::string_view databaseName, const RepairJournal& journal,
+                            const LocalTime& started);
 
 }  // namespace quenlor

@@ -2,14 +2,13 @@
 
 #include "repair/safety_copy.h"
 
-#include <map>
-
 #include "repair/repair_texts.h"
 #include "repair/run_paths.h"
 #include "repair/status_texts.h"
 #include "repair/text_parts.h"
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 namespace quenlor {
@@ -22,23 +21,25 @@ std::string SafetyCopyBase(std::string_view dataFilePath) {
 
 }  // namespace
 
-std::string SafetyCopyPathFor(std::string_view dataFilePath, const FileSystem& files) {
+CopyPlace SafetyCopyPlaceFor(std::string_view dataFilePath, const FileSystem& files) {
+    CopyPlace place{std::string(dataFilePath), {}};
     for (int number = 1; number <= kLastPathNumber; ++number) {
         std::string path = NumberedPath(SafetyCopyBase(dataFilePath), number, "");
-        if (!files.Exists(path) && !files.Exists(UnfinishedCopyPathFor(path))) return path;
+        if (place.copy.empty() && !files.Exists(path)) place.copy = path;
+        std::string unfinished = UnfinishedCopyPathFor(path);
+        if (files.Exists(unfinished)) place.unfinished.push_back(std::move(unfinished));
     }
-    return {};
+    return place;
 }
 
 std::string UnfinishedCopyPathFor(std::string_view copyPath) {
     return Join(copyPath, ".partial");
 }
 
-std::vector<std::string> RemoveUnfinishedCopies(std::string_view dataFilePath, FileSystem& files) {
+std::vector<std::string> RemoveUnfinishedCopies(const std::vector<std::string>& unfinished, FileSystem& files) {
     std::vector<std::string> removed;
-    for (int number = 1; number <= kLastPathNumber; ++number) {
-        std::string path = UnfinishedCopyPathFor(NumberedPath(SafetyCopyBase(dataFilePath), number, ""));
-        if (files.Exists(path) && files.Delete(path)) removed.push_back(std::move(path));
+    for (const std::string& path : unfinished) {
+        if (files.Delete(path)) removed.push_back(path);
     }
     return removed;
 }
@@ -59,15 +60,23 @@ bool CopyDurably(FileSystem& files, const std::string& from, const std::string& 
     return true;
 }
 
-bool SafetyCopy::Make(const std::string& from, const std::string& dataFilePath, std::string_view failed) {
-    report_.unfinishedCopiesRemoved = RemoveUnfinishedCopies(dataFilePath, files_);
+bool SafetyCopy::Make(const std::string& from, const CopyPlace& place, std::string_view failed) {
+    if (!Copy(from, place, failed)) return false;
+    report_.safetyCopyPath = place.copy;
+    return true;
+}
+
+// An unfinished copy that cannot be deleted keeps its name taken: the copy meant for that name fails.
+bool SafetyCopy::Copy(const std::string& from, const CopyPlace& place, std::string_view failed) {
+    const std::vector<std::string> removed = RemoveUnfinishedCopies(place.unfinished, files_);
+    report_.unfinishedCopiesRemoved.insert(report_.unfinishedCopiesRemoved.end(), removed.begin(), removed.end());
     const std::optional<std::uint64_t> size = files_.FileSize(from);
-    const std::string copyPath = SafetyCopyPathFor(dataFilePath, files_);
+    const std::string& copyPath = place.copy;
     if (!size || copyPath.empty()) {
-        notice_.Tell(Join(failed, copyPath.empty() ? dataFilePath : copyPath));
+        notice_.Tell(Join(failed, copyPath.empty() ? place.dataFile : copyPath));
         return false;
     }
-    const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(dataFilePath)));
+    const std::optional<std::uint64_t> free = files_.FreeSpace(std::string(FolderOf(place.dataFile)));
     if (free && *free < *size) {
         notice_.Tell(RepairText::NotEnoughSpace(MegabytesNeeded(*size), MegabytesFree(*free)));
         return false;
@@ -87,7 +96,6 @@ bool SafetyCopy::Make(const std::string& from, const std::string& dataFilePath, 
         notice_.Tell(Join(failed, copyPath));
         return false;
     }
-    report_.safetyCopyPath = copyPath;
     return true;
 }
 
@@ -104,12 +112,10 @@ bool SafetyCopy::RoomForAll(const std::vector<std::pair<std::string, std::string
     return true;
 }
 
-bool SafetyCopy::MakeOfSecondary(const std::string& from, const std::string& dataFilePath, std::string_view failed) {
-    const std::string primaryCopy = report_.safetyCopyPath;
-    const bool made = Make(from, dataFilePath, failed);
-    if (made) report_.secondaryCopyPaths.push_back(report_.safetyCopyPath);
-    report_.safetyCopyPath = primaryCopy;
-    return made;
+bool SafetyCopy::MakeOfSecondary(const std::string& from, const CopyPlace& place, std::string_view failed) {
+    if (!Copy(from, place, failed)) return false;
+    report_.secondaryCopyPaths.push_back(place.copy);
+    return true;
 }
 
 void SafetyCopy::TellKept() {

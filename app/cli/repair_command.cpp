@@ -185,8 +185,8 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
                 watch.SetHandler(nullptr);
                 return EndWith(watch, kExitUsage);
             }
-            const RunOutcome outcome = RunRepair(request, front, *query, *files);
-            status = ExitStatusOf(outcome, front.PlanShownOnly());
+            const RunEnd end = RunRepair(request, front, *query, *files);
+            status = ExitStatusOf(end.outcome, end.planShownOnly);
         }
     } catch (const Exception& error) {
         // The run may have been anywhere: its journal says where the files are.

@@ -168,7 +168,6 @@ void TerminalFront::RunEnded(const RunEnd& end) {
     status_ = nullptr;
     shownText_.clear();
     progress_ = false;
-    planShownOnly_ = end.planShownOnly;
     const bool result = std::any_of(end.notices.begin(), end.notices.end(),
                                     [](const EndNotice& notice) { return notice.kind == EndNotice::Kind::Result; });
     for (const EndNotice& notice : end.notices) {
@@ -206,11 +205,6 @@ bool TerminalFront::StopRequested() {
         if (offer_ == offer && stop_) stop_();
     }
     return true;
-}
-
-bool TerminalFront::PlanShownOnly() const {
-    const std::lock_guard lock(mutex_);
-    return planShownOnly_;
 }
 
 void TerminalFront::Refresh() {

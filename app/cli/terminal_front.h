@@ -36,7 +36,7 @@ struct TerminalOutput {
 // not answered by an option is no. Thread-safe: the run calls it from the main thread, the
 // termination watch from its own, and between RunStarted and RunEnded a thread of its own
 // refreshes the status line every second.
-class TerminalFront : public RunFront {
+class TerminalFront : public ReviewFront {
 public:
     // heldDescriptor becomes readable once a termination signal is held: a question waiting for
     // its answer then takes no.
@@ -76,8 +76,6 @@ public:
     // otherwise: the signal is to be held.
     bool StopRequested();
 
-    // Whether the last run ended with its plan shown and nothing else done (a dry run).
-    bool PlanShownOnly() const;
 
     // The status line again for the clock's time, as the refresher does every second.
     void Refresh();
@@ -99,7 +97,6 @@ private:
     const FrontClock& clock_;
 
     mutable std::mutex mutex_;  // everything below but the stop offer
-    bool planShownOnly_ = false;
     StatusText status_;
     FrontClock::TimePoint statusSince_{};
     std::string shownText_;           // the status text written last

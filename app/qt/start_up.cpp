@@ -60,8 +60,6 @@ int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow, 
 
     Form1 = nullptr;
     window.reset();
-    SourceDir.clear();
-    SourceBaseName.clear();
     if (endingSignal) *endingSignal = received;
     return exitCode;
 }

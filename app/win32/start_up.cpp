@@ -52,8 +52,6 @@ int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) 
 
     Form1 = nullptr;
     window.reset();
-    SourceDir.clear();
-    SourceBaseName.clear();
     return exitCode;
 }
 

@@ -18,6 +18,9 @@ QUENLOR_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest freetds-bin tshark fonts-liberation fonts-dejavu-core
   dpkg-dev file desktop-file-utils
 )
+# The fuzz targets (fuzz/run, which the tests run briefly): Debian's clang and its libFuzzer.
+QUENLOR_FUZZ_PACKAGES=(cmake make clang libclang-rt-dev)
+QUENLOR_TEST_PACKAGES+=(clang libclang-rt-dev)
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
 command -v npm >/dev/null 2>&1 || QUENLOR_TEST_PACKAGES+=(nodejs npm)
 # The Debian package: CPack reads the programs' libraries with dpkg-shlibdeps and file.

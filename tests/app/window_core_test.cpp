@@ -67,10 +67,6 @@ private:
 
 class WindowCore : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SourceDir.clear();
-        SourceBaseName.clear();
-    }
     ManualFrontClock clock;
     RecordingWindow window{clock};
 };
@@ -191,20 +187,18 @@ TEST_F(WindowCore, ARunThatReturnedWithoutItsEndLeavesTheWindowIdle) {
     EXPECT_TRUE(window.boxEnabled);
 }
 
-// The questions, the plan and what is told go to the window's own dialogs; a chosen file fills the
-// fields and names SourceDir and SourceBaseName.
-TEST_F(WindowCore, QuestionsPlansAndTextsGoToTheDialogsAndAChoiceToTheFields) {
+// The questions and what is told go to the window's own dialogs; a chosen file fills the fields.
+// The click that starts a run is the user's yes: the window's request shows no plan and answers no
+// question in advance.
+TEST_F(WindowCore, QuestionsAndTextsGoToTheDialogsAndAChoiceToTheFields) {
     window.answer = true;
     EXPECT_TRUE(window.Ask(Question::UpgradeFile, "升级？"));
-    EXPECT_TRUE(window.ConfirmPlan("计划"));
-    window.TakeAnswer(Question::ContinueInPlace, "就地修复？");
-    window.ShowPlan("计划");
     window.Tell("文件已放回");
-    window.FileChosen({"/data/sales_Data.mdf", "/data/", "sales", ""});
-    EXPECT_THAT(window.done, ElementsAre("ask 升级？", "ask 计划", "information 就地修复？", "information 计划",
-                                         "information 文件已放回", "choice /data/sales_Data.mdf"));
-    EXPECT_EQ(SourceDir, "/data/");
-    EXPECT_EQ(SourceBaseName, "sales");
+    window.FileChosen({"/data/sales_Data.mdf", "sales", ""});
+    EXPECT_THAT(window.done, ElementsAre("ask 升级？", "information 文件已放回", "choice /data/sales_Data.mdf"));
+    const RunRequest request = window.Request("/data/sales_Data.mdf");
+    EXPECT_EQ(request.plan, PlanReview::NotShown);
+    EXPECT_TRUE(request.answeredYes.empty());
 }
 
 // Every parent comes before its children; names are unique; the tab stops are numbered 1 to 7 in

@@ -208,11 +208,7 @@ TEST(TerminalFront, StepsGoToErrorsTheEndsNoticesWhereItsOutcomeGoes) {
         h.front->RunEnded(row.end);
         EXPECT_EQ(h.errors.Text(), row.errors);
         EXPECT_EQ(h.output.Text(), row.output);
-        EXPECT_FALSE(h.front->PlanShownOnly());
     }
-    Harness h(false);
-    h.front->RunEnded({RunOutcome::Untouched, {}, true});
-    EXPECT_TRUE(h.front->PlanShownOnly());
 }
 
 // A step is a line when it starts and again every 10 s with its time; the copy's progress moves its
@@ -239,8 +235,8 @@ TEST(TerminalFront, TheStatusIsALineEveryTenSecondsAndTheCopysProgressOneStep) {
 TEST(TerminalFront, ARequiredCopyIsSaidAgainstNoCopyAndTheChosenFilesLineIsSaid) {
     for (const bool wished : {true, false}) {
         Harness h(false, {wished, PlanReview::Asked});
-        h.front->FileChosen({"/d/sales_Data.mdf", "/d/", "sales", "数据文件：SQL Server 2019"});
-        h.front->FileChosen({"/d/none.mdf", "/d/", "none", ""});
+        h.front->FileChosen({"/d/sales_Data.mdf", "sales", "数据文件：SQL Server 2019"});
+        h.front->FileChosen({"/d/none.mdf", "none", ""});
         h.front->RequireSafetyCopy(true);
         h.front->RequireSafetyCopy(false);
         EXPECT_EQ(h.errors.Text(), wished ? "数据文件：SQL Server 2019\n"

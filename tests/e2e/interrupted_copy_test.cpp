@@ -68,9 +68,6 @@ public:
         shown.push_back("ask: " + text);
         return true;
     }
-    void TakeAnswer(Question, const std::string& text) override { shown.push_back("taken: " + text); }
-    bool ConfirmPlan(const std::string&) override { return true; }
-    void ShowPlan(const std::string&) override {}
     void ShowStatus(StatusText) override {}
     void ShowProgress(std::optional<int>) override {}
     void Tell(const std::string& text) override { shown.push_back("info: " + text); }

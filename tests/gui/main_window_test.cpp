@@ -104,8 +104,6 @@ private slots:
         ErrorDisplay::testHook().setAnswering(true);
         InformationDialog::testHook().setAnswering(true);
         OpenFileDialog::testHook() = {};
-        SourceDir.clear();
-        SourceBaseName.clear();
     }
 
     void cleanup() {
@@ -633,7 +631,7 @@ private slots:
         QCOMPARE(request.databaseName, std::string("销售"));
         QVERIFY(request.plan == PlanReview::NotShown);
         QVERIFY(request.answeredYes.empty());
-        front.FileChosen({"/data/x.mdf", "/data/", "x", "数据文件"});
+        front.FileChosen({"/data/x.mdf", "x", "数据文件"});
         QCOMPARE(form->Edit1->text(), QStringLiteral("/data/x.mdf"));
         QCOMPARE(form->db_name->text(), QStringLiteral("x"));
         QCOMPARE(form->FileLine->text(), QStringLiteral("数据文件"));
@@ -651,20 +649,18 @@ private slots:
 
     void button1ClickFillsTheFields_data() {
         QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("sourceDir");
         QTest::addColumn<QString>("baseName");
-        QTest::newRow("underscore") << "/data/sales_Data.MDF" << "/data/" << "sales";
-        QTest::newRow("dot") << "/data/sales.mdf" << "/data/" << "sales";
-        QTest::newRow("underscore after a dot") << "/data/my.shop_Data.mdf" << "/data/" << "my.shop";
-        QTest::newRow("no name follows") << "/data/stock" << "/data/" << "";
-        QTest::newRow("Chinese") << "/数据/销售_Data.mdf" << "/数据/" << "销售";
-        QTest::newRow("backslash is no separator") << "/srv/a\\b_Data.mdf" << "/srv/" << "a\\b";
-        QTest::newRow("long path") << "/" + QString(300, 'd') + "/x_Data.mdf" << "/" + QString(300, 'd') + "/" << "x";
+        QTest::newRow("underscore") << "/data/sales_Data.MDF" << "sales";
+        QTest::newRow("dot") << "/data/sales.mdf" << "sales";
+        QTest::newRow("underscore after a dot") << "/data/my.shop_Data.mdf" << "my.shop";
+        QTest::newRow("no name follows") << "/data/stock" << "";
+        QTest::newRow("Chinese") << "/数据/销售_Data.mdf" << "销售";
+        QTest::newRow("backslash is no separator") << "/srv/a\\b_Data.mdf" << "a\\b";
+        QTest::newRow("long path") << "/" + QString(300, 'd') + "/x_Data.mdf" << "x";
     }
 
     void button1ClickFillsTheFields() {
         QFETCH(QString, path);
-        QFETCH(QString, sourceDir);
         QFETCH(QString, baseName);
         showForm();
         form->db_name->setText("typed");
@@ -672,8 +668,6 @@ private slots:
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         QCOMPARE(form->Edit1->text(), path);
         QCOMPARE(form->db_name->text(), baseName);
-        QCOMPARE(QString::fromStdString(SourceDir), sourceDir);
-        QCOMPARE(QString::fromStdString(SourceBaseName), baseName);
         QCOMPARE(form->OpenDialogFile->FileName(), path.toStdString());
         QVERIFY(errorsShown().empty());
         QVERIFY(InformationDialog::testHook().texts().empty());
@@ -689,7 +683,6 @@ private slots:
 
         QCOMPARE(form->Edit1->text(), QStringLiteral("/data/sales_Data.mdf"));
         QCOMPARE(form->db_name->text(), QStringLiteral("sales_restored"));
-        QCOMPARE(SourceDir, std::string("/data/"));
         QCOMPARE(form->OpenDialogFile->FileName(), std::string("/data/sales_Data.mdf"));
         QCOMPARE(OpenFileDialog::testHook().offeredFileNames,
                  std::vector<std::string>({"", "/data/sales_Data.mdf"}));

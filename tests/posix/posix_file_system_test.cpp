@@ -198,9 +198,10 @@ TEST_F(PosixFileSystemTest, KilledCopyLeavesNothingUnderTheTrustedName) {
     EXPECT_FALSE(fs::exists(copy));
     ASSERT_TRUE(fs::exists(copy + ".partial"));
 
-    EXPECT_EQ(RemoveUnfinishedCopies(from, files), std::vector<std::string>{copy + ".partial"});
+    const CopyPlace place = SafetyCopyPlaceFor(from, files);
+    EXPECT_EQ(place.copy, copy);
+    EXPECT_EQ(RemoveUnfinishedCopies(place.unfinished, files), std::vector<std::string>{copy + ".partial"});
     EXPECT_FALSE(fs::exists(copy + ".partial"));
-    EXPECT_EQ(SafetyCopyPathFor(from, files), copy);
     ASSERT_TRUE(CopyDurably(files, from, copy, [](std::uint64_t, std::uint64_t) {}));
     EXPECT_TRUE(SameContent(from, copy));
 }

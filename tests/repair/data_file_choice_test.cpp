@@ -19,26 +19,25 @@ protected:
     FakeFiles files;
 };
 
-TEST_F(DataFileChoiceTest, APathGivesItsFolderAndTheProposedName) {
+TEST_F(DataFileChoiceTest, APathGivesTheProposedName) {
     struct Case {
-        std::string path, folder, baseName;
+        std::string path, baseName;
     };
     const Case cases[] = {
-        {"/data/sales_Data.MDF", "/data/", "sales"},
-        {"/data/my.shop_Data.mdf", "/data/", "my.shop"},
-        {"/data/sales.mdf", "/data/", "sales"},
-        {"/data/stock", "/data/", ""},
-        {"/srv/x.y/z", "/srv/x.y/", ""},
-        {"/data/", "/data/", ""},
-        {"/数据/销售_Data.mdf", "/数据/", "销售"},
-        {"D:\\data\\web_Data.mdf", "", "D:\\data\\web"},
+        {"/data/sales_Data.MDF", "sales"},
+        {"/data/my.shop_Data.mdf", "my.shop"},
+        {"/data/sales.mdf", "sales"},
+        {"/data/stock", ""},
+        {"/srv/x.y/z", ""},
+        {"/data/", ""},
+        {"/数据/销售_Data.mdf", "销售"},
+        {"D:\\data\\web_Data.mdf", "D:\\data\\web"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         window.databaseName = "typed over";
         const DataFileChoice choice = ChooseDataFile(window, files, c.path, true);
         EXPECT_EQ(choice.path, c.path);
-        EXPECT_EQ(choice.folder, c.folder);
         EXPECT_EQ(choice.proposedName, c.baseName);
         EXPECT_EQ(window.fileName, c.path);
         EXPECT_EQ(window.databaseName, c.baseName);

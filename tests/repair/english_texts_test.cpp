@@ -27,6 +27,7 @@ RepairPlanFacts PlanFacts(bool server2000, bool attachFirst, bool copy, bool inP
     f.databaseName = "sales";
     f.dataFilePath = "/data/sales_Data.MDF";
     f.logPath = "/data/sales_log.ldf";
+    f.logBackupPath = "/data/sales_log.ldf_bak";
     f.parkedPath = "/data/sales_Data.mdf1";
     f.copyPath = copy ? "/data/sales_Data.MDF.before-repair" : "";
     f.journalPath = "/data/sales_Data.MDF.repair-journal";

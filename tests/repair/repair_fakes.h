@@ -25,7 +25,7 @@ namespace quenlor {
 
 // A front that records what the run tells it as a window shows it: Button2's caption and state,
 // the dialogs in order, the status lines. Its fields are the request a window would capture.
-class FakeWindow : public RunFront {
+class FakeWindow : public ReviewFront {
 public:
     std::string server = "127.0.0.1,1433", user = "sa", password = "pw", databaseName = "sales", fileName;
     bool safetyCopy = false;
@@ -226,12 +226,15 @@ public:
         return true;
     }
     std::set<std::string> unwritable;  // WriteNew fails for these paths
+    std::vector<std::string> writtenTo;  // each path written or appended to, in order
     bool WriteNew(const std::string& path, const std::string& content) override {
+        writtenTo.push_back(path);
         if (files.count(path) || written.count(path) || unwritable.count(path)) return false;
         written[path] = content;
         return true;
     }
     bool AppendDurably(const std::string& path, const std::string& text) override {
+        writtenTo.push_back(path);
         if (unwritable.count(path)) return false;
         for (auto* place : {&files, &written}) {
             if (place->count(path)) {

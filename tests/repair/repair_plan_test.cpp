@@ -15,7 +15,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 RepairPlanFacts Facts(bool server2000, bool attachFirst, bool copy) {
-    return {server2000,
+    RepairPlanFacts facts{server2000,
             attachFirst,
             false,
             "",
@@ -26,6 +26,8 @@ RepairPlanFacts Facts(bool server2000, bool attachFirst, bool copy) {
             copy ? "/data/sales_Data.MDF.before-repair" : "",
             "/data/sales_Data.MDF.repair-journal",
             "/data/sales_repair_20261215-103005.txt"};
+    facts.logBackupPath = "/data/sales_log.ldf_bak";
+    return facts;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

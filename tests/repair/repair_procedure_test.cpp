@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <functional>
 #include <optional>
@@ -880,8 +881,8 @@ TEST_F(RepairProcedure, ALogRebuildNoRepairGetsPastSkipsToTheResetAndPutsTheFile
 // the run silently with nothing touched.
 TEST_F(RepairProcedure, ThePlanComesAfterTheChecksAndANoTouchesNothing) {
     window.planConfirmed = false;
-    const RunOutcome outcome = RunRepair(window.Request(), window, query, files, clock);
-    EXPECT_EQ(outcome, RunOutcome::Untouched);
+    const RunEnd end = RunRepair(window.Request(), window, query, files, clock);
+    EXPECT_EQ(end.outcome, RunOutcome::Untouched);
     ASSERT_EQ(window.plans.size(), 1u);
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr(data + " → " + parked));
     EXPECT_THAT(window.plans[0], ::testing::HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
@@ -919,7 +920,7 @@ TEST_F(RepairProcedure, TheOutcomeSaysWhetherTheFinalChecksProvedTheRepair) {
         SCOPED_TRACE(c.name);
         Reset();
         c.arrange(window, query);
-        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock), c.outcome);
+        EXPECT_EQ(RunRepair(window.Request(), window, query, files, clock).outcome, c.outcome);
     }
 }
 
@@ -1140,6 +1141,98 @@ TEST_F(RepairProcedure, ARunCutShortIsFinishedOnlyOnTheDatabaseItMade) {
         EXPECT_EQ(window.shown, std::vector<std::string>{Info(c.told)});
         EXPECT_EQ(query.executed, (std::vector<std::string>{"version+row", "users+list"}));
         EXPECT_EQ(files.files, before);
+    }
+}
+
+// The plan the user confirms is the run: from one setup, in the worlds where the names the run takes
+// depend on what the folder holds (an unfinished copy of an earlier run, the report's name taken), a
+// database of several files, and a run cut short finished or undone, every path the run touches is
+// one the plan names. A copy's unfinished name, the journal's temporary name and the table of rows
+// beside the report are named by the copy, the journal and the report they belong to.
+TEST_F(RepairProcedure, EveryPathTheRunTouchesIsOneThePlanNamed) {
+    const std::string copy = data + ".before-repair";
+    const std::string report = "/data/sales_repair_20261215-090507.txt";
+    const std::string second = "/data/sales_2.ndf", otherLog = "/logs/sales_log2.ldf";
+    const std::string secondary = testing::DataFileBytes({.kind = DataFileKind::SecondaryData});
+    RepairJournal journal{data, parked, log, logBackup, "sales", "127.0.0.1,1433", "2026-12-15 09:00:00"};
+    journal.steps = {{"09:00:00", std::string(kStepMoves)}, {"09:00:01", std::string(kStepStub)}};
+    const auto cutShort = [&](Question answer) {
+        return [this, &journal, answer] {
+            files.files = {{parked, realData}, {data, "stub"}, {log, "stub log"}, {logBackup, "old log"}};
+            files.files[JournalPathFor(data)] = FormatJournal(journal);
+            query.reads["row"] = {"sales"};
+            query.reads["users"] = FileRows({{"master", "/sys/master.mdf", "1"}, {"sales", data, "1"}, {"sales", log, "2"}});
+            window.answeredYes = {answer};
+        };
+    };
+    const auto severalFiles = [&](std::string version, int fileVersion) {
+        return [this, &second, &otherLog, &secondary, version, fileVersion] {
+            files.files = {{data, testing::DataFileBytes({.version = fileVersion, .createVersion = fileVersion,
+                                                            .cleanlyShutDown = false})},
+                             {log, "old log"}, {second, secondary}, {otherLog, "old log 2"},
+                             {second + ".before-repair.partial", "half"}};
+            query.version = version;
+            query.stubSecondaries = {second};
+            query.primaryList = {{"2", "1", "sales", data}, {"66", "2", "sales_log", log},
+                                   {"2", "3", "sales_2", second}, {"66", "4", "sales_log2", otherLog}};
+        };
+    };
+    struct World {
+        std::string what;
+        std::function<void()> arrange;
+        std::vector<std::string> named;  // the names the folder decides, as the plan must give them
+    };
+    const World worlds[] = {
+        {"an unfinished copy", [&] { files.files[copy + ".partial"] = "half"; },
+         {" → " + copy + "\n", copy + ".partial", report}},
+        {"the report's name taken", [&] { files.files[report] = "earlier"; },
+         {"/data/sales_repair_20261215-090507-2.txt"}},
+        {"several files, 2000", severalFiles("8.00.2039", 539), {second + ".before-repair\n", otherLog + "_bak"}},
+        {"several files, 2019", severalFiles("15.0.2000.5", 904), {second + ".before-repair\n", otherLog + "_bak"}},
+        {"a run cut short, finished", cutShort(Question::FinishCutShortRun), {parked + " → " + copy}},
+        {"a run cut short, undone", cutShort(Question::UndoCutShortRun), {logBackup + " → " + log}},
+    };
+    for (const World& w : worlds) {
+        SCOPED_TRACE(w.what);
+        Reset();
+        window.safetyCopy = true;
+        window.plan = PlanReview::Confirmed;
+        w.arrange();
+        Run();
+        ASSERT_EQ(window.plans.size(), 1u);
+        const std::string& plan = window.plans[0];
+        ASSERT_EQ(window.results.size(), 1u) << window.shown.back();
+        for (const std::string& name : w.named) EXPECT_THAT(plan, ::testing::HasSubstr(name)) << plan;
+
+        // A path is named when the plan holds it whole, not as the start of a longer name.
+        const auto named = [&plan](const std::string& path) {
+            for (std::size_t at = plan.find(path); at != std::string::npos; at = plan.find(path, at + 1)) {
+                const std::size_t end = at + path.size();
+                if (end == plan.size() || (std::string_view("._-").find(plan[end]) == std::string_view::npos &&
+                                           !std::isalnum(static_cast<unsigned char>(plan[end]))))
+                    return true;
+            }
+            return false;
+        };
+        const auto namedWithin = [&](const std::string& path) {
+            if (named(path)) return true;
+            for (const std::string_view suffix : {".partial", ".new"}) {
+                if (path.ends_with(suffix) && named(path.substr(0, path.size() - suffix.size()))) return true;
+            }
+            return path.ends_with(".csv") && named(path.substr(0, path.size() - 4) + ".txt");
+        };
+        std::vector<std::string> touched = files.writtenTo;
+        for (const std::string& operation : files.operations) {
+            if (operation.starts_with("execute ")) continue;
+            const std::string paths = operation.substr(operation.find(' ') + 1);
+            const std::size_t arrow = paths.find(" > ");
+            touched.push_back(paths.substr(0, arrow));
+            if (arrow != std::string::npos) touched.push_back(paths.substr(arrow + 3));
+        }
+        for (const std::string& path : touched) {
+            if (path.ends_with(kPathSeparator)) continue;  // a folder, flushed after a rename in it
+            EXPECT_TRUE(namedWithin(path)) << path << " is not in the plan:\n" << plan;
+        }
     }
 }
 
@@ -1391,18 +1484,20 @@ TEST_F(SafetyCopy, AMoveThatCannotBeFlushedStopsTheRun) {
 }
 
 // What a run stopped in the middle of its copy left under the unfinished name of one of this
-// data file's copy names is removed and named in the report; its number is free again.
+// data file's copy names is removed and named in the report; its number is free again. The copy
+// takes the name the plan gave it: when the unfinished copy under that name cannot be removed, the
+// copy stops the run with the files put back.
 TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
     struct Case {
         std::string what;
         std::set<std::string> undeletable;
-        std::string newCopy;
+        std::string newCopy;  // empty: the copy stops the run
         std::vector<std::string> removed;
     };
     const std::string other = "/data/other.mdf.before-repair.partial";
     const std::vector<Case> cases = {
         {"all removed", {}, copy, {copy + ".partial", copy + "-3.partial"}},
-        {"one stays", {copy + ".partial"}, copy + "-3", {copy + "-3.partial"}},
+        {"the one under the copy's name stays", {copy + ".partial"}, "", {copy + "-3.partial"}},
     };
     for (const Case& c : cases) {
         Reset();
@@ -1413,13 +1508,22 @@ TEST_F(SafetyCopy, UnfinishedCopiesOfEarlierRunsAreRemovedAndReported) {
         files.files[copy + ".partial.old"] = "not of this naming";
         files.files[other] = "another data file's";
         files.undeletable = c.undeletable;
+        window.plan = PlanReview::Confirmed;
         Run();
-        EXPECT_EQ(files.files[c.newCopy], realData) << c.what;
+        ASSERT_EQ(window.plans.size(), 1u) << c.what;
+        EXPECT_THAT(window.plans[0], ::testing::HasSubstr(" → " + copy + "\n")) << c.what;
         EXPECT_EQ(files.files[copy + "-2"], "second") << c.what;
         EXPECT_EQ(files.files.count(copy + ".partial"), c.undeletable.size()) << c.what;
         EXPECT_FALSE(files.Exists(copy + "-3.partial")) << c.what;
         for (const std::string& kept : {copy + "-x.partial", copy + ".partial.old", other})
             EXPECT_TRUE(files.Exists(kept)) << c.what << kept;
+        if (c.newCopy.empty()) {
+            EXPECT_EQ(window.shown, std::vector<std::string>{"error: " + std::string(kCopyFailed) + copy}) << c.what;
+            EXPECT_EQ(files.files.at(data), realData) << c.what;
+            EXPECT_FALSE(files.Exists(copy)) << c.what;
+            continue;
+        }
+        EXPECT_EQ(files.files[c.newCopy], realData) << c.what;
         ASSERT_EQ(window.results.size(), 1u) << c.what;
         std::string lines;
         for (const std::string& path : c.removed) lines += "已删除上次未完成的数据文件副本：" + path + "\n";

@@ -113,8 +113,6 @@ protected:
         OpenFileDialog::testHook() = {};
         InformationDialog::testHook().setAnswering(true);
         ErrorDisplay::testHook().setAnswering(true);
-        SourceDir.clear();
-        SourceBaseName.clear();
         FormParts parts;
         auto query = std::make_unique<UnreachableQuery>();
         query_ = query.get();
@@ -356,7 +354,6 @@ TEST_F(MainWindowTest, Button1PutsThePathInEdit1AndProposesTheName) {
     SendMessageW(form->Button1, BM_CLICK, 0, 0);
     EXPECT_EQ(Text(form->Edit1), R"(D:\data\sales_Data.MDF)");
     EXPECT_EQ(Text(form->db_name), "sales");
-    EXPECT_EQ(SourceDir, R"(D:\data\)");
 
     SetWindowTextW(form->db_name, L"edited");
     OpenFileDialog::setNextCancel();
@@ -578,8 +575,7 @@ TEST(StartUp, WithoutASqlServerDriverTheRealClientStopsTheProgramWithMicrosoftsT
     ApplicationErrorTestHook().setAnswering(false);
 }
 
-TEST(StartUp, ClosingTheWindowEndsTheLoopAndClearsTheChoice) {
-    SourceDir = R"(D:\data\)";
+TEST(StartUp, ClosingTheWindowEndsTheLoop) {
     const int exitCode = RunMainWindow([] {
         FormParts parts;
         parts.query = std::make_unique<UnreachableQuery>();
@@ -589,7 +585,6 @@ TEST(StartUp, ClosingTheWindowEndsTheLoopAndClearsTheChoice) {
     });
     EXPECT_EQ(exitCode, 0);
     EXPECT_EQ(Form1, nullptr);
-    EXPECT_TRUE(SourceDir.empty());
 }
 
 }  // namespace

@@ -162,8 +162,10 @@ TEST_F(Win32FileSystemTest, DurableCopyLandsUnderItsNameWithNothingUnfinishedLef
 
     // What a stopped run left under an unfinished name goes, and its number is free again.
     Write("销售_Data.mdf.before-repair-2.partial", "half");
-    EXPECT_EQ(RemoveUnfinishedCopies(source, files), std::vector<std::string>{copy + "-2.partial"});
-    EXPECT_EQ(SafetyCopyPathFor(source, files), copy + "-2");
+    const CopyPlace place = SafetyCopyPlaceFor(source, files);
+    EXPECT_EQ(place.copy, copy + "-2");
+    EXPECT_EQ(RemoveUnfinishedCopies(place.unfinished, files), std::vector<std::string>{copy + "-2.partial"});
+    EXPECT_FALSE(files.Exists(copy + "-2.partial"));
 }
 
 TEST_F(Win32FileSystemTest, ReadsTextAndNamesTheFilesOfAFolder) {

@@ -53,6 +53,26 @@ inline constexpr std::string_view kStub = "Create the stub database:";
 inline constexpr std::string_view kAttach = "Attach the database and rebuild the log (no data is deleted):";
 inline constexpr std::string_view kIfAttachRefused = "If the server refuses the attach, repair in emergency mode instead:";
 inline constexpr std::string_view kOfflineForCopy = "Take the database offline to copy the data file:";
+inline std::string RemoveUnfinishedCopy(std::string_view path) {
+    return "Delete the unfinished copy an earlier run left: " + std::string(path);
+}
+inline std::string FinishCutShort(std::string_view journal) {
+    return "Finish the interrupted repair from where it stopped, as its journal records it: " + std::string(journal) +
+           " (deleted when the run ends)";
+}
+inline std::string UndoCutShort(std::string_view journal) {
+    return "Undo the interrupted repair, as its journal records it: " + std::string(journal) +
+           " (deleted when the run ends)";
+}
+inline constexpr std::string_view kStubOffline = "Take the stub database offline:";
+inline constexpr std::string_view kUpdatesOff = "Forbid updates of the system catalogue again:";
+inline constexpr std::string_view kDetach =
+    "Take the database off the server (offline, then detached; never dropped):";
+inline std::string DeleteServerFile(std::string_view path) {
+    return "Delete the log file the server created: " + std::string(path);
+}
+inline constexpr std::string_view kMoveBack = "Move the file back";
+inline constexpr std::string_view kWriteReport = "Write the run report: ";
 inline constexpr std::string_view kCheckAndReport = "Check the result of the repair and write the run report: ";
 inline constexpr std::string_view kNoCopy = "The data file is not copied.";
 inline constexpr std::string_view kDataLossWarning =

@@ -46,6 +46,21 @@ inline constexpr std::string_view kStub = "创建占位数据库：";
 inline constexpr std::string_view kAttach = "附加数据库并重建日志（不删除数据）：";
 inline constexpr std::string_view kIfAttachRefused = "服务器拒绝附加时，改为紧急模式修复：";
 inline constexpr std::string_view kOfflineForCopy = "使数据库脱机以复制数据文件：";
+inline std::string RemoveUnfinishedCopy(std::string_view path) {
+    return "删除上次运行未完成的数据文件副本：" + std::string(path);
+}
+inline std::string FinishCutShort(std::string_view journal) {
+    return "按修复记录从中断处完成被中断的修复：" + std::string(journal) + "（运行结束时删除）";
+}
+inline std::string UndoCutShort(std::string_view journal) {
+    return "按修复记录撤销被中断的修复：" + std::string(journal) + "（运行结束时删除）";
+}
+inline constexpr std::string_view kStubOffline = "使占位数据库脱机：";
+inline constexpr std::string_view kUpdatesOff = "重新禁止更新系统目录：";
+inline constexpr std::string_view kDetach = "使数据库脱离服务器（先脱机，再分离；从不删除数据库）：";
+inline std::string DeleteServerFile(std::string_view path) { return "删除服务器创建的日志文件：" + std::string(path); }
+inline constexpr std::string_view kMoveBack = "移回文件";
+inline constexpr std::string_view kWriteReport = "写入运行报告：";
 inline constexpr std::string_view kCheckAndReport = "检查修复结果，写入运行报告：";
 inline constexpr std::string_view kNoCopy = "不复制数据文件。";
 inline constexpr std::string_view kDataLossWarning =
