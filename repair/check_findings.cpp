@@ -109,6 +109,12 @@ int CheckFindings::Fixed() const {
 
 int CheckFindings::Left() const { return std::max(Found() - Fixed(), std::min(unrepairedLines, Found())); }
 
+bool CheckFindings::CutOffForGood() const {
+    if (!cutOffBy) return false;
+    const int number = cutOffBy->number;
+    return cutOffBy->severity >= 20 || (EndsTheCheck(number) && number != 7919 && number != 7901);
+}
+
 bool CheckFindings::ProvesClean() const {
     return Completed() && found && found->Total() == 0 && highestSeverity <= 10 && errorsRaised == 0;
 }

@@ -48,6 +48,9 @@ struct CheckFindings {
     bool ProvesClean() const;
     // The server ended the connection (severity 20 or more).
     bool ConnectionEnded() const { return highestSeverity >= 20; }
+    // What cut the check off stops every repair as well: damaged system tables or metadata, facts that
+    // cannot be collected, a failed emergency repair, a fatal error; not a database in use.
+    bool CutOffForGood() const;
 };
 
 // The findings of one check from the messages of its execution and, when it ended in one, the

@@ -118,6 +118,7 @@ ChecksVerdict JudgeEmergencyChecks(const std::vector<RanCheck>& checks) {
     if (!lastRepair->findings.Completed()) {
         verdict.problem = Join(lastRepair->findings.ConnectionEnded() ? kConnectionEndedInCheck : kRepairCheckCutOff,
                                CauseOf(lastRepair->findings));
+        verdict.noRepairGetsPast = lastRepair->findings.CutOffForGood();
         return verdict;
     }
     if (verifyAfter == nullptr || !verifyAfter->findings.Completed()) {
@@ -126,6 +127,7 @@ ChecksVerdict JudgeEmergencyChecks(const std::vector<RanCheck>& checks) {
     }
     if (!verifyAfter->findings.ProvesClean()) {
         verdict.problem = VerifyFoundErrors(std::max(verifyAfter->findings.Found(), 1), ErrorsNamed(verifyAfter->messages));
+        verdict.noRepairGetsPast = true;
         return verdict;
     }
     verdict.proven = true;
@@ -144,6 +146,7 @@ ChecksVerdict JudgeChecks2000(const std::vector<RanCheck>& checks) {
     }
     if (last == nullptr || !last->findings.Completed()) {
         verdict.problem = Join(kRepairCheckCutOff, last ? CauseOf(last->findings) : std::string());
+        verdict.noRepairGetsPast = last != nullptr && last->findings.CutOffForGood();
         return verdict;
     }
     const CheckFindings& second = last->findings;

@@ -29,6 +29,8 @@ struct ChecksVerdict {
     bool proven = false;
     // Why the checks do not prove the repair, as the run's outcome says it; none when they do.
     std::optional<std::string> problem;
+    // The checks met what no further repair gets past: a check cut off, or errors the repairs left.
+    bool noRepairGetsPast = false;
     // What the checks found and fixed, in one sentence; empty when no check ran.
     std::string findings;
     // Each check with what it found, a line each, for the report.

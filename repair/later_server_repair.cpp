@@ -202,7 +202,6 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     std::optional<ChecksVerdict> checks;
     if (!attached) checks = TakeChecksVerdict(JudgeEmergencyChecks(checks_));
     std::vector<std::string>& end = report_.outcome;
-    if (checks && checks->problem) end.push_back(*checks->problem);
     if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));

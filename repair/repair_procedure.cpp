@@ -345,6 +345,12 @@ RanCheck RepairRun::RunCheck(RanCheck::Kind kind, const StoppableCheck& check) {
 ChecksVerdict RepairRun::TakeChecksVerdict(ChecksVerdict verdict) {
     report_.checkFindings = verdict.findings;
     report_.checkLines = verdict.lines;
+    if (verdict.problem) report_.outcome.push_back(*verdict.problem);
+    // What no repair gets past may still be read out of the file, from the copy the server never opened.
+    if (verdict.noRepairGetsPast && !report_.safetyCopyPath.empty() && files_.Exists(report_.safetyCopyPath)) {
+        readOutFrom_ = report_.safetyCopyPath;
+        report_.outcome.push_back(ReadOutOffer(readOutFrom_));
+    }
     return verdict;
 }
 
@@ -538,6 +544,7 @@ RunEnd RepairRun::End() const {
     RunEnd end;
     end.outcome = outcome_;
     end.planShownOnly = planShownOnly_;
+    end.readOutFrom = readOutFrom_;
     const std::vector<std::string>& texts = report_.outcome;
     // Under the server's words, what they mean and what to do, when the run did not prove the repair.
     const std::string explained = outcome_ == RunOutcome::Proven || notice_.explanations.empty()

@@ -93,7 +93,7 @@ private:
     void RunOnLaterServer();
     void RunEmergencyRepair(bool logPathFreeBefore);
     void RunRepairAndVerify();
-    // The checks' verdict, with what they found put into the report.
+    // The checks' verdict, with what they found and why they prove nothing put into the report.
     ChecksVerdict TakeChecksVerdict(ChecksVerdict verdict);
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
@@ -140,6 +140,7 @@ private:
     bool newLog_ = false;
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::vector<RanCheck> checks_;  // the repair checks and verifying checks, as they ran
+    std::string readOutFrom_;       // the safety copy to read the tables out of, when no repair gets past
     std::atomic<bool> stopRequested_ = false;  // the user confirmed the stop of the checks
     std::atomic<bool> countStopped_ = false;   // the user stopped the counting of rows
     std::optional<std::vector<TableRows>> tablesBefore_;

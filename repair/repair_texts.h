@@ -99,6 +99,7 @@ QUENLOR_TEXT(RepairText, kRepairCheckName);
 QUENLOR_TEXT(RepairText, kVerifyCheckName);
 QUENLOR_COMPOSED_TEXT(RepairText, FindingsLine)
 QUENLOR_COMPOSED_TEXT(RepairText, CheckReportLine)
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutOffer)
 QUENLOR_TEXT(RepairText, kErrorsSeparator);
 QUENLOR_COMPOSED_TEXT(RepairText, NotEnoughSpace)
 QUENLOR_TEXT(RepairText, kCopyFailed);

@@ -76,6 +76,9 @@ struct RunEnd {
     RunOutcome outcome = RunOutcome::Untouched;
     std::vector<EndNotice> notices;
     bool planShownOnly = false;  // the plan was shown and, as asked, nothing else done
+    // A copy of the data file made before the repair, whose tables can still be read out without a
+    // server, when the checks met a cause no repair gets past; empty otherwise.
+    std::string readOutFrom = {};
 };
 
 // A data file the user chose, with what the choice derives from its path.

@@ -170,7 +170,6 @@ void RepairRun::ReportOutcome2000() {
     std::optional<ChecksVerdict> checks;
     if (!checks_.empty()) checks = TakeChecksVerdict(JudgeChecks2000(checks_));
     std::vector<std::string>& end = report_.outcome;
-    if (checks && checks->problem) end.push_back(*checks->problem);
     if (!newLog_) end.push_back(Join(kLogNotRebuilt, Paths().log));
     if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
     if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));

@@ -391,6 +391,10 @@ TEST_F(CliEndToEnd, TheChecksFindingsDecideTheEndOnLaterServers) {
             EXPECT_EQ(state.allowUpdates, 0);
             EXPECT_EQ(state.allowUpdatesConfigured, 0);
             EXPECT_EQ(Read(data / "sales_Data.mdf.before-repair"), dataContent);
+            // What no repair gets past can still be read out of the copy the server never opened.
+            EXPECT_EQ(out.find(ReadOutOffer((data / "sales_Data.mdf.before-repair").string())) != std::string::npos,
+                      c.exitCode != 0)
+                << out;
             TearDown();
         }
     }

@@ -139,6 +139,22 @@ TEST(ChecksVerdict, EmergencyRepairIsProvenOnlyByAVerifyingCheckAfterItsLastRepa
     }
 }
 
+// Only what stops every repair offers to read the tables out of the file: not a database in use, not a stop.
+TEST(ChecksVerdict, WhatNoRepairGetsPastIsSaid) {
+    const std::vector<ServerMessage> left = {kPage, kNotRepaired, Found(0, 1)};
+    const std::pair<std::vector<RanCheck>, bool> cases[] = {
+        {{Repair(left), Verify(1), Repair(left), Verify(1)}, true},
+        {{Repair({Msg(8921, 16, "Check terminated.")})}, true},
+        {{Repair({Msg(7909, 20, "The emergency-mode repair failed.")})}, true},
+        {{Repair({Msg(7919, 16, "Repair statement not processed. Database needs to be in single user mode.")})}, false},
+        {{StoppedCheck(RanCheck::Kind::Repair)}, false},
+        {{Repair({}), Verify(0)}, false},
+    };
+    for (const auto& [checks, noRepairGetsPast] : cases) {
+        EXPECT_EQ(JudgeEmergencyChecks(checks).noRepairGetsPast, noRepairGetsPast) << checks.front().messages.size();
+    }
+}
+
 TEST(ChecksVerdict, OnA2000ServerTheSecondRepairCheckProvesWhenItFindsNothing) {
     const RanCheck first = Repair({kPage, kRepaired, Found(0, 1), Fixed(0, 1)});
     const ChecksVerdict proven = JudgeChecks2000({first, Repair({Found(0, 0)})});

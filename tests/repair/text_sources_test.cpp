@@ -69,7 +69,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         // The database client's names: the driver manager, the driver, their packages, the provider.
         "unixODBC", "FreeTDS ODBC", "ODBC", "Debian", "unixodbc", "tdsodbc", "Provider", "SQLOLEDB.1",
         // The command lines' program names, options, variables and signals.
-        "/var/opt/mssql/data/sales", "quenlor-window", "quenlor repair", "quenlor", "localhost", "否则 sa", "-U sa",
+        "/var/opt/mssql/data/sales", "quenlor-window", "quenlor repair", "quenlor export", "quenlor", "localhost", "否则 sa", "-U sa",
         "SQLCMDSERVER", "SQLCMDUSER", "SQLCMDPASSWORD", "QUENLOR_LANG", "WAYLAND_DISPLAY", "DISPLAY", "SSH", "Ctrl-C",
         "SIGTERM", "SIGHUP", "[y/N]", "--server", "--login", "--database", "--password", "--no-copy", ".before-repair",
         "--yes", "--dry-run", "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "--count-budget",

@@ -245,6 +245,10 @@ inline std::string VerifyCheckFound(int round, int found) {
 inline std::string CheckCutOff(std::string_view check) { return std::string(check) + " did not finish"; }
 inline constexpr std::string_view kRepairCheckName = "the repair check";
 inline constexpr std::string_view kVerifyCheckName = "the verifying check";
+inline std::string ReadOutOffer(std::string_view copy) {
+    return "Most of the data of a database the server cannot repair is still in its file: the tables can be read out "
+           "of the safety copy without a server (quenlor export " + std::string(copy) + ").";
+}
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
     return std::string(step) + ": " + std::string(found) + (cause.empty() ? "." : ": " + std::string(cause));

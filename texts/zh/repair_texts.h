@@ -200,6 +200,10 @@ inline std::string VerifyCheckFound(int round, int found) {
 inline std::string CheckCutOff(std::string_view check) { return std::string(check) + "没有完成"; }
 inline constexpr std::string_view kRepairCheckName = "修复检查";
 inline constexpr std::string_view kVerifyCheckName = "验证检查";
+inline std::string ReadOutOffer(std::string_view copy) {
+    return "服务器修复不了的数据库，数据大多仍在文件中：可以不经服务器，从修复前的副本读出各表（quenlor export " +
+           std::string(copy) + "）。";
+}
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
     return std::string(step) + "：" + std::string(found) + (cause.empty() ? "。" : "：" + std::string(cause));
