@@ -104,10 +104,7 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), FormShel
     Button1->setFocus(Qt::OtherFocusReason);
 
     WireFront([this](std::shared_ptr<WaitPolicy> wait, const FrontClock& clock) {
-        return std::make_unique<QtWindowFront>(WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2,
-                                                              CheckBox1, StatusLine, ProgressBar1, FileLine,
-                                                              information_.get(), errors_.get(), std::move(wait)},
-                                               clock);
+        return std::make_unique<QtWindowFront>(*this, *information_, *errors_, std::move(wait), clock);
     });
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });

@@ -14,31 +14,7 @@
 
 #include <memory>
 
-class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-
 namespace quenlor {
-
-class ClickButton;
-
-// What the window is made of in Qt.
-struct QtToolkit {
-    using Button = ClickButton;
-    using Field = QLineEdit;
-    using Label = QLabel;
-    using GroupBox = QGroupBox;
-    using CheckBox = QCheckBox;
-    using ProgressBar = QProgressBar;
-    using Sender = QObject*;
-    using OpenFileDialog = quenlor::OpenFileDialog;
-    using InformationDialog = quenlor::InformationDialog;
-    using ErrorDisplay = quenlor::ErrorDisplay;
-    using FileSystem = PosixFileSystem;
-    using Front = QtWindowFront;
-};
 
 using FormParts = BasicFormParts<QtToolkit>;
 

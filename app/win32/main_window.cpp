@@ -126,10 +126,7 @@ TForm1::TForm1(FormParts parts) : FormShell(parts), scale_(ScreenScale()) {
     CreateControls();
 
     WireFront([this](std::shared_ptr<WaitPolicy> wait, const FrontClock& clock) {
-        return std::make_unique<Win32WindowFront>(WindowControls{Handle, Edit1, sv_name, db_user, db_pwd, db_name,
-                                                                 Button2, CheckBox1, StatusLine, ProgressBar1, FileLine,
-                                                                 information_.get(), errors_.get(), std::move(wait)},
-                                                  clock);
+        return std::make_unique<Win32WindowFront>(Handle, *this, *information_, *errors_, std::move(wait), clock);
     });
     UpdateScrollBars();
 }

@@ -15,22 +15,6 @@
 
 namespace quenlor {
 
-// What the window is made of in Win32: every control is a window of its own.
-struct Win32Toolkit {
-    using Button = HWND__;
-    using Field = HWND__;
-    using Label = HWND__;
-    using GroupBox = HWND__;
-    using CheckBox = HWND__;
-    using ProgressBar = HWND__;
-    using Sender = HWND;
-    using OpenFileDialog = quenlor::OpenFileDialog;
-    using InformationDialog = quenlor::InformationDialog;
-    using ErrorDisplay = quenlor::ErrorDisplay;
-    using FileSystem = Win32FileSystem;
-    using Front = Win32WindowFront;
-};
-
 using FormParts = BasicFormParts<Win32Toolkit>;
 
 // The one window of the program as a native Win32 window: the data file field, the parameter
