@@ -65,6 +65,9 @@ public:
     // Adds the text at the end of an existing regular file and flushes it to the disk; fails when
     // the file is missing. A write cut short may leave part of the text.
     virtual bool AppendDurably(const std::string& path, const std::string& text) = 0;
+    // The same without the flush: the text survives the end of the program (a kill), and reaches
+    // the disk with the file's next flush.
+    virtual bool Append(const std::string& path, const std::string& text) = 0;
     // The whole content of a regular file; nullopt when it cannot be read.
     virtual std::optional<std::string> ReadText(const std::string& path) const = 0;
     // The first bytes of a regular file, at most maxBytes of them (fewer when the file is

@@ -73,6 +73,10 @@ bool ResponsiveFileSystem::AppendDurably(const std::string& path, const std::str
     return inner_->AppendDurably(path, text);
 }
 
+bool ResponsiveFileSystem::Append(const std::string& path, const std::string& text) {
+    return inner_->Append(path, text);
+}
+
 std::vector<FileObstacle> ResponsiveFileSystem::ObstaclesFor(const std::string& dataFile) const {
     return inner_->ObstaclesFor(dataFile);
 }

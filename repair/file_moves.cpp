@@ -29,8 +29,8 @@ void FileMoves::TakeOverCutShortRun() {
     if (logMoved_) report_.oldLogPath = paths_.logBackup;
 }
 
-bool FileMoves::RecordStep(const JournalStep& step) {
-    return AppendJournalStep(files_, paths_.journal, step);
+bool FileMoves::RecordStep(const JournalStep& step, bool changes) {
+    return AppendJournalStep(files_, paths_.journal, step, changes);
 }
 
 bool FileMoves::MoveOldLogAside() {

@@ -29,7 +29,9 @@ public:
     // A run that finishes one cut short takes over its journal and the moves it made.
     void TakeOverCutShortRun();
     // Each step goes into the journal before it begins; false when the journal could not take it.
-    bool RecordStep(const JournalStep& step);
+    // The line of a step that changes a file or the server is on the disk before the step begins;
+    // the line of one that only reads goes there with the next.
+    bool RecordStep(const JournalStep& step, bool changes);
 
     // An old log that cannot be moved stays, and the run goes on (the database's other old logs
     // alike); a move that cannot be made durable is undone where it can be and stops the run. True

@@ -216,8 +216,8 @@ bool RepairJournal::Reached(std::string_view stepName) const {
     return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& step) { return step.name == journalName; });
 }
 
-bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step) {
-    return files.AppendDurably(path, StepLine(step));
+bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step, bool flushed) {
+    return flushed ? files.AppendDurably(path, StepLine(step)) : files.Append(path, StepLine(step));
 }
 
 std::optional<RepairJournal> ParseJournal(std::string_view text) {

@@ -64,7 +64,9 @@ std::string UndoCutShortQuestion(const std::string& journalPath, const RepairJou
 
 // Adds a step at the end of the journal at the path, on the disk before it returns. False when
 // it could not.
-bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step);
+// flushed: the line is on the disk before the step begins (a step that changes a file or the server);
+// else it reaches the disk with the next flushed one.
+bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step, bool flushed);
 
 // Writes the journal through a temporary name and a rename, so that it is complete or absent.
 // With replace, an existing journal at the path gives way to the new text; without, the write

@@ -158,9 +158,22 @@ bool RepairRun::ConfirmPlan() {
     return false;
 }
 
+namespace {
+
+// The steps that only read: the rows counted before and after the check, and the final checks.
+bool OnlyReads(std::string_view stepName) {
+    return stepName == CostText::kStepCountBefore || stepName == CostText::kStepCountAfter ||
+           stepName == kStepFinalChecks;
+}
+
+}  // namespace
+
+// A step that changes a file or the server begins once its line is on the disk, so that a run cut
+// short is found where it stopped; the line of one that only reads reaches the disk with the next.
 void RepairRun::JournalEachStep() {
     steps_.BeforeEachStep([this](std::string_view name) {
-        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), JournalStepName(name)}) && !journalBehind_) {
+        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), JournalStepName(name)}, !OnlyReads(name)) &&
+            !journalBehind_) {
             journalBehind_ = true;
             notice_.Tell(Join(kJournalStepsBehind, Paths().journal));
         }

@@ -5,14 +5,7 @@
 #include "app/form_controls.h"
 
 #include "app/qt/click_button.h"
-#include "platform/odbc/odbc_query.h"
-#include "platform/posix/posix_file_system.h"
-#include "platform/handler_boundary.h"
-#include "platform/responsive_file_system.h"
-#include "platform/responsive_query.h"
 #include "platform/window_placement.h"
-#include "repair/data_file_choice.h"
-#include "repair/repair_texts.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -73,28 +66,11 @@ double ScreenScale() {
 
 FormParts DefaultFormParts() {
     FormParts parts;
-    CompleteWithDefaults(parts);
+    parts.CompleteWithDefaults();
     return parts;
 }
 
-void CompleteWithDefaults(FormParts& parts) {
-    if (!parts.openDialog) parts.openDialog = std::make_unique<OpenFileDialog>();
-    if (!parts.information) parts.information = std::make_unique<InformationDialog>();
-    if (!parts.errors) parts.errors = std::make_unique<ErrorDisplay>();
-    if (!parts.query) parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<OdbcQuery>());
-    if (!parts.fileSystem) parts.fileSystem = std::make_unique<PosixFileSystem>();
-    if (!parts.clock) parts.clock = std::make_unique<SteadyFrontClock>();
-}
-
-TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(ScreenScale()) {
-    CompleteWithDefaults(parts);
-    OpenDialogFile = std::move(parts.openDialog);
-    information_ = std::move(parts.information);
-    errors_ = std::move(parts.errors);
-    ADOQuery1 = std::move(parts.query);
-    fileSystem_ = std::move(parts.fileSystem);
-    clock_ = std::move(parts.clock);
-
+TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), FormShell(parts), scale_(ScreenScale()) {
     setWindowTitle(TextOf(form::kTitle));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
@@ -127,17 +103,9 @@ TForm1::TForm1(FormParts parts, QWidget* parent) : QScrollArea(parent), scale_(S
                              clientArea_->findChild<QWidget*>(TextOf(tabOrder[i + 1])));
     Button1->setFocus(Qt::OtherFocusReason);
 
-    // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
-    // offers the stop, and say why a close request goes unanswered.
-    waitPolicy_ = std::make_shared<WaitPolicy>();
-    waitPolicy_->closeRefused = [this] { CloseRefused(); };
-    if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
-    fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
-
-    front_ = std::make_unique<QtWindowFront>(WindowControls{Edit1, sv_name, db_user, db_pwd, db_name, Button2,
-                                                            CheckBox1, StatusLine, ProgressBar1, FileLine,
-                                                            information_.get(), errors_.get(), waitPolicy_},
-                                             *clock_);
+    WireFront([this](std::shared_ptr<WaitPolicy> wait, const FrontClock& clock) {
+        return std::make_unique<QtWindowFront>(*this, *information_, *errors_, std::move(wait), clock);
+    });
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
@@ -155,22 +123,7 @@ void TForm1::FillConnectionFields(const std::string& server, const std::string& 
     if (!login.empty()) db_user->setText(QString::fromStdString(login));
 }
 
-void TForm1::Button1Click(QObject*) {
-    handle([this] {
-        if (OpenDialogFile->Execute()) ChooseDataFile(*front_, *fileSystem_, OpenDialogFile->FileName(), true);
-    });
-}
-
-void TForm1::Button2Click(QObject*) {
-    // During a run, Button2 is clickable only while it offers to stop the repair checks.
-    if (repairRunning_) {
-        handle([this] { front_->RequestStop(); });
-        return;
-    }
-    repairRunning_ = true;
-    handle([this] { front_->Run(OpenDialogFile->FileName(), *ADOQuery1, *fileSystem_); });
-    repairRunning_ = false;
-
+void TForm1::AfterRun() {
     // Disabling the button moved the focus on to db_name, selecting its text: the next key
     // would replace the database name.
     Button2->setFocus(Qt::OtherFocusReason);
@@ -180,20 +133,11 @@ void TForm1::Button2Click(QObject*) {
 }
 
 void TForm1::TerminationRequested() {
-    if (repairRunning_) {
+    if (RepairRunning()) {
         closeAfterRun_ = true;
         return;
     }
     close();
-}
-
-void TForm1::CloseRefused() {
-    front_->CloseRefused();
-}
-
-template <typename Work>
-void TForm1::handle(Work&& work) {
-    RunAtHandlerBoundary(*errors_, std::forward<Work>(work));
 }
 
 int TForm1::scaled(int pixels) const {
@@ -268,28 +212,7 @@ void TForm1::createControls() {
         }
         made.emplace(control.name, widget);
     }
-    const auto named = [&made](std::string_view name) { return made.at(name); };
-    Button1 = static_cast<ClickButton*>(named("Button1"));
-    Button2 = static_cast<ClickButton*>(named("Button2"));
-    Edit1 = static_cast<QLineEdit*>(named("Edit1"));
-    sv_name = static_cast<QLineEdit*>(named("sv_name"));
-    db_name = static_cast<QLineEdit*>(named("db_name"));
-    db_user = static_cast<QLineEdit*>(named("db_user"));
-    db_pwd = static_cast<QLineEdit*>(named("db_pwd"));
-    Label1 = static_cast<QLabel*>(named("Label1"));
-    Label2 = static_cast<QLabel*>(named("Label2"));
-    Label3 = static_cast<QLabel*>(named("Label3"));
-    Label4 = static_cast<QLabel*>(named("Label4"));
-    Label5 = static_cast<QLabel*>(named("Label5"));
-    Label6 = static_cast<QLabel*>(named("Label6"));
-    Label7 = static_cast<QLabel*>(named("Label7"));
-    Label8 = static_cast<QLabel*>(named("Label8"));
-    GroupBox1 = static_cast<QGroupBox*>(named("GroupBox1"));
-    GroupBox2 = static_cast<QGroupBox*>(named("GroupBox2"));
-    CheckBox1 = static_cast<QCheckBox*>(named("CheckBox1"));
-    StatusLine = static_cast<QLabel*>(named("StatusLine"));
-    ProgressBar1 = static_cast<QProgressBar*>(named("ProgressBar1"));
-    FileLine = static_cast<QLabel*>(named("FileLine"));
+    TakeFrom([&made](std::string_view name) { return made.at(name); });
 }
 
 QSize TForm1::outerSize() const {

@@ -1,7 +1,8 @@
-// The run's front on the Qt window: the shared window front over TForm1's widgets and dialogs.
+// The run's front on the Qt window: the shared window front over TForm1's widgets.
 
 #include "app/qt/window_front.h"
 
+#include "app/qt/click_button.h"
 #include "platform/qt/error_display.h"
 #include "platform/qt/information_dialog.h"
 #include "platform/qt/question_dialog.h"
@@ -17,8 +18,9 @@
 
 namespace quenlor {
 
-QtWindowFront::QtWindowFront(const WindowControls& controls, const FrontClock& clock)
-    : WindowFront(clock), controls_(controls) {
+QtWindowFront::QtWindowFront(const FormControls<QtToolkit>& controls, InformationDialog& information,
+                             ErrorDisplay& errors, std::shared_ptr<WaitPolicy> wait, const FrontClock& clock)
+    : DialogFront(controls, information, errors, std::move(wait), clock) {
     statusTimer_ = new QTimer(controls_.StatusLine);
     statusTimer_->setInterval(kStatusRefresh);
     QObject::connect(statusTimer_, &QTimer::timeout, controls_.StatusLine, [this] { Tick(); });
@@ -26,7 +28,6 @@ QtWindowFront::QtWindowFront(const WindowControls& controls, const FrontClock& c
 
 QtWindowFront::~QtWindowFront() {
     statusTimer_->stop();
-    if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;
 }
 
 WindowFront::FieldTexts QtWindowFront::Fields() const {
@@ -66,10 +67,6 @@ void QtWindowFront::SetButton2(std::string_view caption, bool enabled) {
     controls_.Button2->setEnabled(enabled);
 }
 
-void QtWindowFront::LetClicksReachButton2(bool allowed) {
-    if (controls_.wait) controls_.wait->inputAllowedTo = allowed ? controls_.Button2 : nullptr;
-}
-
 bool QtWindowFront::CheckBox1Checked() const {
     return controls_.CheckBox1->isChecked();
 }
@@ -77,26 +74,6 @@ bool QtWindowFront::CheckBox1Checked() const {
 void QtWindowFront::SetCheckBox1(bool checked, bool enabled) {
     controls_.CheckBox1->setChecked(checked);
     controls_.CheckBox1->setEnabled(enabled);
-}
-
-bool QtWindowFront::AskYesNo(const std::string& question) {
-    return QuestionDialog::Ask(question);
-}
-
-void QtWindowFront::ShowInformation(const std::string& text) {
-    controls_.information->Show(text);
-}
-
-void QtWindowFront::ShowError(const std::string& message) {
-    controls_.errors->Show(message);
-}
-
-void QtWindowFront::ShowAsWritten(const std::string& text) {
-    controls_.errors->ShowAsWritten(text);
-}
-
-void QtWindowFront::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
-    controls_.information->ShowResult(text, note, details);
 }
 
 }  // namespace quenlor

@@ -6,16 +6,9 @@
 #include "app/form_controls.h"
 
 #include "app/win32/resource.h"
-#include "platform/handler_boundary.h"
-#include "platform/odbc/odbc_query.h"
-#include "platform/responsive_file_system.h"
-#include "platform/responsive_query.h"
 #include "platform/win32/control_text.h"
 #include "platform/win32/wide_text.h"
-#include "platform/win32/win32_file_system.h"
 #include "platform/window_placement.h"
-#include "repair/data_file_choice.h"
-#include "repair/repair_texts.h"
 
 #include <commctrl.h>
 
@@ -108,24 +101,7 @@ void RegisterWindowClass(WNDPROC procedure) {
 
 }  // namespace
 
-void CompleteWithDefaults(FormParts& parts) {
-    if (!parts.openDialog) parts.openDialog = std::make_unique<OpenFileDialog>();
-    if (!parts.information) parts.information = std::make_unique<InformationDialog>();
-    if (!parts.errors) parts.errors = std::make_unique<ErrorDisplay>();
-    if (!parts.query) parts.query = std::make_unique<ResponsiveQuery>(std::make_unique<OdbcQuery>());
-    if (!parts.fileSystem) parts.fileSystem = std::make_unique<Win32FileSystem>();
-    if (!parts.clock) parts.clock = std::make_unique<SteadyFrontClock>();
-}
-
-TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
-    CompleteWithDefaults(parts);
-    OpenDialogFile = std::move(parts.openDialog);
-    information_ = std::move(parts.information);
-    errors_ = std::move(parts.errors);
-    ADOQuery1 = std::move(parts.query);
-    fileSystem_ = std::move(parts.fileSystem);
-    clock_ = std::move(parts.clock);
-
+TForm1::TForm1(FormParts parts) : FormShell(parts), scale_(ScreenScale()) {
     windowFont_ = CreatePixelFont(Widen(form::kWindowFontFace).c_str(), scaled(form::PixelsOf(form::Font::Window)),
                                   DEFAULT_CHARSET);
     noteFont_ = CreatePixelFont(Widen(form::kNoteFontFace).c_str(), scaled(form::PixelsOf(form::Font::Note)),
@@ -149,22 +125,14 @@ TForm1::TForm1(FormParts parts) : scale_(ScreenScale()) {
 
     CreateControls();
 
-    // The runs' waits for the server and for the safety copy let clicks through to Button2 while it
-    // offers the stop, and say why a close request goes unanswered.
-    waitPolicy_ = std::make_shared<WaitPolicy>();
-    waitPolicy_->closeRefused = [this] { CloseRefused(); };
-    if (auto* responsive = dynamic_cast<ResponsiveQuery*>(ADOQuery1.get())) responsive->SetWaitPolicy(waitPolicy_);
-    fileSystem_ = std::make_unique<ResponsiveFileSystem>(std::move(fileSystem_), waitPolicy_);
-
-    front_ = std::make_unique<Win32WindowFront>(WindowControls{Handle, Edit1, sv_name, db_user, db_pwd, db_name, Button2,
-                                                               CheckBox1, StatusLine, ProgressBar1, FileLine,
-                                                               information_.get(), errors_.get(), waitPolicy_},
-                                                *clock_);
+    WireFront([this](std::shared_ptr<WaitPolicy> wait, const FrontClock& clock) {
+        return std::make_unique<Win32WindowFront>(Handle, *this, *information_, *errors_, std::move(wait), clock);
+    });
     UpdateScrollBars();
 }
 
 TForm1::~TForm1() {
-    front_.reset();
+    ReleaseFront();
     if (Handle != nullptr) {
         SetWindowLongPtrW(Handle, GWLP_USERDATA, 0);
         DestroyWindow(Handle);
@@ -179,32 +147,9 @@ void TForm1::Show() {
     SetFocus(Button1);
 }
 
-void TForm1::Button1Click(HWND) {
-    HandleClick([this] {
-        if (OpenDialogFile->Execute()) ChooseDataFile(*front_, *fileSystem_, OpenDialogFile->FileName(), true);
-    });
-}
-
-void TForm1::Button2Click(HWND) {
-    // During a run, Button2 is clickable only while it offers to stop the repair checks.
-    if (repairRunning_) {
-        HandleClick([this] { front_->RequestStop(); });
-        return;
-    }
-    repairRunning_ = true;
-    HandleClick([this] { front_->Run(OpenDialogFile->FileName(), *ADOQuery1, *fileSystem_); });
-    repairRunning_ = false;
+void TForm1::AfterRun() {
     // Disabling the button took the keyboard from it: the focus goes back to it.
     SetFocus(Button2);
-}
-
-void TForm1::CloseRefused() {
-    front_->CloseRefused();
-}
-
-template <typename Work>
-void TForm1::HandleClick(Work&& work) {
-    RunAtHandlerBoundary(*errors_, std::forward<Work>(work));
 }
 
 bool TForm1::PreTranslate(const MSG& message) {
@@ -316,27 +261,7 @@ void TForm1::CreateControls() {
             extent_.cy = std::max<LONG>(extent_.cy, r.bottom);
         }
     }
-    Button1 = made.at("Button1");
-    Button2 = made.at("Button2");
-    Edit1 = made.at("Edit1");
-    sv_name = made.at("sv_name");
-    db_name = made.at("db_name");
-    db_user = made.at("db_user");
-    db_pwd = made.at("db_pwd");
-    Label1 = made.at("Label1");
-    Label2 = made.at("Label2");
-    Label3 = made.at("Label3");
-    Label4 = made.at("Label4");
-    Label5 = made.at("Label5");
-    Label6 = made.at("Label6");
-    Label7 = made.at("Label7");
-    Label8 = made.at("Label8");
-    GroupBox1 = made.at("GroupBox1");
-    GroupBox2 = made.at("GroupBox2");
-    CheckBox1 = made.at("CheckBox1");
-    StatusLine = made.at("StatusLine");
-    ProgressBar1 = made.at("ProgressBar1");
-    FileLine = made.at("FileLine");
+    TakeFrom([&made](std::string_view name) { return made.at(name); });
     // The status line is hidden while it is empty.
     ShowWindow(StatusLine, SW_HIDE);
 }
@@ -429,14 +354,14 @@ LRESULT TForm1::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
         // A running repair ends first; its pump discards the request, and one sent past it is
         // refused here.
-        if (repairRunning_) {
+        if (RepairRunning()) {
             CloseRefused();
             return 0;
         }
         break;
     case WM_TIMER:
-        if (wParam == kStatusTimer && front_) {
-            front_->Tick();
+        if (wParam == kStatusTimer && HasFront()) {
+            front().Tick();
             return 0;
         }
         break;

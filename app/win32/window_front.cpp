@@ -1,5 +1,5 @@
-// The run's front on the native Win32 window: the shared window front over TForm1's controls and
-// dialogs; texts cross as UTF-8 and reach Win32 as UTF-16.
+// The run's front on the native Win32 window: the shared window front over TForm1's controls;
+// texts cross as UTF-8 and reach Win32 as UTF-16.
 
 #include "app/win32/window_front.h"
 
@@ -12,8 +12,7 @@
 namespace quenlor {
 
 Win32WindowFront::~Win32WindowFront() {
-    KillTimer(controls_.window, kStatusTimer);
-    if (controls_.wait) controls_.wait->inputAllowedTo = nullptr;
+    KillTimer(window_, kStatusTimer);
 }
 
 WindowFront::FieldTexts Win32WindowFront::Fields() const {
@@ -41,9 +40,9 @@ void Win32WindowFront::SetStatusLine(const std::string& text) {
 
 void Win32WindowFront::SetStatusTimer(bool running) {
     if (running) {
-        SetTimer(controls_.window, kStatusTimer, static_cast<UINT>(kStatusRefresh.count()), nullptr);
+        SetTimer(window_, kStatusTimer, static_cast<UINT>(kStatusRefresh.count()), nullptr);
     } else {
-        KillTimer(controls_.window, kStatusTimer);
+        KillTimer(window_, kStatusTimer);
     }
 }
 
@@ -57,10 +56,6 @@ void Win32WindowFront::SetButton2(std::string_view caption, bool enabled) {
     EnableWindow(controls_.Button2, enabled ? TRUE : FALSE);
 }
 
-void Win32WindowFront::LetClicksReachButton2(bool allowed) {
-    if (controls_.wait) controls_.wait->inputAllowedTo = allowed ? controls_.Button2 : nullptr;
-}
-
 bool Win32WindowFront::CheckBox1Checked() const {
     return SendMessageW(controls_.CheckBox1, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
@@ -68,26 +63,6 @@ bool Win32WindowFront::CheckBox1Checked() const {
 void Win32WindowFront::SetCheckBox1(bool checked, bool enabled) {
     SendMessageW(controls_.CheckBox1, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
     EnableWindow(controls_.CheckBox1, enabled ? TRUE : FALSE);
-}
-
-bool Win32WindowFront::AskYesNo(const std::string& question) {
-    return QuestionDialog::Ask(question);
-}
-
-void Win32WindowFront::ShowInformation(const std::string& text) {
-    controls_.information->Show(text);
-}
-
-void Win32WindowFront::ShowError(const std::string& message) {
-    controls_.errors->Show(message);
-}
-
-void Win32WindowFront::ShowAsWritten(const std::string& text) {
-    controls_.errors->ShowAsWritten(text);
-}
-
-void Win32WindowFront::ShowResult(const std::string& text, const std::string& note, const std::string& details) {
-    controls_.information->ShowResult(text, note, details);
 }
 
 }  // namespace quenlor

@@ -27,6 +27,10 @@ bool OwnerMatchingFileSystem::AppendDurably(const std::string& path, const std::
     return inner_->AppendDurably(path, text);
 }
 
+bool OwnerMatchingFileSystem::Append(const std::string& path, const std::string& text) {
+    return inner_->Append(path, text);
+}
+
 std::vector<FileObstacle> OwnerMatchingFileSystem::ObstaclesFor(const std::string& dataFile) const {
     return inner_->ObstaclesFor(dataFile);
 }

@@ -38,6 +38,7 @@ public:
     bool Flush(const std::string& path) override { return inner_->Flush(path); }
     bool WriteNew(const std::string& path, const std::string& content) override;
     bool AppendDurably(const std::string& path, const std::string& text) override;
+    bool Append(const std::string& path, const std::string& text) override;
     std::vector<FileObstacle> ObstaclesFor(const std::string& dataFile) const override;
     std::optional<std::string> ReadText(const std::string& path) const override { return inner_->ReadText(path); }
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {

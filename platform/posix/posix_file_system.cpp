@@ -192,6 +192,12 @@ bool PosixFileSystem::AppendDurably(const std::string& path, const std::string& 
            out.Close();
 }
 
+bool PosixFileSystem::Append(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    Descriptor out(::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+    return out.get() >= 0 && WriteAll(out.get(), text.data(), text.size()) && out.Close();
+}
+
 std::optional<std::string> PosixFileSystem::ReadText(const std::string& path) const {
     return ReadStart(path, std::numeric_limits<std::size_t>::max());
 }

@@ -27,6 +27,7 @@ public:
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
     bool AppendDurably(const std::string& path, const std::string& text) override;
+    bool Append(const std::string& path, const std::string& text) override;
     std::optional<std::string> ReadText(const std::string& path) const override;
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override;
     std::vector<std::string> FileNames(const std::string& folder) const override;

@@ -64,14 +64,16 @@ DWORD CALLBACK ReportCopyProgress(LARGE_INTEGER total, LARGE_INTEGER copied, LAR
 }
 
 // Writes the whole text at the file's position and flushes it to the disk, then closes the file.
-bool WriteWholeAndFlush(HANDLE file, const std::string& text) {
+bool WriteWhole(HANDLE file, const std::string& text, bool flush) {
     DWORD written = 0;
     const bool whole = text.size() <= MAXDWORD &&
                        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                       written == text.size() && FlushFileBuffers(file);
+                       written == text.size() && (!flush || FlushFileBuffers(file));
     CloseHandle(file);
     return whole;
 }
+
+bool WriteWholeAndFlush(HANDLE file, const std::string& text) { return WriteWhole(file, text, true); }
 
 }  // namespace
 
@@ -119,6 +121,13 @@ bool Win32FileSystem::AppendDurably(const std::string& path, const std::string& 
     const HANDLE file = CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     return file != INVALID_HANDLE_VALUE && WriteWholeAndFlush(file, text);
+}
+
+bool Win32FileSystem::Append(const std::string& path, const std::string& text) {
+    if (path.empty()) return false;
+    const HANDLE file = CreateFileW(Widen(path).c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file != INVALID_HANDLE_VALUE && WriteWhole(file, text, false);
 }
 
 std::optional<std::string> Win32FileSystem::ReadText(const std::string& path) const {

@@ -21,6 +21,7 @@ public:
     bool Flush(const std::string& path) override;
     bool WriteNew(const std::string& path, const std::string& content) override;
     bool AppendDurably(const std::string& path, const std::string& text) override;
+    bool Append(const std::string& path, const std::string& text) override;
     // A network path (\\server\share, or a drive the system calls remote); the read-only attribute;
     // NTFS compression of the file or its folder. The rights of accounts are the server's to tell.
     std::vector<FileObstacle> ObstaclesFor(const std::string& dataFile) const override;

@@ -35,8 +35,9 @@ QUENLOR_WINDOWS_PACKAGES=(
 QUENLOR_WINE_PACKAGES=(wine64 fonts-wine locales xvfb fonts-wqy-zenhei)
 # The screenshot of the Linux window: an X server and the tools that capture and convert its picture.
 QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
-# The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches.
-QUENLOR_BENCH_PACKAGES=(freetds-bin)
+# The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches, and
+# strace, which counts a run's flushes.
+QUENLOR_BENCH_PACKAGES=(freetds-bin strace)
 # The benchmark of the window's start (bench/window_start): an X server, and the tools that find the
 # window and capture it.
 QUENLOR_BENCH_WINDOW_PACKAGES=(xvfb x11-utils x11-apps)

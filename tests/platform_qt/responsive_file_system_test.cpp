@@ -40,6 +40,7 @@ public:
     }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
     bool AppendDurably(const std::string&, const std::string&) override { return false; }
+    bool Append(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
     // A file of ten bytes at the one path that exists.
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {

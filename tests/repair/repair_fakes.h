@@ -233,8 +233,18 @@ public:
         written[path] = content;
         return true;
     }
-    bool AppendDurably(const std::string& path, const std::string& text) override {
+    // Each line appended, with "flushed" when it was flushed to the disk.
+    std::vector<std::string> appended;
+    bool Append(const std::string& path, const std::string& text) override { return AppendTo(path, text, false); }
+    bool AppendDurably(const std::string& path, const std::string& text) override { return AppendTo(path, text, true); }
+    std::optional<std::string> ReadText(const std::string& path) const override {
+        if (files.count(path)) return files.at(path);
+        if (written.count(path)) return written.at(path);
+        return std::nullopt;
+    }
+    bool AppendTo(const std::string& path, const std::string& text, bool flushed) {
         writtenTo.push_back(path);
+        appended.push_back(text + (flushed ? " flushed" : ""));
         if (unwritable.count(path)) return false;
         for (auto* place : {&files, &written}) {
             if (place->count(path)) {
@@ -243,11 +253,6 @@ public:
             }
         }
         return false;
-    }
-    std::optional<std::string> ReadText(const std::string& path) const override {
-        if (files.count(path)) return files.at(path);
-        if (written.count(path)) return written.at(path);
-        return std::nullopt;
     }
     mutable std::vector<std::string> startsRead;  // each path whose start was read, in order
     std::optional<std::string> ReadStart(const std::string& path, std::size_t maxBytes) const override {

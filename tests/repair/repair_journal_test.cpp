@@ -97,10 +97,10 @@ TEST(RepairJournal, IsWrittenWholeThroughATemporaryNameAndReplacedOnlyWhenAsked)
 TEST(RepairJournal, StepsAreAddedOneLineEachAndALineCutShortDoesNotCount) {
     FakeFiles files;
     const std::string path = JournalPathFor(kSales.dataFilePath);
-    EXPECT_FALSE(AppendJournalStep(files, path, {"09:05:07", "a step"})) << "no journal yet";
+    EXPECT_FALSE(AppendJournalStep(files, path, {"09:05:07", "a step"}, true)) << "no journal yet";
     ASSERT_TRUE(WriteJournal(files, path, kSales, false));
-    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:07", std::string(kStepMoves)}));
-    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:08", std::string(kStepStub)}));
+    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:07", std::string(kStepMoves)}, true));
+    ASSERT_TRUE(AppendJournalStep(files, path, {"09:05:08", std::string(kStepStub)}, false));
     RepairJournal expected = kSales;
     expected.steps = {{"09:05:07", std::string(kStepMoves)}, {"09:05:08", std::string(kStepStub)}};
     EXPECT_EQ(files.ReadText(path), FormatJournal(expected));

@@ -1,6 +1,7 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
+#include "repair/journal_step_names.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
@@ -541,6 +542,24 @@ TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
         EXPECT_FALSE(files.Exists(journal + ".new")) << c.what;
         EXPECT_EQ(window.shown.back(), c.lastShown) << c.what;
     }
+}
+
+// A step's line is flushed to the disk before the step when the step changes a file or the server;
+// the lines of the steps that only read (the rows counted, the final checks) are not, and reach the
+// disk with the next flushed line or not at all: a run cut short there has changed nothing since.
+TEST_F(RepairProcedure, TheJournalIsFlushedBeforeEachStepThatChangesSomething) {
+    Run();
+    ASSERT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
+    const auto line = [](std::string_view step, bool flushed) {
+        return "step: 09:05:07 " + JournalStepName(step) + "\n" + (flushed ? " flushed" : "");
+    };
+    EXPECT_EQ(files.appended,
+              (std::vector<std::string>{line(kStepMoves, true), line(kStepStub, true), line(kStepSwap, true),
+                                        line(BatchStepName(2), true), line(BatchStepName(3), true),
+                                        line(BatchStepName(4), true), line(CostText::kStepCountBefore, false),
+                                        line(BatchStepName(5), true), line(BatchStepName(6), true),
+                                        line(CostText::kStepCountAfter, false), line(BatchStepName(7), true),
+                                        line(BatchStepName(8), true), line(kStepFinalChecks, false)}));
 }
 
 // A journal that cannot be written, or one that an earlier run left for this data file, stops the

@@ -102,6 +102,7 @@ public:
     bool Flush(const std::string&) override { return false; }
     bool WriteNew(const std::string&, const std::string&) override { return false; }
     bool AppendDurably(const std::string&, const std::string&) override { return false; }
+    bool Append(const std::string&, const std::string&) override { return false; }
     std::optional<std::string> ReadText(const std::string&) const override { return std::nullopt; }
     std::optional<std::string> ReadStart(const std::string&, std::size_t) const override { return std::nullopt; }
     std::vector<std::string> FileNames(const std::string&) const override { return {}; }
