@@ -3,6 +3,7 @@
 #include "repair/preflight.h"
 
 #include "platform/errors.h"
+#include "repair/connection_texts.h"
 #include "repair/data_file_check.h"
 #include "repair/data_file_texts.h"
 #include "repair/database_files.h"
@@ -108,13 +109,13 @@ std::optional<RunSetup> Preflight::Run() {
             BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
         steps_.query().Open();
     } catch (const Exception& error) {
-        notice_.TellServerError(error.what());
+        TellConnectionFailure(error.what());
         return std::nullopt;
     }
 
     RunSetup setup;
     bool nameTaken = false;
-    if (!ReadServer(setup, nameTaken) || !ReadRegisteredFiles(setup)) return std::nullopt;
+    if (!ReadServer(setup, nameTaken) || !LoginHasTheRights(setup) || !ReadRegisteredFiles(setup)) return std::nullopt;
     if (const std::optional<RepairJournal> journal = JournalToFinish()) {
         setup.cutShort = CutShort(*journal, setup, nameTaken);
         if (!setup.cutShort) return std::nullopt;
@@ -174,6 +175,26 @@ std::optional<RunSetup> Preflight::Run() {
     return setup;
 }
 
+// The tool's explanation of a failed connection or login first, the driver's own words beneath: FreeTDS
+// names another product in some ("Adaptive Server"), which must never stand alone.
+void Preflight::TellConnectionFailure(const std::string& error) {
+    const std::vector<std::string> explained = ExplainConnectionFailure(steps_.query().Messages());
+    if (explained.empty()) {
+        notice_.TellServerError(error);
+        return;
+    }
+    std::vector<std::string> said;
+    for (const ServerMessage& message : steps_.query().Messages()) {
+        if (!message.text.empty() && std::find(said.begin(), said.end(), message.text) == said.end())
+            said.push_back(message.text);
+    }
+    if (said.empty()) said.push_back(error);
+    std::vector<std::string> lines = explained;
+    lines.push_back(Join(ConnectionText::kDriverSaid, JoinAll(said, "; ")));
+    notice_.Tell(JoinAll(lines, "\n"));
+    notice_.errorDisplay = true;
+}
+
 // The version and the existing databases decide whether the repair may touch any file, and which
 // procedure fits the server.
 bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
@@ -204,6 +225,35 @@ bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
     }
     nameTaken = !sets[1].rows.empty();
     return true;
+}
+
+// The login's rights are read with the first reads, and the connection's encryption from 2005 on: a
+// login without sysadmin stops the run before the first statement that would need it. A server that
+// does not answer a read is not judged by it.
+bool Preflight::LoginHasTheRights(const RunSetup& setup) {
+    const bool later = setup.procedure == Procedure::LaterServer;
+    std::vector<std::string> reads = {BuildLoginRightsRead(later)};
+    if (later) reads.push_back(BuildSessionEncryptionRead());
+    const std::vector<ReadSet> sets = steps_.ReadAll(reads);
+    const auto answer = [&sets](std::size_t read, std::size_t column) -> std::optional<std::string> {
+        if (read >= sets.size() || !sets[read].set || sets[read].set->rows.empty() ||
+            sets[read].set->rows.front().size() <= column)
+            return std::nullopt;
+        return sets[read].set->rows.front()[column];
+    };
+    if (later) {
+        const std::optional<std::string> encrypted = answer(1, 0);
+        if (encrypted) {
+            report_.connection = EqualIgnoringLetterCase(*encrypted, "TRUE") ? ConnectionText::kSessionEncrypted.str()
+                                                                             : ConnectionText::kLoginOnlyEncrypted.str();
+        }
+    } else {
+        report_.connection = ConnectionText::kEncryptionUnknown.str();
+    }
+    if (answer(0, 0) != "0") return true;
+    notice_.Tell(later ? ConnectionText::NotSysadminLater(request_.login, answer(0, 1) != "0")
+                       : ConnectionText::NotSysadmin2000(request_.login));
+    return false;
 }
 
 // Every file the server has registered; the run stops when the server cannot say.

@@ -112,7 +112,9 @@ public:
     bool CopyRequired() const { return copyRequired_; }
 
 private:
+    void TellConnectionFailure(const std::string& error);
     bool ReadServer(RunSetup& setup, bool& nameTaken);
+    bool LoginHasTheRights(const RunSetup& setup);
     bool ReadRegisteredFiles(RunSetup& setup);
     std::optional<InPlaceFacts> InPlace(const RunSetup& setup);
     std::optional<RepairJournal> JournalToFinish() const;

@@ -148,6 +148,15 @@ std::vector<std::string> BuildServerCheck(std::string_view databaseName) {
     return {BuildVersionRead(), BuildDatabaseRowRead(databaseName)};
 }
 
+std::string BuildLoginRightsRead(bool laterServer) {
+    return laterServer ? "SELECT IS_SRVROLEMEMBER('sysadmin'), HAS_PERMS_BY_NAME(NULL, NULL, 'CREATE ANY DATABASE')"
+                       : "SELECT IS_SRVROLEMEMBER('sysadmin')";
+}
+
+std::string BuildSessionEncryptionRead() {
+    return "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID";
+}
+
 std::string BuildRegisteredFilesRead2000() {
     return "SELECT d.name, f.filename, f.fileid FROM master..sysaltfiles AS f JOIN master..sysdatabases AS d ON d.dbid = "
            "f.dbid";

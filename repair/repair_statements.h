@@ -56,6 +56,11 @@ std::string BuildVersionRead();
 std::string BuildDatabaseRowRead(std::string_view databaseName);
 // Asked before any file is touched: the version, then the database's row.
 std::vector<std::string> BuildServerCheck(std::string_view databaseName);
+// The login's server rights the repair needs: its membership of sysadmin, and from 2005 on the
+// permission to create a database.
+std::string BuildLoginRightsRead(bool laterServer);
+// From 2005 on: whether the run's own connection is encrypted (sys.dm_exec_connections).
+std::string BuildSessionEncryptionRead();
 
 // Every file the server has registered, one row each: the database's name, the file's path, and
 // what the file is. 2000 generation: master..sysaltfiles joined to sysdatabases by dbid (the path is

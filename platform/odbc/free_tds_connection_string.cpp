@@ -89,6 +89,9 @@ std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::strin
     // A 2000-generation server speaks TDS 7.1. Naming it also avoids FreeTDS 1.3's "auto"
     // version search, which ignores the login time-out against a server that never answers.
     out += "TDS_Version=7.1;ClientCharset=UTF-8;";
+    // Encrypted as the server asks, written out rather than left to the driver's default: the login at
+    // least on every server from 2005 on, the whole session where the server forces it.
+    out += "Encryption=request;";
     return out;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/statement_functions.h"
+#include "platform/odbc/strict_encryption_probe.h"
 #include "platform/platform_texts.h"
 #include "platform/text/secret_wipe.h"
 #include "platform/text/utf16.h"
@@ -140,6 +141,20 @@ bool DriverKnowsDead(SQLHDBC dbc) {
 bool IsTimeout(const std::string& sqlState) {
     return sqlState == "HYT00" || sqlState == "HYT01";
 }
+
+// FreeTDS's words for a connection the server closed during the login without a message of its own
+// ("Unexpected EOF from the server", "Adaptive Server connection failed").
+bool ClosedWithoutWord(const std::vector<Diagnostic>& diagnostics) {
+    bool closed = false;
+    for (const Diagnostic& d : diagnostics) {
+        if (d.message.number == 20017 || d.message.number == 20002) closed = true;
+        if (d.message.number > 0 && d.message.number < 20000) return false;  // the server said why
+    }
+    return closed;
+}
+
+// How long the probe for strict encryption waits for the server's first bytes.
+constexpr auto kStrictProbeTimeout = std::chrono::seconds(3);
 
 // A statement handle for one execution, freed with it.
 class Statement {
@@ -364,6 +379,12 @@ void OdbcQuery::Connect() {
         messages_.clear();
         resultSets_.clear();
         for (const Diagnostic& d : diagnostics) messages_.push_back(d.message);
+        // A server that closes a plain login may want TLS before any TDS: a probe tells.
+        if (IsFreeTdsDriver(handles_->driverName) && ClosedWithoutWord(diagnostics)) {
+            if (const auto address = ProbeAddressOf(login.server);
+                address && RequiresStrictEncryption(address->first, address->second, kStrictProbeTimeout) == true)
+                messages_.push_back({kStrictEncryptionFinding, 0, 16, 0, {}});
+        }
         throw DatabaseError(FirstError(diagnostics).value_or(PlatformText::kNotConnected.str()));
     }
     handles_->dbc = dbc;
