@@ -26,8 +26,8 @@ inline constexpr std::string_view kLoginDatabase =
 inline constexpr std::string_view kClosedAtLogin =
     "服务器在登录时关闭了连接、没有说明原因：它可能不接受工具所用的协议版本（TDS 7.1），或要求驱动程序给不了的加密。";
 inline constexpr std::string_view kStrictEncryption =
-    "服务器要求 TDS 8.0 严格加密，已安装的 FreeTDS 不支持：请在修复期间于服务器的网络配置中关闭“强制严格加密”（Force "
-    "Strict Encryption），修复后再打开；或安装 FreeTDS 1.5 或更新的版本。";
+    "服务器要求 TDS 8.0 严格加密，已安装的 FreeTDS 不支持：请在修复期间于服务器的网络配置中关闭“强制严格加密”"
+    "（Force Strict Encryption），修复后再打开；或安装 FreeTDS 1.5 或更新的版本。";
 inline constexpr std::string_view kDriverSaid = "驱动程序的原话：";
 
 inline constexpr std::string_view kSessionEncrypted = "连接：整个会话已加密（encrypt_option 为 TRUE）；没有检查服务器的证书。";
@@ -56,13 +56,13 @@ inline std::string NotSysadmin2000(std::string_view login) {
            "sysadmin 的成员（例如 sa）登录，或请管理员把这个登录加入 sysadmin（sp_addsrvrolemember）。";
 }
 inline std::string NotSysadminLater(std::string_view login, bool canCreate) {
-    return "登录 " + std::string(login) +
-           " 不是 sysadmin 固定服务器角色的成员，而修复需要它：DBCC CHECKDB 的 REPAIR_ALLOW_DATA_LOSS 和 DBCC "
-           "CHECKPRIMARYFILE 要求 sysadmin（检查也可以是数据库的所有者）" +
+    return "登录 " + std::string(login) + " 不是 sysadmin 固定服务器角色的成员，而修复需要它：" +
+           "DBCC CHECKDB 的 REPAIR_ALLOW_DATA_LOSS 和 " + "DBCC CHECKPRIMARYFILE" +
+           " 要求 sysadmin（检查也可以是数据库的所有者）" +
            (canCreate ? std::string()
                       : std::string("；修复创建的数据库还需要 CREATE ANY DATABASE 权限（dbcreator 角色授予它），这个登录也没有")) +
-           "。什么都没有改动。请用 sysadmin 的成员（例如 sa）登录，或请管理员把这个登录加入 sysadmin（ALTER SERVER ROLE "
-           "sysadmin ADD MEMBER；2012 之前用 sp_addsrvrolemember）。";
+           "。什么都没有改动。请用 sysadmin 的成员（例如 sa）登录，或请管理员用 sp_addsrvrolemember 把这个登录加入 "
+           "sysadmin。";
 }
 
 }  // namespace quenlor::zh::ConnectionText
