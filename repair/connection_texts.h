@@ -22,6 +22,14 @@ QUENLOR_TEXT(ConnectionText, kDriverSaid);
 QUENLOR_TEXT(ConnectionText, kSessionEncrypted);
 QUENLOR_TEXT(ConnectionText, kLoginOnlyEncrypted);
 QUENLOR_TEXT(ConnectionText, kEncryptionUnknown);
+QUENLOR_TEXT(ConnectionText, kCertificateTrustedHere);
+QUENLOR_TEXT(ConnectionText, kCertificateTrustedAsked);
+QUENLOR_TEXT(ConnectionText, kCertificateChecked);
+QUENLOR_TEXT(ConnectionText, kNotEncryptedRefused);
+QUENLOR_TEXT(ConnectionText, kEncryptionUnconfirmed);
+QUENLOR_TEXT(ConnectionText, kCertificateRefused);
+QUENLOR_TEXT(ConnectionText, kServerCannotEncrypt);
+QUENLOR_COMPOSED_TEXT(ConnectionText, CertificateCheckedAgainst)
 QUENLOR_TEXT(ConnectionText, kStateUnknownUser);
 QUENLOR_TEXT(ConnectionText, kStateWindowsName);
 QUENLOR_TEXT(ConnectionText, kStateDisabledWrongPassword);

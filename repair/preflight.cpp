@@ -72,6 +72,28 @@ std::vector<std::string> InPlaceCautions(const InPlaceFacts& facts, std::string_
     return cautions;
 }
 
+bool IsServersOwnMachine(std::string_view serverName, std::string_view machineName) {
+    const std::string_view host = serverName.substr(0, std::min(serverName.find_first_of(",\\"), serverName.size()));
+    if (host.empty() || host == "." || EqualIgnoringLetterCase(host, "(local)") || EqualIgnoringLetterCase(host, "localhost") ||
+        host == "::1" || host.starts_with("127."))
+        return true;
+    return !machineName.empty() && EqualIgnoringLetterCase(host, machineName);
+}
+
+ConnectionSecurity SecurityOf(const RunRequest& request) {
+    ConnectionSecurity security;
+    security.requireEncryption = request.requireEncryption;
+    security.certificateAuthorities = request.certificateAuthorities;
+    // A file of authorities asks for the check; a self-signed certificate on this machine is trusted.
+    security.trustServerCertificate = request.trustServerCertificate.value_or(
+        request.certificateAuthorities.empty() && IsServersOwnMachine(request.serverName, request.machineName));
+    return security;
+}
+
+std::string RunConnectionString(const RunRequest& request) {
+    return BuildConnectionString(request.serverName, request.login, request.password.Reveal(), SecurityOf(request));
+}
+
 ServerGeneration GenerationOf(std::string_view version) {
     const std::optional<long> major = MajorVersion(version);
     if (!major) return {};
@@ -105,14 +127,14 @@ std::optional<RunSetup> Preflight::Run() {
     front_.ShowStatus(Fixed(kStatusServerCheck));
     StepRunner::Step step = steps_.Start(kStepServerCheck);
     try {
-        steps_.query().SetConnectionString(
-            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+        steps_.query().SetConnectionString(RunConnectionString(request_));
         steps_.query().Open();
     } catch (const Exception& error) {
         TellConnectionFailure(error.what());
         return std::nullopt;
     }
 
+    if (request_.requireEncryption && !SessionIsEncrypted()) return std::nullopt;
     RunSetup setup;
     bool nameTaken = false;
     if (!ReadServer(setup, nameTaken) || !LoginHasTheRights(setup) || !ReadRegisteredFiles(setup)) return std::nullopt;
@@ -175,10 +197,41 @@ std::optional<RunSetup> Preflight::Run() {
     return setup;
 }
 
+// --encrypt: the session's encryption is the first thing read, and a session that is not encrypted, or
+// one that cannot say, is left before anything else is sent.
+bool Preflight::SessionIsEncrypted() {
+    const std::vector<ReadSet> sets = steps_.ReadAll({BuildSessionEncryptionRead()});
+    const ReadValue encrypted = FirstValue(sets.front(), "");
+    if (!encrypted.value || encrypted.value->empty()) {
+        notice_.Tell(ConnectionText::kEncryptionUnconfirmed.str());
+        return false;
+    }
+    if (!EqualIgnoringLetterCase(*encrypted.value, "TRUE")) {
+        notice_.Tell(ConnectionText::kNotEncryptedRefused.str());
+        return false;
+    }
+    return true;
+}
+
+// What the report says of the server's certificate: trusted without a check (on this machine, or as
+// asked), or checked against the system's authorities or the given ones.
+static std::string CertificateSaid(const RunRequest& request) {
+    const ConnectionSecurity security = SecurityOf(request);
+    if (!security.trustServerCertificate) {
+        return security.certificateAuthorities.empty()
+                   ? ConnectionText::kCertificateChecked.str()
+                   : ConnectionText::CertificateCheckedAgainst(security.certificateAuthorities);
+    }
+    return request.trustServerCertificate ? ConnectionText::kCertificateTrustedAsked.str()
+                                          : ConnectionText::kCertificateTrustedHere.str();
+}
+
 // The tool's explanation of a failed connection or login first, the driver's own words beneath: FreeTDS
 // names another product in some ("Adaptive Server"), which must never stand alone.
 void Preflight::TellConnectionFailure(const std::string& error) {
-    const std::vector<std::string> explained = ExplainConnectionFailure(steps_.query().Messages());
+    const ConnectionSecurity security = SecurityOf(request_);
+    const std::vector<std::string> explained = ExplainConnectionFailure(
+        steps_.query().Messages(), {!security.trustServerCertificate, security.requireEncryption});
     if (explained.empty()) {
         notice_.TellServerError(error);
         return;
@@ -250,6 +303,7 @@ bool Preflight::LoginHasTheRights(const RunSetup& setup) {
     } else {
         report_.connection = ConnectionText::kEncryptionUnknown.str();
     }
+    if (!report_.connection.empty()) report_.connection += CertificateSaid(request_);
     if (answer(0, 0) != "0") return true;
     notice_.Tell(later ? ConnectionText::NotSysadminLater(request_.login, answer(0, 1) != "0")
                        : ConnectionText::NotSysadmin2000(request_.login));

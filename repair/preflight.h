@@ -9,6 +9,7 @@
 #include "repair/data_file_header.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
+#include "repair/repair_statements.h"
 #include "repair/run_front.h"
 #include "repair/run_paths.h"
 #include "repair/step_runner.h"
@@ -20,6 +21,14 @@
 #include <vector>
 
 namespace quenlor {
+
+// Whether a server name ("host", "host,port", "host\\instance") names this computer: the loopback
+// names and addresses, or the machine's own name (compared ignoring ASCII case).
+bool IsServersOwnMachine(std::string_view serverName, std::string_view machineName);
+// The connection's security as the request asks, with the default of IsServersOwnMachine.
+ConnectionSecurity SecurityOf(const RunRequest& request);
+// The connection string of every login of the run.
+std::string RunConnectionString(const RunRequest& request);
 
 // The one state in which a database is in service, as both generations name it.
 inline constexpr std::string_view kOnline = "ONLINE";
@@ -113,6 +122,7 @@ public:
 
 private:
     void TellConnectionFailure(const std::string& error);
+    bool SessionIsEncrypted();
     bool ReadServer(RunSetup& setup, bool& nameTaken);
     bool LoginHasTheRights(const RunSetup& setup);
     bool ReadRegisteredFiles(RunSetup& setup);

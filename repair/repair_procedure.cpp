@@ -407,8 +407,7 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
             // counts no more when it cannot.
             table.problem = std::string(countStopped_ ? kCountStopped : kUnreadableBefore);
             try {
-                steps_.query().SetConnectionString(
-                    BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+                steps_.query().SetConnectionString(RunConnectionString(request_));
                 steps_.query().Open();
             } catch (const Exception&) {
                 countStopped_ = true;

@@ -23,6 +23,16 @@ std::string QuoteConnectionValue(std::string_view text);
 // The OLE DB connection string for the SQL Server provider with a SQL login. A value holding
 // a NUL byte throws Exception naming the field, never the value.
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password);
+// How the connection is secured, in the provider's keys: "Use Encryption for Data", "Trust Server
+// Certificate", and "Server Certificate" (a file of the authorities the certificate is checked
+// against; empty: the system's).
+struct ConnectionSecurity {
+    bool requireEncryption = false;
+    bool trustServerCertificate = true;
+    std::string certificateAuthorities;
+};
+std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password,
+                                  const ConnectionSecurity& security);
 
 inline constexpr int kFirstBatch = 1;
 inline constexpr int kLastBatch = 8;

@@ -164,7 +164,8 @@ bool HasText(const ServerMessage& message, std::string_view lowerText) {
 
 }  // namespace
 
-std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages) {
+std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages,
+                                                  const ConnectionAttempt& attempt) {
     using namespace ConnectionText;
     std::vector<std::string> explained;
     const auto add = [&explained](std::string text) {
@@ -191,6 +192,10 @@ std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessag
         return {kNoAnswer.str()};
     if (number(20013) || number(11001) || number(11004)) return {kNameNotResolved.str()};
     if (number(20009) || number(10061) || number(17)) return {kNothingListens.str()};
+    if (number(20002) && !number(20017)) {
+        if (attempt.certificateChecked) return {kCertificateRefused.str()};
+        if (attempt.encryptionRequired) return {kServerCannotEncrypt.str()};
+    }
     if (number(20017) || number(20002)) return {kClosedAtLogin.str()};
     return explained;
 }

@@ -39,6 +39,14 @@ std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>&
 // Why a connection or a login failed, from every message the driver gave for it, in the tool's words:
 // nothing listening, a name that does not resolve, no answer in time, each refusal of the login, the
 // connection closed during the login, strict encryption required. Empty when none is recognised.
-std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages);
+// A failure of the TLS step alone (FreeTDS's "Adaptive Server connection failed" without an end of the
+// connection before it) is the certificate's check that failed when it was checked, the server's lack
+// of encryption when encryption was required.
+struct ConnectionAttempt {
+    bool certificateChecked = false;
+    bool encryptionRequired = false;
+};
+std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages,
+                                                  const ConnectionAttempt& attempt = {});
 
 }  // namespace quenlor

@@ -157,6 +157,7 @@ enum Option : int {
     kNoAnswer,
     kLowestTds,
     kLoginRights,
+    kLoginOnlyAlways,
 };
 
 constexpr option kOptions[] = {
@@ -212,6 +213,7 @@ constexpr option kOptions[] = {
     {"no-answer", no_argument, nullptr, kNoAnswer},
     {"lowest-tds", required_argument, nullptr, kLowestTds},
     {"login-rights", required_argument, nullptr, kLoginRights},
+    {"encrypt-login-only-always", no_argument, nullptr, kLoginOnlyAlways},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -453,6 +455,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
                 throw UsageError(option + ": give 7.1, 7.2, 7.3 or 7.4");
             }
             break;
+        case kLoginOnlyAlways:
+            options.encryption.loginOnlyAlways = true;
+            break;
         case kLoginRights: {
             const std::optional<LoginRights> rights = LoginRightsNamed(value);
             if (!rights) throw UsageError(option + ": give sysadmin, dbcreator or public");
@@ -566,6 +571,8 @@ Encryption, as real servers negotiate it:
   --certificate-name NAME     the subject of the certificate made at start (default
                               SSL_Self_Signed_Fallback, as a server names its own)
   --write-certificate FILE    write the certificate in use to FILE (PEM), for a client to trust
+  --encrypt-login-only-always with --encryption login: answer OFF even to a client asking for
+                              encryption, so that only the login is encrypted (a downgrade)
 The login (every option answers the right password; a wrong one is 18456 state 1 as ever):
   --login-failure-state N     refuse it with 18456 of state N
   --login-disabled            refuse it with 18470 (the account is disabled)

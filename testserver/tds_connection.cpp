@@ -100,7 +100,9 @@ bool TdsConnection::HandlePrelogin(const std::string& payload) {
         // No certificate, or TLS already agreed before any TDS (strict): nothing to negotiate.
         return Send(tds::kTabularResult, tds::PreloginResponse(identity_, context_.tls ? kEncryptOff : kEncryptNotSupported));
     }
-    const std::uint8_t answer = EncryptionAnswer(context_.tls->Mode(), client);
+    std::uint8_t answer = EncryptionAnswer(context_.tls->Mode(), client);
+    if (answer == kEncryptOn && context_.tls->Mode() == EncryptionMode::Login && context_.tls->LoginOnlyAlways())
+        answer = kEncryptOff;
     if (!Send(tds::kTabularResult, tds::PreloginResponse(identity_, answer))) return false;
     // A client that cannot encrypt meets a server that insists: the server ends the connection.
     if (client == kEncryptNotSupported && answer == kEncryptRequired) {

@@ -85,7 +85,8 @@ std::uint8_t EncryptionAnswer(EncryptionMode mode, std::uint8_t client) {
     return kEncryptNotSupported;
 }
 
-TlsContext::TlsContext(const EncryptionOptions& options, EncryptionMode mode) : mode_(mode) {
+TlsContext::TlsContext(const EncryptionOptions& options, EncryptionMode mode)
+    : mode_(mode), loginOnlyAlways_(options.loginOnlyAlways) {
     ctx_ = SSL_CTX_new(TLS_server_method());
     if (ctx_ == nullptr) Fail("cannot prepare TLS");
     // Servers before 2022 speak TLS 1.2 inside PRELOGIN; TLS 1.3 comes with strict encryption.

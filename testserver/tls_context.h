@@ -24,6 +24,9 @@ struct EncryptionOptions {
     // The subject (CN and DNS name) of the certificate made at start: what a server makes for itself.
     std::string certificateName = "SSL_Self_Signed_Fallback";
     std::string writeCertificate;  // where to write the certificate in use (PEM), for a client to trust
+    // Login mode: answer OFF even to a client that asks ON, so that only its login is encrypted: what a
+    // machine between client and server that strips encryption would answer.
+    bool loginOnlyAlways = false;
 };
 
 // PRELOGIN's ENCRYPTION values.
@@ -47,11 +50,13 @@ public:
     TlsContext& operator=(const TlsContext&) = delete;
 
     EncryptionMode Mode() const { return mode_; }
+    bool LoginOnlyAlways() const { return loginOnlyAlways_; }
     SSL_CTX* Get() const { return ctx_; }
     std::string CertificatePem() const;
 
 private:
     EncryptionMode mode_;
+    bool loginOnlyAlways_;
     SSL_CTX* ctx_ = nullptr;
 };
 

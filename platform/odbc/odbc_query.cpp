@@ -16,8 +16,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -152,6 +157,49 @@ bool ClosedWithoutWord(const std::vector<Diagnostic>& diagnostics) {
     }
     return closed;
 }
+
+// A freetds.conf of the connection's own, for the login that checks the server's certificate: written
+// beside nothing else, named by FREETDSCONF while the driver logs in, removed with the variable put back
+// as it was. FreeTDS reads it only then.
+class CheckedServerConfiguration {
+public:
+    explicit CheckedServerConfiguration(const SqlServerLogin& login) {
+#ifdef _WIN32
+        (void)login;
+        throw Exception(PlatformText::kCertificateUnchecked.str());
+#else
+        const std::string section = FreeTdsCheckedSection(login);
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quenlor-freetds-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) throw Exception(PlatformText::kNoConnectionPrepared.str());
+        const bool written = ::write(fd, section.data(), section.size()) == static_cast<ssize_t>(section.size());
+        ::close(fd);
+        if (!written) {
+            ::unlink(path_.c_str());
+            throw Exception(PlatformText::kNoConnectionPrepared.str());
+        }
+        if (const char* before = std::getenv("FREETDSCONF")) before_ = before;
+        ::setenv("FREETDSCONF", path_.c_str(), 1);
+#endif
+    }
+    ~CheckedServerConfiguration() {
+#ifndef _WIN32
+        if (before_) {
+            ::setenv("FREETDSCONF", before_->c_str(), 1);
+        } else {
+            ::unsetenv("FREETDSCONF");
+        }
+        ::unlink(path_.c_str());
+#endif
+    }
+    CheckedServerConfiguration(const CheckedServerConfiguration&) = delete;
+    CheckedServerConfiguration& operator=(const CheckedServerConfiguration&) = delete;
+
+private:
+    std::string path_;
+    std::optional<std::string> before_;
+};
 
 // How long the probe for strict encryption waits for the server's first bytes.
 constexpr auto kStrictProbeTimeout = std::chrono::seconds(3);
@@ -356,6 +404,8 @@ void OdbcQuery::Connect() {
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
+    std::optional<CheckedServerConfiguration> configuration;
+    if (IsFreeTdsDriver(handles_->driverName) && !login.trustServerCertificate) configuration.emplace(login);
     std::string odbcString = IsFreeTdsDriver(handles_->driverName)
                                  ? BuildFreeTdsConnectionString(login, handles_->driverName)
                                  : BuildMicrosoftConnectionString(login, handles_->driverName);

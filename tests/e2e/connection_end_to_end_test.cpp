@@ -86,12 +86,13 @@ protected:
         return files;
     }
 
-    // `quenlor repair --yes --lang en` against ADDRESS, the password from the environment.
+    // `quenlor repair --yes --lang en [arguments]` against ADDRESS, the password from the environment.
     ProgramEnd Repair(const std::string& address, const std::string& login, const std::string& password,
-                      const fs::path& data) {
+                      const fs::path& data, const std::vector<std::string>& arguments = {}) {
         ProgramOptions options;
-        options.argv = {QUENLOR_PROGRAM, "repair", "-S", address, "-U", login, "--yes", "--lang", "en",
-                        (data / "sales_Data.mdf").string()};
+        options.argv = {QUENLOR_PROGRAM, "repair", "-S", address, "-U", login, "--yes", "--lang", "en"};
+        options.argv.insert(options.argv.end(), arguments.begin(), arguments.end());
+        options.argv.push_back((data / "sales_Data.mdf").string());
         options.unset = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "SQLCMDSERVER", "SQLCMDUSER"};
         options.set = {{"LANG", "C"}, {"SQLCMDPASSWORD", password}};
         out.clear();
@@ -201,18 +202,29 @@ TEST_F(ConnectionEndToEnd, EachEncryptionAServerNegotiatesEndsTheRepair) {
     struct Case {
         std::string name;
         std::vector<std::string> serverArgs;
+        std::vector<std::string> arguments;
         int version;
         std::string reported;
         std::string logged;  // the stand-in's event, empty: none
     };
+    const std::string here(kCertificateTrustedHere.in(Language::English));
+    const std::string asked(kCertificateTrustedAsked.in(Language::English));
+    const std::string certificate = (folder / "certificate.pem").string();
     const Case cases[] = {
-        {"2000 none", {}, 539, std::string(kEncryptionUnknown.in(Language::English)), ""},
-        {"2019 login by default", kServer2019, 904, std::string(kLoginOnlyEncrypted.in(Language::English)),
+        {"2000 none", {}, {}, 539, std::string(kEncryptionUnknown.in(Language::English)) + here, ""},
+        {"2019 login by default", kServer2019, {}, 904, std::string(kLoginOnlyEncrypted.in(Language::English)) + here,
          "encryption: the login only"},
-        {"2019 forced", With(kServer2019, {"--encryption", "force"}), 904,
-         std::string(kSessionEncrypted.in(Language::English)), "encryption: the whole session"},
-        {"2000 forced", {"--encryption", "force"}, 539, std::string(kEncryptionUnknown.in(Language::English)),
-         "encryption: the whole session"},
+        {"2019 forced", With(kServer2019, {"--encryption", "force"}), {}, 904,
+         std::string(kSessionEncrypted.in(Language::English)) + here, "encryption: the whole session"},
+        {"2000 forced", {"--encryption", "force"}, {"-C"}, 539,
+         std::string(kEncryptionUnknown.in(Language::English)) + asked, "encryption: the whole session"},
+        {"2022 login with --encrypt", {"--product-version", "16.0.1000.6"}, {"--encrypt"}, 957,
+         std::string(kSessionEncrypted.in(Language::English)) + here, "encryption: the whole session"},
+        {"2019 checked against its certificate",
+         With(kServer2019, {"--certificate-name", "127.0.0.1", "--write-certificate", certificate}),
+         {"--ca-file", certificate}, 904,
+         std::string(kLoginOnlyEncrypted.in(Language::English)) + en::ConnectionText::CertificateCheckedAgainst(certificate),
+         "encryption: the login only"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -220,7 +232,7 @@ TEST_F(ConnectionEndToEnd, EachEncryptionAServerNegotiatesEndsTheRepair) {
         TestServerOptions options;
         options.extraArgs = c.serverArgs;
         TestServer server(options);
-        const ProgramEnd end = Repair(server.Address(), server.Login(), server.Password(), data);
+        const ProgramEnd end = Repair(server.Address(), server.Login(), server.Password(), data, c.arguments);
         EXPECT_EQ(end.exitCode, 0) << out << err;
         const std::smatch found = [&] {
             std::smatch match;
@@ -234,6 +246,52 @@ TEST_F(ConnectionEndToEnd, EachEncryptionAServerNegotiatesEndsTheRepair) {
             EXPECT_THAT(server.BatchLog(), HasSubstr(c.logged));
         }
     }
+}
+
+// What the connection's security refuses ends before anything is sent beyond the read that finds it,
+// nothing touched: --encrypt against a server that encrypts the login only, or one that cannot
+// encrypt; a checked certificate that bears another name; contradicting options.
+TEST_F(ConnectionEndToEnd, WhatTheConnectionsSecurityRefusesTouchesNothing) {
+    using namespace ConnectionText;
+    const std::string certificate = (folder / "certificate.pem").string();
+    struct Case {
+        std::string name;
+        std::vector<std::string> serverArgs;
+        std::vector<std::string> arguments;
+        std::string said;
+        int exitCode = 2;
+    };
+    const Case cases[] = {
+        {"--encrypt, the login only", With(kServer2019, {"--encrypt-login-only-always"}), {"--encrypt"},
+         std::string(kNotEncryptedRefused.in(Language::English))},
+        {"--encrypt, no certificate", {}, {"-N"}, std::string(kServerCannotEncrypt.in(Language::English))},
+        {"a certificate of another name", With(kServer2019, {"--write-certificate", certificate}),
+         {"--ca-file", certificate}, std::string(kCertificateRefused.in(Language::English))},
+        {"-C and --ca-file", kServer2019, {"-C", "--ca-file", certificate}, "--trust-server-certificate and --ca-file", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path data = WriteFiles(std::to_string(&c - cases), 904);
+        const auto before = FilesIn(data);
+        TestServerOptions options;
+        options.extraArgs = c.serverArgs;
+        TestServer server(options);
+        const ProgramEnd end = Repair(server.Address(), server.Login(), server.Password(), data, c.arguments);
+        EXPECT_EQ(end.exitCode, c.exitCode) << out << err;
+        EXPECT_THAT(out + err, HasSubstr(c.said));
+        EXPECT_EQ(FilesIn(data), before);
+        static const std::regex batch("=== connection \\d+ batch \\d+ ===\\n([\\s\\S]*?)\\n=== end ===\\n");
+        const std::string log = server.BatchLog();
+        std::vector<std::string> batches;
+        for (auto it = std::sregex_iterator(log.begin(), log.end(), batch); it != std::sregex_iterator(); ++it)
+            batches.push_back((*it)[1].str());
+        // At most the one read of the session's encryption.
+        EXPECT_LE(batches.size(), 1u) << log;
+        for (const std::string& text : batches) EXPECT_THAT(text, HasSubstr("encrypt_option"));
+    }
+    // No freetds.conf of a run is left behind.
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+        EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr("quenlor-freetds-")));
 }
 
 }  // namespace

@@ -37,16 +37,40 @@ inline constexpr std::string_view kStrictEncryption =
     "The server requires TDS 8.0 strict encryption, which the installed FreeTDS cannot speak: turn off \"Force "
     "Strict Encryption\" in the server's network configuration for the repair and on again after it, or install "
     "FreeTDS 1.5 or later.";
+inline constexpr std::string_view kServerCannotEncrypt =
+    "The server cannot encrypt the session (it has no certificate, as SQL Server 2000 often has none), and "
+    "--encrypt requires it: nothing has been changed. Give the server a certificate, or run without --encrypt on "
+    "a network you trust.";
 inline constexpr std::string_view kDriverSaid = "The driver said: ";
 
-inline constexpr std::string_view kSessionEncrypted =
-    "Connection: encrypted, the whole session (encrypt_option TRUE); the server's certificate was not checked.";
+inline constexpr std::string_view kSessionEncrypted = "Connection: encrypted, the whole session (encrypt_option TRUE).";
 inline constexpr std::string_view kLoginOnlyEncrypted =
-    "Connection: only the login was encrypted, as servers do that do not force encryption (encrypt_option FALSE); "
-    "the server's certificate was not checked.";
+    "Connection: only the login was encrypted, as a server does that does not force encryption (encrypt_option "
+    "FALSE).";
 inline constexpr std::string_view kEncryptionUnknown =
-    "Connection: a SQL Server 2000 server does not say whether the session is encrypted; the server's certificate "
-    "was not checked.";
+    "Connection: a SQL Server 2000 server does not say whether the session is encrypted.";
+inline constexpr std::string_view kCertificateTrustedHere =
+    " The server's certificate was trusted without a check, as the server is on this machine.";
+inline constexpr std::string_view kCertificateTrustedAsked =
+    " The server's certificate was trusted without a check, as asked (--trust-server-certificate).";
+inline constexpr std::string_view kCertificateChecked =
+    " The server's certificate was checked, with its name, against the system's certificate authorities.";
+inline std::string CertificateCheckedAgainst(std::string_view file) {
+    return " The server's certificate was checked, with its name, against the certificate authorities in " +
+           std::string(file) + ".";
+}
+inline constexpr std::string_view kNotEncryptedRefused =
+    "The session is not encrypted after the login (encrypt_option FALSE), and --encrypt requires it: nothing else "
+    "was sent, nothing has been changed. The server, or something between this computer and it, encrypted the "
+    "login only: turn on \"Force Encryption\" on the server, or find what strips the encryption.";
+inline constexpr std::string_view kEncryptionUnconfirmed =
+    "--encrypt requires an encrypted session, and this server does not say whether its session is (a SQL Server "
+    "2000 server cannot): nothing else was sent, nothing has been changed. Run without --encrypt on a network you "
+    "trust.";
+inline constexpr std::string_view kCertificateRefused =
+    "The server's certificate did not pass the check: it is not signed by an authority this computer trusts, or "
+    "it does not bear the name the server was given. Give the name the certificate bears (-S), the authorities' "
+    "file (--ca-file), or, on a network you trust, trust it without a check (-C, --trust-server-certificate).";
 
 inline std::string LoginFailedState(int state, std::string_view meaning) {
     return "The server gives state " + std::to_string(state) + " of error 18456: " + std::string(meaning);

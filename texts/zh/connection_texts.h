@@ -28,12 +28,30 @@ inline constexpr std::string_view kClosedAtLogin =
 inline constexpr std::string_view kStrictEncryption =
     "服务器要求 TDS 8.0 严格加密，已安装的 FreeTDS 不支持：请在修复期间于服务器的网络配置中关闭“强制严格加密”"
     "（Force Strict Encryption），修复后再打开；或安装 FreeTDS 1.5 或更新的版本。";
+inline constexpr std::string_view kServerCannotEncrypt =
+    "服务器无法加密会话（它没有证书，SQL Server 2000 常常没有），而 --encrypt 要求加密：什么都没有改动。请给服务器配置证书，"
+    "或在可信的网络上不加 --encrypt 运行。";
 inline constexpr std::string_view kDriverSaid = "驱动程序的原话：";
 
-inline constexpr std::string_view kSessionEncrypted = "连接：整个会话已加密（encrypt_option 为 TRUE）；没有检查服务器的证书。";
+inline constexpr std::string_view kSessionEncrypted = "连接：整个会话已加密（encrypt_option 为 TRUE）。";
 inline constexpr std::string_view kLoginOnlyEncrypted =
-    "连接：只有登录是加密的，不强制加密的服务器都是这样（encrypt_option 为 FALSE）；没有检查服务器的证书。";
-inline constexpr std::string_view kEncryptionUnknown = "连接：SQL Server 2000 不说明会话是否加密；没有检查服务器的证书。";
+    "连接：只有登录是加密的，不强制加密的服务器都是这样（encrypt_option 为 FALSE）。";
+inline constexpr std::string_view kEncryptionUnknown = "连接：SQL Server 2000 不说明会话是否加密。";
+inline constexpr std::string_view kCertificateTrustedHere = "服务器在本机上，它的证书未经检查即被信任。";
+inline constexpr std::string_view kCertificateTrustedAsked = "按要求（--trust-server-certificate），服务器的证书未经检查即被信任。";
+inline constexpr std::string_view kCertificateChecked = "服务器的证书已按系统的证书颁发机构检查，连同它的名称。";
+inline std::string CertificateCheckedAgainst(std::string_view file) {
+    return "服务器的证书已按 " + std::string(file) + " 中的证书颁发机构检查，连同它的名称。";
+}
+inline constexpr std::string_view kNotEncryptedRefused =
+    "登录后会话没有加密（encrypt_option 为 FALSE），而 --encrypt 要求加密：没有再发送任何内容，什么都没有改动。"
+    "服务器或它与本机之间的某个环节只加密了登录：请在服务器上打开“强制加密”（Force Encryption），或查出是什么去掉了加密。";
+inline constexpr std::string_view kEncryptionUnconfirmed =
+    "--encrypt 要求加密的会话，而这个服务器不说明它的会话是否加密（SQL Server 2000 无法说明）：没有再发送任何内容，"
+    "什么都没有改动。在可信的网络上请不加 --encrypt 运行。";
+inline constexpr std::string_view kCertificateRefused =
+    "服务器的证书没有通过检查：它不是由本机信任的证书颁发机构签发的，或它上面的名称与所给的服务器名不同。请给出证书上的名称（-S）、"
+    "证书颁发机构文件（--ca-file），或在可信的网络上不检查而直接信任它（-C，--trust-server-certificate）。";
 
 inline std::string LoginFailedState(int state, std::string_view meaning) {
     return "服务器给出错误 18456 的状态 " + std::to_string(state) + "：" + std::string(meaning);
