@@ -17,6 +17,9 @@ QUENLOR_COMPOSED_TEXT(PlatformText, NotAProviderKey)
 QUENLOR_TEXT(PlatformText, kNoProvider);
 QUENLOR_COMPOSED_TEXT(PlatformText, UnsupportedProvider)
 QUENLOR_TEXT(PlatformText, kInvalidPort);
+QUENLOR_TEXT(PlatformText, kSecurityValueUnknown);
+QUENLOR_TEXT(PlatformText, kCertificateUnchecked);
+QUENLOR_TEXT(PlatformText, kCertificateAuthoritiesUnusable);
 QUENLOR_TEXT(PlatformText, kServerNameField);
 QUENLOR_TEXT(PlatformText, kLoginField);
 QUENLOR_TEXT(PlatformText, kPasswordField);

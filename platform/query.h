@@ -19,6 +19,10 @@ struct ServerMessage {
     std::string text;
 };
 
+// The number of the driver's own finding after a connection that failed: the server answered a TLS
+// ClientHello naming "tds/8.0", so it requires TDS 8.0 strict encryption. No server message has it.
+inline constexpr int kStrictEncryptionFinding = -8000;
+
 // One result set of the last execution; a NULL value reads as the empty text.
 struct ResultSet {
     std::vector<std::string> columns;

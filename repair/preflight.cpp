@@ -3,6 +3,7 @@
 #include "repair/preflight.h"
 
 #include "platform/errors.h"
+#include "repair/connection_texts.h"
 #include "repair/data_file_check.h"
 #include "repair/data_file_texts.h"
 #include "repair/database_files.h"
@@ -72,6 +73,28 @@ std::vector<std::string> InPlaceCautions(const InPlaceFacts& facts, std::string_
     return cautions;
 }
 
+bool IsServersOwnMachine(std::string_view serverName, std::string_view machineName) {
+    const std::string_view host = serverName.substr(0, std::min(serverName.find_first_of(",\\"), serverName.size()));
+    if (host.empty() || host == "." || EqualIgnoringLetterCase(host, "(local)") || EqualIgnoringLetterCase(host, "localhost") ||
+        host == "::1" || host.starts_with("127."))
+        return true;
+    return !machineName.empty() && EqualIgnoringLetterCase(host, machineName);
+}
+
+ConnectionSecurity SecurityOf(const RunRequest& request) {
+    ConnectionSecurity security;
+    security.requireEncryption = request.requireEncryption;
+    security.certificateAuthorities = request.certificateAuthorities;
+    // A file of authorities asks for the check; a self-signed certificate on this machine is trusted.
+    security.trustServerCertificate = request.trustServerCertificate.value_or(
+        request.certificateAuthorities.empty() && IsServersOwnMachine(request.serverName, request.machineName));
+    return security;
+}
+
+std::string RunConnectionString(const RunRequest& request) {
+    return BuildConnectionString(request.serverName, request.login, request.password.Reveal(), SecurityOf(request));
+}
+
 ServerGeneration GenerationOf(std::string_view version) {
     const std::optional<long> major = MajorVersion(version);
     if (!major) return {};
@@ -118,17 +141,17 @@ std::optional<RunSetup> Preflight::Run() {
     front_.ShowStatus(Fixed(kStatusServerCheck));
     StepRunner::Step step = steps_.Start(kStepServerCheck);
     try {
-        steps_.query().SetConnectionString(
-            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+        steps_.query().SetConnectionString(RunConnectionString(request_));
         steps_.query().Open();
     } catch (const Exception& error) {
-        notice_.TellServerError(error.what());
+        TellConnectionFailure(error.what());
         return std::nullopt;
     }
 
+    if (request_.requireEncryption && !SessionIsEncrypted()) return std::nullopt;
     RunSetup setup;
     bool nameTaken = false;
-    if (!ReadServer(setup, nameTaken) || !ReadRegisteredFiles(setup)) return std::nullopt;
+    if (!ReadServer(setup, nameTaken) || !LoginHasTheRights(setup) || !ReadRegisteredFiles(setup)) return std::nullopt;
     if (const std::optional<RepairJournal> journal = JournalToFinish()) {
         setup.cutShort = CutShort(*journal, setup, nameTaken);
         if (!setup.cutShort) return std::nullopt;
@@ -194,6 +217,57 @@ void Preflight::FreeNames(RunSetup& setup) const {
     for (const FilePlace& secondary : paths.secondaries) paths.copies.push_back(SafetyCopyPlaceFor(secondary.path, files_));
 }
 
+// --encrypt: the session's encryption is the first thing read, and a session that is not encrypted, or
+// one that cannot say, is left before anything else is sent.
+bool Preflight::SessionIsEncrypted() {
+    const std::vector<ReadSet> sets = steps_.ReadAll({BuildSessionEncryptionRead()});
+    const ReadValue encrypted = FirstValue(sets.front(), "");
+    if (!encrypted.value || encrypted.value->empty()) {
+        notice_.Tell(ConnectionText::kEncryptionUnconfirmed.str());
+        return false;
+    }
+    if (!EqualIgnoringLetterCase(*encrypted.value, "TRUE")) {
+        notice_.Tell(ConnectionText::kNotEncryptedRefused.str());
+        return false;
+    }
+    return true;
+}
+
+// What the report says of the server's certificate: trusted without a check (on this machine, or as
+// asked), or checked against the system's authorities or the given ones.
+static std::string CertificateSaid(const RunRequest& request) {
+    const ConnectionSecurity security = SecurityOf(request);
+    if (!security.trustServerCertificate) {
+        return security.certificateAuthorities.empty()
+                   ? ConnectionText::kCertificateChecked.str()
+                   : ConnectionText::CertificateCheckedAgainst(security.certificateAuthorities);
+    }
+    return request.trustServerCertificate ? ConnectionText::kCertificateTrustedAsked.str()
+                                          : ConnectionText::kCertificateTrustedHere.str();
+}
+
+// The tool's explanation of a failed connection or login first, the driver's own words beneath: FreeTDS
+// names another product in some ("Adaptive Server"), which must never stand alone.
+void Preflight::TellConnectionFailure(const std::string& error) {
+    const ConnectionSecurity security = SecurityOf(request_);
+    const std::vector<std::string> explained = ExplainConnectionFailure(
+        steps_.query().Messages(), {!security.trustServerCertificate, security.requireEncryption});
+    if (explained.empty()) {
+        notice_.TellServerError(error);
+        return;
+    }
+    std::vector<std::string> said;
+    for (const ServerMessage& message : steps_.query().Messages()) {
+        if (!message.text.empty() && std::find(said.begin(), said.end(), message.text) == said.end())
+            said.push_back(message.text);
+    }
+    if (said.empty()) said.push_back(error);
+    std::vector<std::string> lines = explained;
+    lines.push_back(Join(ConnectionText::kDriverSaid, JoinAll(said, "; ")));
+    notice_.Tell(JoinAll(lines, "\n"));
+    notice_.errorDisplay = true;
+}
+
 // The version and the existing databases decide whether the repair may touch any file, and which
 // procedure fits the server.
 bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
@@ -224,6 +298,36 @@ bool Preflight::ReadServer(RunSetup& setup, bool& nameTaken) {
     }
     nameTaken = !sets[1].rows.empty();
     return true;
+}
+
+// The login's rights are read with the first reads, and the connection's encryption from 2005 on: a
+// login without sysadmin stops the run before the first statement that would need it. A server that
+// does not answer a read is not judged by it.
+bool Preflight::LoginHasTheRights(const RunSetup& setup) {
+    const bool later = setup.procedure == Procedure::LaterServer;
+    std::vector<std::string> reads = {BuildLoginRightsRead(later)};
+    if (later) reads.push_back(BuildSessionEncryptionRead());
+    const std::vector<ReadSet> sets = steps_.ReadAll(reads);
+    const auto answer = [&sets](std::size_t read, std::size_t column) -> std::optional<std::string> {
+        if (read >= sets.size() || !sets[read].set || sets[read].set->rows.empty() ||
+            sets[read].set->rows.front().size() <= column)
+            return std::nullopt;
+        return sets[read].set->rows.front()[column];
+    };
+    if (later) {
+        const std::optional<std::string> encrypted = answer(1, 0);
+        if (encrypted) {
+            report_.connection = EqualIgnoringLetterCase(*encrypted, "TRUE") ? ConnectionText::kSessionEncrypted.str()
+                                                                             : ConnectionText::kLoginOnlyEncrypted.str();
+        }
+    } else {
+        report_.connection = ConnectionText::kEncryptionUnknown.str();
+    }
+    if (!report_.connection.empty()) report_.connection += CertificateSaid(request_);
+    if (answer(0, 0) != "0") return true;
+    notice_.Tell(later ? ConnectionText::NotSysadminLater(request_.login, answer(0, 1) != "0")
+                       : ConnectionText::NotSysadmin2000(request_.login));
+    return false;
 }
 
 // Every file the server has registered; the run stops when the server cannot say.

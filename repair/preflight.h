@@ -22,6 +22,14 @@
 
 namespace quenlor {
 
+// Whether a server name ("host", "host,port", "host\\instance") names this computer: the loopback
+// names and addresses, or the machine's own name (compared ignoring ASCII case).
+bool IsServersOwnMachine(std::string_view serverName, std::string_view machineName);
+// The connection's security as the request asks, with the default of IsServersOwnMachine.
+ConnectionSecurity SecurityOf(const RunRequest& request);
+// The connection string of every login of the run.
+std::string RunConnectionString(const RunRequest& request);
+
 // The one state in which a database is in service, as both generations name it.
 inline constexpr std::string_view kOnline = "ONLINE";
 
@@ -119,7 +127,10 @@ public:
     bool CopyRequired() const { return copyRequired_; }
 
 private:
+    void TellConnectionFailure(const std::string& error);
+    bool SessionIsEncrypted();
     bool ReadServer(RunSetup& setup, bool& nameTaken);
+    bool LoginHasTheRights(const RunSetup& setup);
     bool ReadRegisteredFiles(RunSetup& setup);
     std::optional<InPlaceFacts> InPlace(const RunSetup& setup);
     std::optional<RepairJournal> JournalToFinish() const;

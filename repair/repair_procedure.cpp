@@ -426,8 +426,7 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
 
 bool RepairRun::LogInAgain() {
     try {
-        steps_.query().SetConnectionString(
-            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
+        steps_.query().SetConnectionString(RunConnectionString(request_));
         steps_.query().Open();
         return true;
     } catch (const Exception&) {

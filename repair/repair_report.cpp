@@ -66,6 +66,7 @@ std::string FormatReport(const RepairReport& r) {
     text += kDatabase + r.databaseName + "\n";
     text += kDataFile + r.dataFilePath + "\n";
     text += Server(r.serverName, r.userName) + "\n";
+    if (!r.connection.empty()) text += r.connection + "\n";
     text += Started(FormatTime(r.started), FormatDuration(r.duration)) + "\n";
 
     if (!r.dataFileFacts.empty()) {

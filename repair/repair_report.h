@@ -35,6 +35,7 @@ struct RepairReport {
     std::string dataFilePath;
     std::string serverName;
     std::string userName;
+    std::string connection;  // how the session was encrypted, and whether the certificate was checked
     LocalTime started;
     std::chrono::milliseconds duration{0};
     std::vector<ReportStep> steps;

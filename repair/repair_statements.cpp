@@ -67,6 +67,16 @@ std::string BuildConnectionString(std::string_view server, std::string_view user
            ";User ID=" + QuoteConnectionValue(user) + ";Data Source=" + QuoteConnectionValue(server);
 }
 
+std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password,
+                                  const ConnectionSecurity& security) {
+    std::string text = BuildConnectionString(server, user, password);
+    if (security.requireEncryption) text += ";Use Encryption for Data=True";
+    text += security.trustServerCertificate ? ";Trust Server Certificate=True" : ";Trust Server Certificate=False";
+    if (!security.certificateAuthorities.empty())
+        text += ";Server Certificate=" + QuoteConnectionValue(security.certificateAuthorities);
+    return text;
+}
+
 std::vector<std::string> BuildBatch(int batch, std::string_view databaseName, std::string_view dataFilePath,
                                     std::string_view logFilePath) {
     const std::string name = DelimitName(databaseName);
@@ -146,6 +156,15 @@ std::string BuildDatabaseRowRead(std::string_view databaseName) {
 
 std::vector<std::string> BuildServerCheck(std::string_view databaseName) {
     return {BuildVersionRead(), BuildDatabaseRowRead(databaseName)};
+}
+
+std::string BuildLoginRightsRead(bool laterServer) {
+    return laterServer ? "SELECT IS_SRVROLEMEMBER('sysadmin'), HAS_PERMS_BY_NAME(NULL, NULL, 'CREATE ANY DATABASE')"
+                       : "SELECT IS_SRVROLEMEMBER('sysadmin')";
+}
+
+std::string BuildSessionEncryptionRead() {
+    return "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID";
 }
 
 std::string BuildRegisteredFilesRead2000() {

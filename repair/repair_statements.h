@@ -23,6 +23,16 @@ std::string QuoteConnectionValue(std::string_view text);
 // The OLE DB connection string for the SQL Server provider with a SQL login. A value holding
 // a NUL byte throws Exception naming the field, never the value.
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password);
+// How the connection is secured, in the provider's keys: "Use Encryption for Data", "Trust Server
+// Certificate", and "Server Certificate" (a file of the authorities the certificate is checked
+// against; empty: the system's).
+struct ConnectionSecurity {
+    bool requireEncryption = false;
+    bool trustServerCertificate = true;
+    std::string certificateAuthorities;
+};
+std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password,
+                                  const ConnectionSecurity& security);
 
 inline constexpr int kFirstBatch = 1;
 inline constexpr int kLastBatch = 8;
@@ -56,6 +66,11 @@ std::string BuildVersionRead();
 std::string BuildDatabaseRowRead(std::string_view databaseName);
 // Asked before any file is touched: the version, then the database's row.
 std::vector<std::string> BuildServerCheck(std::string_view databaseName);
+// The login's server rights the repair needs: its membership of sysadmin, and from 2005 on the
+// permission to create a database.
+std::string BuildLoginRightsRead(bool laterServer);
+// From 2005 on: whether the run's own connection is encrypted (sys.dm_exec_connections).
+std::string BuildSessionEncryptionRead();
 
 // Every file the server has registered, one row each: the database's name, the file's path, and
 // what the file is. 2000 generation: master..sysaltfiles joined to sysdatabases by dbid (the path is

@@ -52,6 +52,13 @@ struct RunRequest {
     // How long the rows of the user tables may be counted before and after the repair check, each
     // time; zero: the catalogue's counts only.
     std::chrono::seconds countBudget = std::chrono::seconds(120);
+    // The connection's security: an encrypted session required (sqlcmd's -N); the server's certificate
+    // trusted without a check (-C), or checked against the system's authorities or this file of them.
+    // None: trusted on the server's own machine (loopback, or machineName), checked for another host.
+    bool requireEncryption = false;
+    std::optional<bool> trustServerCertificate = {};
+    std::string certificateAuthorities = {};
+    std::string machineName = {};  // this computer's name, for the default above; empty: loopback only
 };
 
 // What the front shows at the end of a run, in order.

@@ -3,6 +3,7 @@
 
 #include "repair/server_refusals.h"
 
+#include "repair/connection_texts.h"
 #include "repair/refusal_texts.h"
 
 #include <algorithm>
@@ -129,6 +130,76 @@ std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>&
         const std::optional<std::string> text = ExplainServerMessage(message);
         if (text && std::find(explained.begin(), explained.end(), *text) == explained.end()) explained.push_back(*text);
     }
+    return explained;
+}
+
+namespace {
+
+// What a state of 18456 means, as the server's documentation of the error lists them; a server gives
+// the client state 1 and keeps the true one for its error log, so most often none is known.
+std::optional<std::string_view> LoginFailureState(int state) {
+    using namespace ConnectionText;
+    switch (state) {
+    case 2:
+    case 5: return kStateUnknownUser.view();
+    case 6: return kStateWindowsName.view();
+    case 7: return kStateDisabledWrongPassword.view();
+    case 8:
+    case 9: return kStateWrongPassword.view();
+    case 11:
+    case 12: return kStateNoServerAccess.view();
+    case 13: return kStatePaused.view();
+    case 18: return kStateMustChange.view();
+    case 38:
+    case 40:
+    case 46: return kStateDatabase.view();
+    case 58: return kStateWindowsOnly.view();
+    default: return std::nullopt;
+    }
+}
+
+bool HasText(const ServerMessage& message, std::string_view lowerText) {
+    std::string lower(message.text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return lower.find(lowerText) != std::string::npos;
+}
+
+}  // namespace
+
+std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages,
+                                                  const ConnectionAttempt& attempt) {
+    using namespace ConnectionText;
+    std::vector<std::string> explained;
+    const auto add = [&explained](std::string text) {
+        if (std::find(explained.begin(), explained.end(), text) == explained.end()) explained.push_back(std::move(text));
+    };
+    const auto any = [&messages](auto predicate) { return std::any_of(messages.begin(), messages.end(), predicate); };
+    const auto number = [&any](int wanted) { return any([wanted](const ServerMessage& m) { return m.number == wanted; }); };
+    // The server's own refusals of the login come first: the most particular cause.
+    if (number(18470)) add(kLoginDisabled.str());
+    if (number(18487)) add(kPasswordExpired.str());
+    if (number(18488)) add(kPasswordMustChange.str());
+    if (number(4060) || number(4064)) add(kLoginDatabase.str());
+    for (const ServerMessage& message : messages) {
+        if (message.number != 18456 || !explained.empty()) continue;
+        add(kLoginFailed.str());
+        if (const std::optional<std::string_view> meaning = LoginFailureState(message.state))
+            add(LoginFailedState(message.state, *meaning));
+    }
+    if (!explained.empty()) return explained;
+    if (number(kStrictEncryptionFinding)) return {kStrictEncryption.str()};
+    // The drivers' own findings: FreeTDS's numbers (20009, 20013, 20017, 20002), Microsoft's (17 and
+    // the socket errors 10061, 11001), and the time-out each names in its words.
+    if (any([](const ServerMessage& m) { return HasText(m, "timeout expired") || HasText(m, "timed out"); }))
+        return {kNoAnswer.str()};
+    if (number(20013) || number(11001) || number(11004)) return {kNameNotResolved.str()};
+    if (number(20009) || number(10061) || number(17)) return {kNothingListens.str()};
+    if (number(20002) && !number(20017)) {
+        if (attempt.certificateChecked) return {kCertificateRefused.str()};
+        if (attempt.encryptionRequired) return {kServerCannotEncrypt.str()};
+    }
+    if (number(20017) || number(20002)) return {kClosedAtLogin.str()};
     return explained;
 }
 

@@ -36,4 +36,17 @@ std::vector<std::string> WithoutFollowUps(std::vector<std::string> explanations)
 // The explanations of the messages, each once, in the order they first appear.
 std::vector<std::string> ExplainServerMessages(const std::vector<ServerMessage>& messages);
 
+// Why a connection or a login failed, from every message the driver gave for it, in the tool's words:
+// nothing listening, a name that does not resolve, no answer in time, each refusal of the login, the
+// connection closed during the login, strict encryption required. Empty when none is recognised.
+// A failure of the TLS step alone (FreeTDS's "Adaptive Server connection failed" without an end of the
+// connection before it) is the certificate's check that failed when it was checked, the server's lack
+// of encryption when encryption was required.
+struct ConnectionAttempt {
+    bool certificateChecked = false;
+    bool encryptionRequired = false;
+};
+std::vector<std::string> ExplainConnectionFailure(const std::vector<ServerMessage>& messages,
+                                                  const ConnectionAttempt& attempt = {});
+
 }  // namespace quenlor

@@ -353,6 +353,9 @@ std::optional<std::pair<ResultColumn, Literal>> Catalogue::Evaluate(const ValueE
     case ValueExpression::Kind::DatabaseId:
         if (const Database* database = Find(value.database)) result = std::int64_t{database->id};
         break;
+    case ValueExpression::Kind::ServerRole:
+    case ValueExpression::Kind::ServerPermission:
+        break;  // the login's own rights: the connection answers them
     }
     const bool property = value.kind == ValueExpression::Kind::ServerProperty ||
                           value.kind == ValueExpression::Kind::DatabaseProperty;
@@ -456,6 +459,7 @@ std::vector<std::vector<Literal>> Catalogue::CatalogueRows(const SelectCatalogue
     case CatalogueTable::MasterFilesView:
     case CatalogueTable::DatabaseFilesView:
     case CatalogueTable::DatabaseMirroringView:
+    case CatalogueTable::ConnectionsView:  // the connection answers for itself
     case CatalogueTable::Objects:
     case CatalogueTable::Indexes:
     case CatalogueTable::TablesView:

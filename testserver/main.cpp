@@ -83,6 +83,26 @@ int main(int argc, char** argv) {
     StateFile state(options.statePath);
     std::atomic<bool> stopping{false};
     ServerContext context{catalogue, faults, options.credentials, log, state, stopping};
+    // Real servers encrypt from 2005 on, with a certificate of their own unless given one.
+    const EncryptionMode encryption =
+        options.encryption.mode.value_or(catalogue.ServerGeneration() == Generation::Sql2000 ? EncryptionMode::None
+                                                                                             : EncryptionMode::Login);
+    if (encryption != EncryptionMode::None || !options.encryption.certificateFile.empty()) {
+        try {
+            context.tls = std::make_shared<const TlsContext>(options.encryption, encryption);
+        } catch (const std::exception& error) {
+            std::cerr << "quenlor-testserver: " << error.what() << "\n";
+            return 2;
+        }
+        if (!options.encryption.writeCertificate.empty()) {
+            std::ofstream out(options.encryption.writeCertificate, std::ios::binary);
+            out << context.tls->CertificatePem();
+            if (!out.flush()) {
+                std::cerr << "quenlor-testserver: cannot write " << options.encryption.writeCertificate << "\n";
+                return 1;
+            }
+        }
+    }
 
     try {
         TdsServer server(context, options.port);

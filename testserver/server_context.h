@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "testserver/catalogue.h"
 #include "testserver/faults.h"
+#include "testserver/login_behaviour.h"
+#include "testserver/tls_context.h"
 
 namespace quenlor::testserver {
 
@@ -14,6 +17,7 @@ namespace quenlor::testserver {
 struct Credentials {
     std::string login;
     std::string password;
+    LoginBehaviour behaviour = {};  // how its login is answered, and its rights
 };
 
 // The --log file: every batch as received, with its connection number; never a password.
@@ -49,6 +53,7 @@ struct ServerContext {
     StateFile& state;
     std::atomic<bool>& stopping;
     std::string serverName = "QUENLOR";
+    std::shared_ptr<const TlsContext> tls = {};  // none: the server cannot encrypt
 };
 
 }  // namespace quenlor::testserver

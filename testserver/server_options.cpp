@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "testserver/tds_protocol.h"
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
@@ -148,6 +149,19 @@ enum Option : int {
     kSampleSize,
     kSampleFiles,
     kSampleTables,
+    kEncryption,
+    kCertificate,
+    kCertificateName,
+    kWriteCertificate,
+    kLoginFailureState,
+    kLoginDisabled,
+    kPasswordExpired,
+    kPasswordMustChange,
+    kLoginDatabaseUnavailable,
+    kNoAnswer,
+    kLowestTds,
+    kLoginRights,
+    kLoginOnlyAlways,
 };
 
 constexpr option kOptions[] = {
@@ -195,6 +209,19 @@ constexpr option kOptions[] = {
     {"sample-size", required_argument, nullptr, kSampleSize},
     {"sample-files", required_argument, nullptr, kSampleFiles},
     {"sample-tables", required_argument, nullptr, kSampleTables},
+    {"encryption", required_argument, nullptr, kEncryption},
+    {"certificate", required_argument, nullptr, kCertificate},
+    {"certificate-name", required_argument, nullptr, kCertificateName},
+    {"write-certificate", required_argument, nullptr, kWriteCertificate},
+    {"login-failure-state", required_argument, nullptr, kLoginFailureState},
+    {"login-disabled", no_argument, nullptr, kLoginDisabled},
+    {"password-expired", no_argument, nullptr, kPasswordExpired},
+    {"password-must-change", no_argument, nullptr, kPasswordMustChange},
+    {"login-database-unavailable", required_argument, nullptr, kLoginDatabaseUnavailable},
+    {"no-answer", no_argument, nullptr, kNoAnswer},
+    {"lowest-tds", required_argument, nullptr, kLowestTds},
+    {"login-rights", required_argument, nullptr, kLoginRights},
+    {"encrypt-login-only-always", no_argument, nullptr, kLoginOnlyAlways},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -400,6 +427,66 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kSampleTables:
             options.sampleTables = SampleTables(option, value);
             break;
+        case kEncryption:
+            options.encryption.mode = EncryptionModeNamed(value);
+            if (!options.encryption.mode) throw UsageError(option + ": give none, login, force or strict");
+            break;
+        case kCertificate:
+            if (value.empty()) throw UsageError(option + ": the path is empty");
+            options.encryption.certificateFile = value;
+            break;
+        case kCertificateName:
+            if (value.empty()) throw UsageError(option + ": the name is empty");
+            options.encryption.certificateName = value;
+            break;
+        case kWriteCertificate:
+            if (value.empty()) throw UsageError(option + ": the path is empty");
+            options.encryption.writeCertificate = value;
+            break;
+        case kLoginFailureState:
+            options.credentials.behaviour.failureState = ParseCount(option, value, 1);
+            if (options.credentials.behaviour.failureState > 255) throw UsageError(option + ": a state is at most 255");
+            break;
+        case kLoginDisabled:
+            options.credentials.behaviour.refusal = 18470;
+            break;
+        case kPasswordExpired:
+            options.credentials.behaviour.refusal = 18487;
+            break;
+        case kPasswordMustChange:
+            options.credentials.behaviour.refusal = 18488;
+            break;
+        case kLoginDatabaseUnavailable:
+            options.credentials.behaviour.loginDatabaseError = ParseCount(option, value, 1);
+            if (options.credentials.behaviour.loginDatabaseError != 4060 &&
+                options.credentials.behaviour.loginDatabaseError != 4064)
+                throw UsageError(option + ": give 4060 or 4064");
+            break;
+        case kNoAnswer:
+            options.credentials.behaviour.noAnswer = true;
+            break;
+        case kLowestTds:
+            if (value == "7.1") {
+                options.credentials.behaviour.lowestTds = tds::kTds71;
+            } else if (value == "7.2") {
+                options.credentials.behaviour.lowestTds = tds::kTds72;
+            } else if (value == "7.3") {
+                options.credentials.behaviour.lowestTds = tds::kTds73A;
+            } else if (value == "7.4") {
+                options.credentials.behaviour.lowestTds = tds::kTds74;
+            } else {
+                throw UsageError(option + ": give 7.1, 7.2, 7.3 or 7.4");
+            }
+            break;
+        case kLoginOnlyAlways:
+            options.encryption.loginOnlyAlways = true;
+            break;
+        case kLoginRights: {
+            const std::optional<LoginRights> rights = LoginRightsNamed(value);
+            if (!rights) throw UsageError(option + ": give sysadmin, dbcreator or public");
+            options.credentials.behaviour.rights = *rights;
+            break;
+        }
         case ':':
             throw UsageError(std::string(argv[static_cast<std::size_t>(optind) - 1]) + " needs a value");
         default:
@@ -411,6 +498,7 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
     if (!options.sampleDataFile.empty()) return options;
 
     if (login.empty()) throw UsageError("no login: set QUENLOR_TESTSERVER_LOGIN or use --login");
+    // The login's answers outlive the credentials read here.
     options.credentials.login = login;
     if (!passwordFile.empty()) {
         options.credentials.password = ReadPasswordFile(passwordFile);
@@ -508,6 +596,31 @@ Alternatives of the real server's behaviour that the documentation leaves open (
                               stops the whole batch when it is compiled
   --layout-checks-paths       a primary put back under a registration must record the catalogue's
                               paths of its data files too, not only their file ids (else 5173)
+Encryption, as real servers negotiate it:
+  --encryption MODE           none (no certificate: PRELOGIN answers NOT_SUP), login (the login packet
+                              encrypted, or the whole session when the client asks), force (the whole
+                              session; a client that cannot encrypt is refused), strict (TDS 8.0: TLS
+                              before any TDS, ALPN tds/8.0). Default: none for 8.x, login from 9 on
+  --certificate FILE          use the certificate and private key in FILE (PEM) instead of one made at
+                              start
+  --certificate-name NAME     the subject of the certificate made at start (default
+                              SSL_Self_Signed_Fallback, as a server names its own)
+  --write-certificate FILE    write the certificate in use to FILE (PEM), for a client to trust
+  --encrypt-login-only-always with --encryption login: answer OFF even to a client asking for
+                              encryption, so that only the login is encrypted (a downgrade)
+The login (every option answers the right password; a wrong one is 18456 state 1 as ever):
+  --login-failure-state N     refuse it with 18456 of state N
+  --login-disabled            refuse it with 18470 (the account is disabled)
+  --password-expired          refuse it with 18487 (the password has expired)
+  --password-must-change      refuse it with 18488 (the password must be changed)
+  --login-database-unavailable 4060|4064
+                              the login's database cannot be opened: that error, then 18456
+  --no-answer                 accept connections and never answer them
+  --lowest-tds 7.1|7.2|7.3|7.4
+                              close the connection on a LOGIN7 asking for a lower protocol level
+  --login-rights ROLE         sysadmin (default), dbcreator (CREATE and ALTER ANY DATABASE only) or
+                              public (no server rights): what IS_SRVROLEMEMBER and HAS_PERMS_BY_NAME
+                              answer and which statements are refused
 A demo aid (writes the file and stops, serving nothing; no login needed):
   --write-sample-data-file PATH
                               write a primary data file: its file header page and boot page as a

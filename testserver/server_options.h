@@ -11,6 +11,7 @@
 #include "testserver/primary_file_list.h"
 #include "testserver/sample_database.h"
 #include "testserver/server_context.h"
+#include "testserver/tls_context.h"
 
 namespace quenlor::testserver {
 
@@ -33,6 +34,7 @@ struct ServerOptions {
     FaultOptions faults;
     BehaviourChoices choices;
     Credentials credentials;
+    EncryptionOptions encryption;
 };
 
 // A command line that cannot be followed; the message names the option, never a password.

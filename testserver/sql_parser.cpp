@@ -399,6 +399,8 @@ private:
             reference.table = CatalogueTable::MasterFilesView;
         } else if (table == "DATABASE_MIRRORING") {
             reference.table = CatalogueTable::DatabaseMirroringView;
+        } else if (table == "DM_EXEC_CONNECTIONS") {
+            reference.table = CatalogueTable::ConnectionsView;
         } else {
             Fail(msg::kInvalidObject, line, {reference.writtenName});
         }
@@ -446,8 +448,8 @@ private:
         const Token& token = Peek();
         if (token.kind != TokenKind::Word) SyntaxErrorHere();
         if (token.upper.starts_with("@@")) {
-            static constexpr std::array<std::string_view, 6> kVariables{
-                "VERSION", "MAX_PRECISION", "SERVERNAME", "LANGUAGE", "TRANCOUNT", "MICROSOFTVERSION"};
+            static constexpr std::array<std::string_view, 7> kVariables{
+                "VERSION", "MAX_PRECISION", "SERVERNAME", "LANGUAGE", "TRANCOUNT", "MICROSOFTVERSION", "SPID"};
             const std::string name = token.upper.substr(2);
             if (std::find(kVariables.begin(), kVariables.end(), name) == kVariables.end()) {
                 Fail(msg::kUndeclaredVariable, token.line, {token.value});
@@ -478,6 +480,17 @@ private:
         } else if (token.upper == "DB_ID" && Later()) {
             value.kind = ValueExpression::Kind::DatabaseId;
             value.database = StringLiteral();
+        } else if (token.upper == "IS_SRVROLEMEMBER") {
+            value.kind = ValueExpression::Kind::ServerRole;
+            value.name = StringLiteral();
+        } else if (token.upper == "HAS_PERMS_BY_NAME" && Later()) {
+            // HAS_PERMS_BY_NAME(NULL, NULL, 'permission'): a permission of the server itself.
+            ExpectKeyword("NULL");
+            ExpectSymbol(",");
+            ExpectKeyword("NULL");
+            ExpectSymbol(",");
+            value.kind = ValueExpression::Kind::ServerPermission;
+            value.name = StringLiteral();
         } else if (token.upper == "COUNT") {
             // SELECT COUNT(*) without FROM counts the one row of constants.
             ExpectSymbol("*");
@@ -564,6 +577,8 @@ private:
             return {"FILE_ID", "TYPE", "TYPE_DESC", "NAME", "PHYSICAL_NAME"};
         case CatalogueTable::DatabaseMirroringView:
             return {"DATABASE_ID", "MIRRORING_GUID"};
+        case CatalogueTable::ConnectionsView:
+            return {"SESSION_ID", "ENCRYPT_OPTION"};
         case CatalogueTable::Objects:
             return {"ID", "NAME", "UID", "XTYPE", "USER_NAME(UID)"};
         case CatalogueTable::Indexes:
@@ -722,6 +737,14 @@ private:
         if (select.join && IsKeyword("WHERE")) Fail(msg::kNotSupported, Peek().line, {"A WHERE clause on a join"});
         if (AcceptKeyword("WHERE")) {
             const int line = Peek().line;
+            if (select.from.table == CatalogueTable::ConnectionsView) {
+                // WHERE session_id = @@SPID: the only row the stand-in keeps is the connection's own.
+                if (UpperAscii(Identifier()) != "SESSION_ID") Fail(msg::kInvalidColumn, line, {"session_id"});
+                ExpectSymbol("=");
+                if (Peek().upper != "@@SPID") Fail(msg::kNotSupported, line, {"A session other than @@SPID"});
+                ++pos_;
+                return select;
+            }
             if (select.from.table == CatalogueTable::MasterFilesView ||
                 select.from.table == CatalogueTable::DatabaseMirroringView) {
                 select.whereDatabaseId = DatabaseIdWhere(select.from.table == CatalogueTable::MasterFilesView);

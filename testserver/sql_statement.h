@@ -32,6 +32,7 @@ enum class CatalogueTable {
     Indexes,
     TablesView,
     PartitionsView,
+    ConnectionsView,  // sys.dm_exec_connections (2005 on): the connection's own row
 };
 
 struct TableReference {
@@ -49,7 +50,9 @@ struct CastType {
 
 // One value of a SELECT without FROM.
 struct ValueExpression {
-    enum class Kind { Constant, Variable, ServerProperty, DatabaseProperty, DatabaseId };
+    // ServerRole: IS_SRVROLEMEMBER('role'); ServerPermission: HAS_PERMS_BY_NAME(NULL, NULL, 'permission'),
+    // the role or permission in `name`.
+    enum class Kind { Constant, Variable, ServerProperty, DatabaseProperty, DatabaseId, ServerRole, ServerPermission };
     Kind kind = Kind::Constant;
     Literal constant;      // Constant
     std::string name;      // Variable: upper case, without @@; the property's name for the two functions

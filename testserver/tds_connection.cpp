@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cerrno>
 #include <variant>
 
@@ -24,7 +25,7 @@ constexpr std::chrono::milliseconds kPollSlice{100};
 TdsConnection::TdsConnection(int fd, int number, ServerContext& context)
     : fd_(fd), number_(number), context_(context), identity_(tds::IdentityOf(context.catalogue.ProductVersion())) {}
 
-bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
+bool TdsConnection::ReadRaw(char* buffer, std::size_t size) {
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::recv(fd_, buffer + done, size - done, 0);
@@ -32,6 +33,25 @@ bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
         if (n <= 0) return false;
         done += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool TdsConnection::ReadExactly(char* buffer, std::size_t size) {
+    if (!tlsReads_) return ReadRaw(buffer, size);
+    // Whole records are read, so that nothing after the last one is taken from the connection.
+    while (plainIn_.size() < size) {
+        char header[5];
+        if (!ReadRaw(header, sizeof header)) return false;
+        const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(header[3])) << 8) |
+                                   static_cast<unsigned char>(header[4]);
+        std::string record(header, sizeof header);
+        record.resize(sizeof header + length);
+        if (!ReadRaw(record.data() + sizeof header, length)) return false;
+        plainIn_ += tls_->Decrypt(record);
+        if (tls_->Failed()) return false;
+    }
+    std::copy_n(plainIn_.data(), size, buffer);
+    plainIn_.erase(0, size);
     return true;
 }
 
@@ -55,16 +75,89 @@ bool TdsConnection::ReadMessage(std::uint8_t& type, std::string& payload, bool& 
     }
 }
 
-bool TdsConnection::Send(std::uint8_t type, const std::string& payload) {
-    const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
-    const std::string packets = tds::Packets(type, payload, packetSize_, spid);
+bool TdsConnection::SendRaw(const std::string& bytes) {
     std::size_t sent = 0;
-    while (sent < packets.size()) {
-        const ssize_t n = ::send(fd_, packets.data() + sent, packets.size() - sent, MSG_NOSIGNAL);
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         sent += static_cast<std::size_t>(n);
     }
+    return true;
+}
+
+bool TdsConnection::Send(std::uint8_t type, const std::string& payload) {
+    const std::uint16_t spid = static_cast<std::uint16_t>(50 + number_ % 30000);
+    const std::string packets = tds::Packets(type, payload, packetSize_, spid);
+    if (!tlsWrites_) return SendRaw(packets);
+    const std::string records = tls_->Encrypt(packets);
+    return !tls_->Failed() && SendRaw(records);
+}
+
+bool TdsConnection::HandlePrelogin(const std::string& payload) {
+    const std::uint8_t client = tds::PreloginEncryption(payload).value_or(kEncryptNotSupported);
+    if (!context_.tls || tlsReads_) {
+        // No certificate, or TLS already agreed before any TDS (strict): nothing to negotiate.
+        return Send(tds::kTabularResult, tds::PreloginResponse(identity_, context_.tls ? kEncryptOff : kEncryptNotSupported));
+    }
+    std::uint8_t answer = EncryptionAnswer(context_.tls->Mode(), client);
+    if (answer == kEncryptOn && context_.tls->Mode() == EncryptionMode::Login && context_.tls->LoginOnlyAlways())
+        answer = kEncryptOff;
+    if (!Send(tds::kTabularResult, tds::PreloginResponse(identity_, answer))) return false;
+    // A client that cannot encrypt meets a server that insists: the server ends the connection.
+    if (client == kEncryptNotSupported && answer == kEncryptRequired) {
+        context_.log.Event(number_, "login refused: the client cannot encrypt and the server forces encryption");
+        return false;
+    }
+    if (client == kEncryptNotSupported || answer == kEncryptNotSupported) return true;
+    // The handshake travels inside PRELOGIN messages both ways.
+    tls_ = std::make_unique<TlsSession>(*context_.tls);
+    while (!tls_->Finished()) {
+        std::uint8_t type = 0;
+        std::string handshake;
+        bool ignored = false;
+        if (!ReadMessage(type, handshake, ignored) || type != tds::kPrelogin) return false;
+        const std::string reply = tls_->Handshake(handshake);
+        if (!reply.empty() && !Send(tds::kPrelogin, reply)) return false;
+        if (tls_->Failed()) {
+            context_.log.Event(number_, "TLS handshake failed");
+            return false;
+        }
+    }
+    loginOnly_ = answer == kEncryptOff;
+    encrypted_ = !loginOnly_;
+    tlsReads_ = true;
+    tlsWrites_ = encrypted_;
+    context_.log.Event(number_, encrypted_ ? "encryption: the whole session" : "encryption: the login only");
+    return true;
+}
+
+bool TdsConnection::StrictHandshake() {
+    char first = 0;
+    const ssize_t peeked = ::recv(fd_, &first, 1, MSG_PEEK);
+    // A client that begins with a TDS packet instead of a TLS handshake record is not served.
+    if (peeked != 1 || first != 0x16) {
+        context_.log.Event(number_, "connection refused: strict encryption, and the client did not begin with TLS");
+        return false;
+    }
+    tls_ = std::make_unique<TlsSession>(*context_.tls);
+    while (!tls_->Finished()) {
+        char header[5];
+        if (!ReadRaw(header, sizeof header)) return false;
+        const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(header[3])) << 8) |
+                                   static_cast<unsigned char>(header[4]);
+        std::string record(header, sizeof header);
+        record.resize(sizeof header + length);
+        if (!ReadRaw(record.data() + sizeof header, length)) return false;
+        const std::string reply = tls_->Handshake(record);
+        if (!reply.empty() && !SendRaw(reply)) return false;
+        if (tls_->Failed()) {
+            context_.log.Event(number_, "TLS handshake failed");
+            return false;
+        }
+    }
+    tlsReads_ = tlsWrites_ = encrypted_ = true;
+    context_.log.Event(number_, "encryption: strict, TLS before TDS (" + tls_->Alpn() + ")");
     return true;
 }
 
@@ -77,6 +170,23 @@ bool TdsConnection::SendStatusOnly(std::uint16_t status) {
 void TdsConnection::Serve() {
     context_.catalogue.CountConnection();
     context_.state.Write(context_.catalogue);
+    const LoginBehaviour& behaviour = context_.credentials.behaviour;
+    if (behaviour.noAnswer) {
+        // Accepted, never answered: the client's time-out is all that ends it.
+        while (!context_.stopping) {
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, static_cast<int>(kPollSlice.count())) > 0) {
+                char buffer[4096];
+                if (::recv(fd_, buffer, sizeof buffer, 0) <= 0) break;
+            }
+        }
+        ::shutdown(fd_, SHUT_RDWR);
+        return;
+    }
+    if (context_.tls && context_.tls->Mode() == EncryptionMode::Strict && !StrictHandshake()) {
+        ::shutdown(fd_, SHUT_RDWR);
+        return;
+    }
     std::uint8_t type = 0;
     std::string payload;
     bool ignored = false;
@@ -85,7 +195,7 @@ void TdsConnection::Serve() {
         if (ignored && loggedIn_) {
             keepOpen = SendStatusOnly(tds::kDoneError);  // the request was dropped, as the client asked
         } else if (type == tds::kPrelogin && !loggedIn_) {
-            keepOpen = Send(tds::kTabularResult, tds::PreloginResponse(identity_));
+            keepOpen = HandlePrelogin(payload);
         } else if (type == tds::kLogin7 && !loggedIn_) {
             keepOpen = HandleLogin(payload);
         } else if (!loggedIn_) {
@@ -109,20 +219,34 @@ void TdsConnection::Serve() {
 
 bool TdsConnection::HandleLogin(const std::string& payload) {
     const std::optional<tds::Login> login = tds::ParseLogin7(payload);
+    if (loginOnly_) {
+        // Only the login came encrypted: the rest of the session is plain both ways.
+        tlsReads_ = false;
+        plainIn_.clear();
+    }
     if (!login) return false;
+    const LoginBehaviour& behaviour = context_.credentials.behaviour;
+    if (behaviour.lowestTds != 0 && login->tdsVersion < behaviour.lowestTds) {
+        context_.log.Event(number_, "login refused: protocol level below the lowest the server speaks");
+        return false;
+    }
     tdsVersion_ = tds::NegotiatedTdsVersion(login->tdsVersion, identity_.highestTds);
     if (login->packetSize >= 512 && login->packetSize <= 32767) packetSize_ = login->packetSize;
 
     const Credentials& expected = context_.credentials;
-    const bool accepted = !context_.faults.Options().refuseLogins &&
+    bool accepted = !context_.faults.Options().refuseLogins &&
                           EqualIgnoringCase(login->userName, expected.login) && login->password == expected.password;
+    std::vector<ServerMessage> refusal;
+    if (accepted) refusal = LoginRefusalMessages(behaviour, login->userName);
+    if (!refusal.empty()) accepted = false;
     context_.catalogue.CountLogin(accepted);
     context_.log.Event(number_, "login '" + login->userName + "' " + (accepted ? "accepted" : "refused"));
     context_.state.Write(context_.catalogue);
 
     tds::TokenWriter writer(tdsVersion_);
     if (!accepted) {
-        writer.Message(MakeMessage(msg::kLoginFailed, {login->userName}), context_.serverName);
+        if (refusal.empty()) refusal.push_back(MakeMessage(msg::kLoginFailed, {login->userName}));
+        for (const ServerMessage& message : refusal) writer.Message(message, context_.serverName);
         writer.Done(tds::kDoneError);
         Send(tds::kTabularResult, writer.Bytes());
         return false;
@@ -148,6 +272,7 @@ bool TdsConnection::HandleLogin(const std::string& payload) {
     writer.EnvChange(tds::kEnvPacketSize, std::to_string(packetSize_), std::to_string(packetSize_));
     writer.Done(0);
     loggedIn_ = true;
+    loginName_ = login->userName;
     return Send(tds::kTabularResult, writer.Bytes());
 }
 
@@ -203,6 +328,62 @@ void TdsConnection::WriteOutcome(tds::TokenWriter& writer, const Statement& stat
     writer.Done(status, outcome.rowCount.value_or(0));
 }
 
+std::optional<StatementOutcome> TdsConnection::ConnectionAnswer(const Statement& statement) const {
+    const LoginRights rights = context_.credentials.behaviour.rights;
+    if (std::optional<ServerMessage> refused = RightsRefusal(statement, rights, loginName_)) {
+        StatementOutcome outcome;
+        outcome.messages.push_back(std::move(*refused));
+        outcome.failed = true;
+        return outcome;
+    }
+    if (const auto* select = std::get_if<SelectCatalogue>(&statement.body);
+        select && select->from.table == CatalogueTable::ConnectionsView) {
+        // sys.dm_exec_connections: encrypt_option is TRUE when the whole session is encrypted.
+        ResultSet results;
+        results.rows.emplace_back();
+        for (const std::string& column : select->columns) {
+            const bool id = column == "SESSION_ID";
+            std::string name = id ? "session_id" : "encrypt_option";
+            results.columns.push_back({name, id, id ? 4 : 80});
+            results.rows.front().push_back(id ? Literal{std::int64_t{50 + number_ % 30000}}
+                                              : Literal{std::string(encrypted_ ? "TRUE" : "FALSE")});
+        }
+        StatementOutcome outcome;
+        outcome.results = std::move(results);
+        outcome.rowCount = 1;
+        return outcome;
+    }
+    const auto* values = std::get_if<SelectValues>(&statement.body);
+    if (values == nullptr) return std::nullopt;
+    const auto own = [](const ValueExpression& value) {
+        return value.kind == ValueExpression::Kind::ServerRole || value.kind == ValueExpression::Kind::ServerPermission;
+    };
+    if (std::none_of(values->values.begin(), values->values.end(), own)) return std::nullopt;
+    ResultSet results;
+    results.rows.emplace_back();
+    for (const ValueExpression& value : values->values) {
+        Literal answer = std::monostate{};
+        if (value.kind == ValueExpression::Kind::Constant) answer = value.constant;
+        if (value.kind == ValueExpression::Kind::ServerRole) {
+            // IS_SRVROLEMEMBER: NULL for a role that does not exist.
+            static const char* const kRoles[] = {"sysadmin",    "serveradmin", "setupadmin", "securityadmin",
+                                                 "processadmin", "dbcreator",   "diskadmin",  "bulkadmin", "public"};
+            const bool known = std::any_of(std::begin(kRoles), std::end(kRoles),
+                                           [&](const char* role) { return EqualIgnoringCase(role, value.name); });
+            if (known) answer = std::int64_t{HoldsServerRole(rights, value.name) ? 1 : 0};
+        }
+        if (value.kind == ValueExpression::Kind::ServerPermission)
+            answer = std::int64_t{HoldsServerPermission(rights, value.name) ? 1 : 0};
+        const bool integer = std::holds_alternative<std::int64_t>(answer) || own(value);
+        results.columns.push_back({"", integer, 256, integer});
+        results.rows.front().push_back(std::move(answer));
+    }
+    StatementOutcome outcome;
+    outcome.results = std::move(results);
+    outcome.rowCount = 1;
+    return outcome;
+}
+
 bool TdsConnection::HandleBatch(const std::string& payload) {
     const std::string text = tds::SqlBatchText(payload);
     ++batches_;
@@ -234,6 +415,8 @@ bool TdsConnection::HandleBatch(const std::string& payload) {
                 message.line = statement.line;
                 outcome.messages.push_back(std::move(message));
                 outcome.failed = true;
+            } else if (std::optional<StatementOutcome> own = ConnectionAnswer(statement)) {
+                outcome = std::move(*own);
             } else {
                 outcome = context_.catalogue.Execute(statement, session_);
             }

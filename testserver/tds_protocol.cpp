@@ -66,7 +66,20 @@ std::uint32_t NegotiatedTdsVersion(std::uint32_t asked, std::uint32_t highest) {
     return answer;
 }
 
-std::string PreloginResponse(const ServerIdentity& server) {
+std::optional<std::uint8_t> PreloginEncryption(std::string_view payload) {
+    for (std::size_t at = 0; at + 5 <= payload.size() && static_cast<unsigned char>(payload[at]) != 0xFF; at += 5) {
+        if (payload[at] != 0x01) continue;
+        const std::size_t offset = (static_cast<std::size_t>(static_cast<unsigned char>(payload[at + 1])) << 8) |
+                                   static_cast<unsigned char>(payload[at + 2]);
+        const std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(payload[at + 3])) << 8) |
+                                   static_cast<unsigned char>(payload[at + 4]);
+        if (length < 1 || offset >= payload.size()) return std::nullopt;
+        return static_cast<std::uint8_t>(payload[offset]);
+    }
+    return std::nullopt;
+}
+
+std::string PreloginResponse(const ServerIdentity& server, std::uint8_t encryption) {
     // Options: VERSION (6 bytes), ENCRYPTION (1 byte), INSTOPT (1 byte), THREADID (0 bytes), terminator.
     const std::uint8_t optionCount = 4;
     const std::uint16_t dataStart = optionCount * 5 + 1;
@@ -89,7 +102,7 @@ std::string PreloginResponse(const ServerIdentity& server) {
                                   static_cast<unsigned char>(server.build & 0xFF),
                                   0x00,
                                   0x00,   // sub-build
-                                  0x02,   // ENCRYPT_NOT_SUP
+                                  encryption,
                                   0x00};  // instance: accepted
     out.append(reinterpret_cast<const char*>(data), sizeof data);
     return out;

@@ -61,8 +61,12 @@ ServerIdentity IdentityOf(std::string_view productVersion);
 // asked for, nor above the server's own highest. A value below 7.0 is answered with the server's highest.
 std::uint32_t NegotiatedTdsVersion(std::uint32_t asked, std::uint32_t highest);
 
-// The server's answer to a PRELOGIN: its version (sub-build 0), encryption not supported.
-std::string PreloginResponse(const ServerIdentity& server = {});
+// The server's answer to a PRELOGIN: its version (sub-build 0) and its ENCRYPTION value (by default
+// 2, encryption not supported).
+std::string PreloginResponse(const ServerIdentity& server = {}, std::uint8_t encryption = 2);
+
+// The ENCRYPTION value of a client's PRELOGIN; none when the message does not carry one.
+std::optional<std::uint8_t> PreloginEncryption(std::string_view payload);
 
 // One message as the packets that carry it: at most packetSize bytes each, header included, the last
 // one marked end of message, numbered from 1 within the message (after 255 comes 0).

@@ -28,6 +28,18 @@ namespace quenlor::cli {
 
 namespace {
 
+// This computer's name, by which a server on it may be named; empty when it cannot be had.
+std::string MachineName() {
+#ifdef _WIN32
+    return {};
+#else
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+#endif
+}
+
+
 void Say(int fd, const std::string& text) {
     WriteAll(fd, text + "\n");
 }
@@ -145,6 +157,10 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     request.safetyCopy = options.safetyCopy;
     if (options.countBudget) request.countBudget = std::chrono::seconds(std::stoi(*options.countBudget));
     request.plan = PlanReviewOf(options);
+    request.requireEncryption = options.encrypt;
+    if (options.trustServerCertificate) request.trustServerCertificate = true;
+    if (options.caFile) request.certificateAuthorities = *options.caFile;
+    request.machineName = MachineName();
     request.answeredYes = AnsweredYes(options);
 
     const SteadyFrontClock clock;

@@ -30,13 +30,14 @@ struct ValueOption {
     std::string RepairOptions::*text;
 };
 
-const std::array<ValueOption, 6> kValueOptions = {{
+const std::array<ValueOption, 7> kValueOptions = {{
     {'S', "--server", nullptr, &RepairOptions::server},
     {'U', "--login", nullptr, &RepairOptions::login},
     {'d', "--database", &RepairOptions::database, nullptr},
     {'\0', "--finish-cut-short", &RepairOptions::finishCutShort, nullptr},
     {'\0', "--count-budget", &RepairOptions::countBudget, nullptr},
     {'\0', "--lang", &RepairOptions::language, nullptr},
+    {'\0', "--ca-file", &RepairOptions::caFile, nullptr},
 }};
 
 struct FlagOption {
@@ -45,13 +46,17 @@ struct FlagOption {
     bool value;
 };
 
-const std::array<FlagOption, 6> kFlagOptions = {{
+const std::array<FlagOption, 10> kFlagOptions = {{
     {"--no-copy", &RepairOptions::safetyCopy, false},
     {"--yes", &RepairOptions::yes, true},
     {"--dry-run", &RepairOptions::dryRun, true},
     {"--allow-upgrade", &RepairOptions::allowUpgrade, true},
     {"--allow-unrecognised-header", &RepairOptions::allowUnrecognisedHeader, true},
     {"--in-place", &RepairOptions::inPlace, true},
+    {"--encrypt", &RepairOptions::encrypt, true},
+    {"-N", &RepairOptions::encrypt, true},
+    {"--trust-server-certificate", &RepairOptions::trustServerCertificate, true},
+    {"-C", &RepairOptions::trustServerCertificate, true},
 }};
 
 }  // namespace
@@ -159,6 +164,10 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
                                 options.countBudget->find_first_not_of("0123456789") != std::string::npos ||
                                 std::stoi(*options.countBudget) > 86400)) {
         line.refusal = Refusal(CommandLineText::kCountBudgetValue.str());
+        return line;
+    }
+    if (options.trustServerCertificate && options.caFile) {
+        line.refusal = Refusal(CommandLineText::kTrustAndCaFile.str());
         return line;
     }
     if (files.empty()) {

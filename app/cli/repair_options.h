@@ -34,6 +34,9 @@ struct RepairOptions {
     std::optional<std::string> countBudget;
     // --lang: "zh" or "en" (in any case), as given; the program has set the run's language from it.
     std::optional<std::string> language;
+    bool encrypt = false;                 // -N: an encrypted session required
+    bool trustServerCertificate = false;  // -C: the certificate trusted without a check
+    std::optional<std::string> caFile;    // --ca-file: the authorities the certificate is checked against
 };
 
 // What the command line says: the help, options to run with, or why it is refused. A refusal

@@ -16,6 +16,7 @@ QUENLOR_COMPOSED_TEXT(CommandLineText, ValueMissing)
 QUENLOR_COMPOSED_TEXT(CommandLineText, ValueEmpty)
 QUENLOR_COMPOSED_TEXT(CommandLineText, UnknownOption)
 QUENLOR_TEXT(CommandLineText, kFinishCutShortValue);
+QUENLOR_TEXT(CommandLineText, kTrustAndCaFile);
 QUENLOR_TEXT(CommandLineText, kCountBudgetValue);
 QUENLOR_TEXT(CommandLineText, kRepairLanguageValue);
 QUENLOR_TEXT(CommandLineText, kNoDataFileGiven);

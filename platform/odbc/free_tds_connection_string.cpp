@@ -33,6 +33,16 @@ void AppendPair(std::string& out, std::string_view key, std::string_view value, 
     out += ';';
 }
 
+// A boolean setting of the provider: True or False (Yes, No, Mandatory and Optional as the newer
+// providers write them), in any case.
+bool Truth(std::string_view value) {
+    for (const std::string_view yes : {"True", "Yes", "Mandatory"})
+        if (SameConnectionStringKey(value, yes)) return true;
+    for (const std::string_view no : {"False", "No", "Optional"})
+        if (SameConnectionStringKey(value, no)) return false;
+    throw Exception(PlatformText::kSecurityValueUnknown.str());
+}
+
 }  // namespace
 
 SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString) {
@@ -50,6 +60,12 @@ SqlServerLogin ReadSqlServerLogin(std::string_view oleDbConnectionString) {
             login.user = value;
         } else if (SameConnectionStringKey(key, "Password")) {
             login.password = value;
+        } else if (SameConnectionStringKey(key, "Use Encryption for Data")) {
+            login.requireEncryption = Truth(value);
+        } else if (SameConnectionStringKey(key, "Trust Server Certificate")) {
+            login.trustServerCertificate = Truth(value);
+        } else if (SameConnectionStringKey(key, "Server Certificate")) {
+            login.certificateAuthorities = value;
         } else if (!SameConnectionStringKey(key, "Persist Security Info")) {
             throw Exception(PlatformText::NotAProviderKey(i + 1));
         }
@@ -83,13 +99,38 @@ std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::strin
         throw Exception(PlatformText::kDriverNameUnusable.str());
     out += driverName;
     out += "};";
-    AppendPair(out, "SERVER", login.server, PlatformText::kServerNameField);
+    if (login.trustServerCertificate) {
+        AppendPair(out, "SERVER", login.server, PlatformText::kServerNameField);
+    } else {
+        out += "SERVERNAME=" + std::string(kFreeTdsCheckedServer) + ";";
+    }
     AppendPair(out, "UID", login.user, PlatformText::kLoginField);
     AppendPair(out, "PWD", login.password, PlatformText::kPasswordField);
     // A 2000-generation server speaks TDS 7.1. Naming it also avoids FreeTDS 1.3's "auto"
     // version search, which ignores the login time-out against a server that never answers.
     out += "TDS_Version=7.1;ClientCharset=UTF-8;";
+    // Encrypted as the server asks, written out rather than left to the driver's default: the login at
+    // least on every server from 2005 on, the whole session where the server forces it.
+    out += login.requireEncryption ? "Encryption=require;" : "Encryption=request;";
     return out;
+}
+
+std::string FreeTdsCheckedSection(const SqlServerLogin& login) {
+    for (const std::string& value : {login.server, login.certificateAuthorities}) {
+        if (value.find_first_of("\r\n") != std::string::npos || value.find('\0') != std::string::npos)
+            throw Exception(PlatformText::kCertificateAuthoritiesUnusable.str());
+    }
+    const std::size_t split = std::min(login.server.find_first_of(",\\"), login.server.size());
+    std::string section = "[" + std::string(kFreeTdsCheckedServer) + "]\n";
+    section += "\thost = " + login.server.substr(0, split) + "\n";
+    if (split < login.server.size()) {
+        section += (login.server[split] == ',' ? "\tport = " : "\tinstance = ") + login.server.substr(split + 1) + "\n";
+    }
+    section += "\ttds version = 7.1\n";
+    section += login.requireEncryption ? "\tencryption = require\n" : "\tencryption = request\n";
+    section += "\tca file = " + (login.certificateAuthorities.empty() ? std::string("system") : login.certificateAuthorities) + "\n";
+    section += "\tcheck certificate hostname = yes\n";
+    return section;
 }
 
 }  // namespace quenlor

@@ -11,7 +11,20 @@ struct SqlServerLogin {
     std::string user;
     std::string password;
     std::string dataSource{};  // the Data Source as written, for a driver that reads the OLE DB forms itself
+    bool requireEncryption = false;      // Use Encryption for Data=True
+    bool trustServerCertificate = true;  // Trust Server Certificate; False: checked, with its host name
+    std::string certificateAuthorities{};  // Server Certificate: the authorities' file; empty: the system's
 };
+
+// The freetds.conf section a connection whose certificate is checked goes through: FreeTDS checks a
+// certificate only when its configuration gives a "ca file", which it reads for SERVERNAME= (or a DSN)
+// only, never for SERVER=.
+inline constexpr std::string_view kFreeTdsCheckedServer = "quenlor-checked";
+
+// That section: host, port or instance, protocol level, encryption, the authorities ("system" for the
+// system's) and the host name check. Throws Exception when the server name or the file holds a line
+// break, which would end its line.
+std::string FreeTdsCheckedSection(const SqlServerLogin& login);
 
 // Reads an OLE DB connection string for the SQL Server provider (Provider SQLOLEDB or
 // SQLOLEDB.1, Data Source, User ID, Password, Persist Security Info). Throws Exception for

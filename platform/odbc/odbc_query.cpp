@@ -5,6 +5,7 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/statement_functions.h"
+#include "platform/odbc/strict_encryption_probe.h"
 #include "platform/platform_texts.h"
 #include "platform/text/secret_wipe.h"
 #include "platform/text/utf16.h"
@@ -15,8 +16,13 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -140,6 +146,63 @@ bool DriverKnowsDead(SQLHDBC dbc) {
 bool IsTimeout(const std::string& sqlState) {
     return sqlState == "HYT00" || sqlState == "HYT01";
 }
+
+// FreeTDS's words for a connection the server closed during the login without a message of its own
+// ("Unexpected EOF from the server", "Adaptive Server connection failed").
+bool ClosedWithoutWord(const std::vector<Diagnostic>& diagnostics) {
+    bool closed = false;
+    for (const Diagnostic& d : diagnostics) {
+        if (d.message.number == 20017 || d.message.number == 20002) closed = true;
+        if (d.message.number > 0 && d.message.number < 20000) return false;  // the server said why
+    }
+    return closed;
+}
+
+// A freetds.conf of the connection's own, for the login that checks the server's certificate: written
+// beside nothing else, named by FREETDSCONF while the driver logs in, removed with the variable put back
+// as it was. FreeTDS reads it only then.
+class CheckedServerConfiguration {
+public:
+    explicit CheckedServerConfiguration(const SqlServerLogin& login) {
+#ifdef _WIN32
+        (void)login;
+        throw Exception(PlatformText::kCertificateUnchecked.str());
+#else
+        const std::string section = FreeTdsCheckedSection(login);
+        const char* folder = std::getenv("TMPDIR");
+        path_ = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/quenlor-freetds-XXXXXX";
+        const int fd = ::mkstemp(path_.data());
+        if (fd < 0) throw Exception(PlatformText::kNoConnectionPrepared.str());
+        const bool written = ::write(fd, section.data(), section.size()) == static_cast<ssize_t>(section.size());
+        ::close(fd);
+        if (!written) {
+            ::unlink(path_.c_str());
+            throw Exception(PlatformText::kNoConnectionPrepared.str());
+        }
+        if (const char* before = std::getenv("FREETDSCONF")) before_ = before;
+        ::setenv("FREETDSCONF", path_.c_str(), 1);
+#endif
+    }
+    ~CheckedServerConfiguration() {
+#ifndef _WIN32
+        if (before_) {
+            ::setenv("FREETDSCONF", before_->c_str(), 1);
+        } else {
+            ::unsetenv("FREETDSCONF");
+        }
+        ::unlink(path_.c_str());
+#endif
+    }
+    CheckedServerConfiguration(const CheckedServerConfiguration&) = delete;
+    CheckedServerConfiguration& operator=(const CheckedServerConfiguration&) = delete;
+
+private:
+    std::string path_;
+    std::optional<std::string> before_;
+};
+
+// How long the probe for strict encryption waits for the server's first bytes.
+constexpr auto kStrictProbeTimeout = std::chrono::seconds(3);
 
 // A statement handle for one execution, freed with it.
 class Statement {
@@ -341,6 +404,8 @@ void OdbcQuery::Connect() {
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
+    std::optional<CheckedServerConfiguration> configuration;
+    if (IsFreeTdsDriver(handles_->driverName) && !login.trustServerCertificate) configuration.emplace(login);
     std::string odbcString = IsFreeTdsDriver(handles_->driverName)
                                  ? BuildFreeTdsConnectionString(login, handles_->driverName)
                                  : BuildMicrosoftConnectionString(login, handles_->driverName);
@@ -364,6 +429,12 @@ void OdbcQuery::Connect() {
         messages_.clear();
         resultSets_.clear();
         for (const Diagnostic& d : diagnostics) messages_.push_back(d.message);
+        // A server that closes a plain login may want TLS before any TDS: a probe tells.
+        if (IsFreeTdsDriver(handles_->driverName) && ClosedWithoutWord(diagnostics)) {
+            if (const auto address = ProbeAddressOf(login.server);
+                address && RequiresStrictEncryption(address->first, address->second, kStrictProbeTimeout) == true)
+                messages_.push_back({kStrictEncryptionFinding, 0, 16, 0, {}});
+        }
         throw DatabaseError(FirstError(diagnostics).value_or(PlatformText::kNotConnected.str()));
     }
     handles_->dbc = dbc;

@@ -51,6 +51,9 @@ std::string BuildMicrosoftConnectionString(const SqlServerLogin& login, std::str
                  PlatformText::kServerNameField);
     AppendBraced(out, "UID", login.user, PlatformText::kLoginField);
     AppendBraced(out, "PWD", login.password, PlatformText::kPasswordField);
+    // The keys of Microsoft's drivers since SQL Native Client.
+    if (login.requireEncryption) out += "Encrypt=yes;";
+    out += login.trustServerCertificate ? "TrustServerCertificate=yes;" : "TrustServerCertificate=no;";
     return out;
 }
 

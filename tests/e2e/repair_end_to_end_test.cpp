@@ -123,7 +123,9 @@ TEST_F(RepairEndToEnd, LoginProblemsTouchNoFile) {
     Choose(data / "sales_Data.mdf");
     form->db_pwd->setText("wrong password");
     Repair();
-    EXPECT_THAT(Errors(), ElementsAre("Login failed for user 'quenlor'."));
+    // The tool's explanation first, the server's words beneath.
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors().front(), ::testing::HasSubstr("Login failed for user 'quenlor'."));
     EXPECT_TRUE(Button2Idle());
 
     server->Stop();

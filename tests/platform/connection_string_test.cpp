@@ -106,7 +106,7 @@ TEST(FreeTdsMapping, ReadsTheSqlServerProvidersKeys) {
 }
 
 TEST(FreeTdsMapping, BracesOnlyWhatNeedsThemAndEndsWithSemicolon) {
-    const std::string tail = "TDS_Version=7.1;ClientCharset=UTF-8;";
+    const std::string tail = "TDS_Version=7.1;ClientCharset=UTF-8;Encryption=request;";
     struct Case { std::string password; std::string pwd; };
     for (const auto& c : {
              Case{"secret", "PWD=secret;"},

@@ -139,6 +139,19 @@ std::string FakeServer::BatchLabel() {
 void FakeServer::Run(bool withoutTimeout) {
     results_.clear();
     messages_.clear();
+    // The login's rights and the connection's encryption, read by every run with its first reads:
+    // answered as a sysadmin's over an encrypted session, and left out of the sequences compared.
+    const auto firstRead = [](const std::string& line) {
+        return line == BuildLoginRightsRead(true) || line == BuildLoginRightsRead(false) ||
+               line == BuildSessionEncryptionRead();
+    };
+    if (!lines_.empty() && std::all_of(lines_.begin(), lines_.end(), firstRead)) {
+        for (const std::string& line : lines_) {
+            results_.push_back(line == BuildSessionEncryptionRead() ? ResultSet{{"encrypt_option"}, {{"TRUE"}}}
+                                                                    : ResultSet{{"", ""}, {{"1", "1"}}});
+        }
+        return;
+    }
     unlimited.push_back(withoutTimeout);
     texts.push_back(Text());
 

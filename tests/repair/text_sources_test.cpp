@@ -74,7 +74,12 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "SIGTERM", "SIGHUP", "[y/N]", "--server", "--login", "--database", "--password", "--no-copy", ".before-repair",
         "--yes", "--dry-run", "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "--count-budget",
         "--finish-cut-short", "continue", "undo", "--lang", "zh|en", "zh 或 en", "zh 中文", "en 英文", "--help",
-        "--version", "-S", "-U", "-d", "-P", "-h", "-v"};
+        "--version", "-S", "-U", "-d", "-P", "-h", "-v",
+        // What a failed connection or login and the login's rights name: statements, roles, settings.
+        "ALTER LOGIN", "ENABLE", "WITH PASSWORD", "OLD_PASSWORD", "WITH DEFAULT_DATABASE", "ALTER SERVER ROLE",
+        "ADD MEMBER", "RECONFIGURE WITH OVERRIDE", "sp_addsrvrolemember", "DBCC REBUILD_LOG", "DBCC CHECKPRIMARYFILE",
+        "CREATE ANY DATABASE", "CONNECT SQL", "sysadmin", "dbcreator", "sysdatabases", "encrypt_option", "TRUE",
+        "FALSE", "Force Strict Encryption", "FreeTDS", "TDS", "sqlcmd", "IP", "例如 sa"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");

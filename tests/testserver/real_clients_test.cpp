@@ -142,5 +142,45 @@ TEST(RealClients, TheLoginsDatabaseBecomesTheConnectionsFirstOne) {
     EXPECT_EQ(server.State().logins, 2);
 }
 
+// FreeTDS's tsql (encryption "request", its default) in each encryption the stand-in plays: the
+// handshake inside PRELOGIN, the login decrypted, the session encrypted when forced; strict
+// encryption refuses a client that begins with a TDS packet.
+TEST(RealClients, TsqlInEachEncryptionMode) {
+    struct Case {
+        std::vector<std::string> arguments;
+        bool connects;
+        std::string encryptOption;  // what the connection's own row says
+        std::string logged;
+    };
+    const Case cases[] = {
+        {{"--product-version", "15.0.2000.5", "--encryption", "none"}, true, "FALSE", ""},
+        {{"--product-version", "15.0.2000.5"}, true, "FALSE", "encryption: the login only"},
+        {{"--product-version", "15.0.2000.5", "--encryption", "force"}, true, "TRUE", "encryption: the whole session"},
+        {{"--encryption", "force"}, true, "", "encryption: the whole session"},
+        {{"--product-version", "16.0.1000.6", "--encryption", "strict"}, false, "", "did not begin with TLS"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        TestServerOptions options;
+        options.extraArgs = c.arguments;
+        TestServer server(options);
+        const bool later = c.arguments.front() == "--product-version";
+        const ProcessResult run = RunTsql(
+            server, {later ? "SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID" : "SELECT 1"});
+        if (c.connects) {
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            if (!c.encryptOption.empty()) {
+                EXPECT_THAT(run.output, HasSubstr(c.encryptOption));
+            }
+            EXPECT_EQ(server.State().logins, 1) << run.output;
+        } else {
+            EXPECT_THAT(run.output, Not(HasSubstr("(1 row affected)")));
+        }
+        if (!c.logged.empty()) {
+            EXPECT_THAT(server.BatchLog(), HasSubstr(c.logged));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quenlor::testing

@@ -256,5 +256,60 @@ TEST(WireCapture, EveryReplyOfARepairDecodesAsTokensWithNothingMalformed) {
               << "; unknown tokens: " << unknownTokens << "\n";
 }
 
+// Logins encrypted as real servers encrypt them, captured and decoded: the TLS handshake inside
+// PRELOGIN packets, then the login only or the whole session, with no packet malformed and the plain
+// replies of a login-only session still decoded as tokens.
+TEST(WireCapture, EncryptedLoginsDecodeWithNothingMalformed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "capturing on loopback needs root; run the tests as root to include it";
+    for (const std::string mode : {"login", "force"}) {
+        SCOPED_TRACE(mode);
+        TestServerOptions options;
+        options.extraArgs = {"--product-version", "15.0.2000.5", "--encryption", mode};
+        TestServer server(options);
+        const std::string pcapPath = server.Folder() + "/login.pcapng";
+        const std::string summaryPath = server.Folder() + "/summary.txt";
+        const std::string messagesPath = server.Folder() + "/tshark.txt";
+        Capture capture(server.Port(), pcapPath, summaryPath, messagesPath);
+        ASSERT_TRUE(capture.Started());
+        ASSERT_TRUE(WaitForFileToHold(messagesPath, "Capturing on")) << ReadFile(messagesPath);
+        const auto knockDeadline = std::chrono::steady_clock::now() + kDeadline;
+        bool seen = false;
+        while (!seen && std::chrono::steady_clock::now() < knockDeadline) {
+            KnockAt(server.Port());
+            seen = WaitForFileToHold(summaryPath, "SYN", 1, std::chrono::milliseconds(500));
+        }
+        ASSERT_TRUE(seen) << ReadFile(summaryPath);
+        {
+            OdbcSession session(server.OdbcConnectionString() + ";TDS_Version=7.1;Encryption=request");
+            ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
+            EXPECT_TRUE(session.Execute("SELECT encrypt_option FROM sys.dm_exec_connections WHERE session_id = @@SPID")
+                            .succeeded);
+        }
+        ASSERT_TRUE(WaitForFileToHold(summaryPath, "FIN", 2)) << ReadFile(summaryPath);
+        capture.Stop();
+        const std::size_t handshakes =
+            Lines(Decode(pcapPath, server.Port(), "tls.handshake.type", {"frame.number"}).output).size();
+        const std::size_t malformed =
+            Lines(Decode(pcapPath, server.Port(), "_ws.malformed", {"frame.number"}).output).size();
+        // The login that names the protocol level went encrypted: the dissector is told the level.
+        const std::size_t plainDone =
+            Lines(RunProcess({"tshark", "-r", pcapPath, "-d", "tcp.port==" + std::to_string(server.Port()) + ",tds", "-o",
+                              "tds.protocol_type:TDS 7.1", "-Y", "tds.done.status", "-T", "fields", "-e", "frame.number"},
+                             "", {}, std::chrono::seconds(60))
+                      .output)
+                .size();
+        EXPECT_GE(handshakes, 2u);  // the ClientHello and the server's answer at least
+        EXPECT_EQ(malformed, 0u);
+        // Login only: the replies after the login are plain TDS; forced: nothing after the handshake is.
+        if (mode == "login") {
+            EXPECT_GE(plainDone, 2u);
+        } else {
+            EXPECT_EQ(plainDone, 0u);
+        }
+        std::cout << mode << ": TLS handshake messages " << handshakes << ", plain DONE tokens " << plainDone
+                  << ", malformed packets " << malformed << "\n";
+    }
+}
+
 }  // namespace
 }  // namespace quenlor::testing

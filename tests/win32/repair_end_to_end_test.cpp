@@ -246,7 +246,9 @@ TEST_F(WindowsRepairEndToEnd, AWrongPasswordTouchesNoFile) {
     Choose(data + "sales_Data.mdf");
     SetControlText(form->db_pwd, "wrong password");
     Repair();
-    EXPECT_THAT(Errors(), ElementsAre("Login failed for user 'quenlor'."));
+    // The tool's explanation first, the server's words beneath.
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_THAT(Errors().front(), ::testing::HasSubstr("Login failed for user 'quenlor'."));
     EXPECT_THAT(Information(), ElementsAre());
     ExpectFilesUntouched();
     EXPECT_TRUE(Button2Idle());

@@ -41,6 +41,12 @@ inline constexpr std::string_view kRepairHelp =
     "                                 from the server and puts the files back, and repairs nothing\n"
     "      --lang zh|en               the language of the output: zh Chinese, en English (default:\n"
     "                                 QUENLOR_LANG, else the locale)\n"
+    "  -N, --encrypt                  require an encrypted session: a server that leaves it unencrypted\n"
+    "                                 after the login is refused before anything else is sent\n"
+    "  -C, --trust-server-certificate trust the server's certificate without checking it (the default on\n"
+    "                                 the server's own machine; another host's is checked against the\n"
+    "                                 system's authorities and its name)\n"
+    "      --ca-file FILE             check the server's certificate against the authorities in FILE (PEM)\n"
     "  -h, --help                     show this help and exit\n"
     "\n"
     "The password comes from, in this order: -P - (one line of standard input), the environment variable\n"
@@ -74,6 +80,8 @@ inline constexpr std::string_view kPasswordValueMissing = "-P needs a value (onl
 inline std::string ValueMissing(std::string_view option) { return std::string(option) + " needs a value."; }
 inline std::string ValueEmpty(std::string_view option) { return "the value of " + std::string(option) + " cannot be empty."; }
 inline std::string UnknownOption(std::string_view option) { return "unknown option " + std::string(option) + "."; }
+inline constexpr std::string_view kTrustAndCaFile =
+    "--trust-server-certificate and --ca-file contradict each other: give one of them.";
 inline constexpr std::string_view kFinishCutShortValue = "--finish-cut-short takes continue or undo.";
 inline constexpr std::string_view kCountBudgetValue = "--count-budget takes a whole number of seconds from 0 to 86400.";
 inline constexpr std::string_view kRepairLanguageValue = "--lang takes zh or en.";

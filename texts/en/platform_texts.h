@@ -36,6 +36,14 @@ inline constexpr std::string_view kNoProvider = "The connection string does not 
 inline std::string UnsupportedProvider(std::string_view provider) {
     return "The provider \"" + std::string(provider) + "\" is not supported: use SQLOLEDB.1.";
 }
+inline constexpr std::string_view kSecurityValueUnknown =
+    "A connection security setting (Use Encryption for Data, Trust Server Certificate) is neither True nor False.";
+inline constexpr std::string_view kCertificateUnchecked =
+    "The server's certificate cannot be checked through this driver here: trust it (--trust-server-certificate) "
+    "on a network you trust, or run the repair on Linux.";
+inline constexpr std::string_view kCertificateAuthoritiesUnusable =
+    "The server name or the certificate authorities' file cannot be written to the driver's configuration (it holds "
+    "a line break).";
 inline constexpr std::string_view kInvalidPort = "The port after \",\" in the server name is not a valid port number.";
 
 // The fields of the driver's connection string, as its errors name them.

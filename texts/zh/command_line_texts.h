@@ -33,6 +33,10 @@ inline constexpr std::string_view kRepairHelp =
     "                                 被中断的修复：continue 放回未被服务器改动的文件或继续完成修复；\n"
     "                                 undo 从服务器上分离它创建的数据库并放回文件，不修复\n"
     "      --lang zh|en               输出的语言：zh 中文，en 英文（默认取 QUENLOR_LANG，否则按区域设置）\n"
+    "  -N, --encrypt                  要求加密的会话：登录后会话仍未加密时，在发送任何其他内容之前拒绝\n"
+    "  -C, --trust-server-certificate 不检查、直接信任服务器的证书（在服务器本机上这是默认；其他主机的证书\n"
+    "                                 按系统的证书颁发机构和它的名称检查）\n"
+    "      --ca-file 文件             按文件（PEM）中的证书颁发机构检查服务器的证书\n"
     "  -h, --help                     显示此帮助并退出\n"
     "\n"
     "密码依次取自：-P -（标准输入的一行）、环境变量 SQLCMDPASSWORD、终端上的提示（不回显）。\n"
@@ -59,6 +63,7 @@ inline constexpr std::string_view kPasswordValueMissing = "-P 缺少参数（只
 inline std::string ValueMissing(std::string_view option) { return std::string(option) + " 缺少参数。"; }
 inline std::string ValueEmpty(std::string_view option) { return std::string(option) + " 的参数不能为空。"; }
 inline std::string UnknownOption(std::string_view option) { return "未知选项 " + std::string(option) + "。"; }
+inline constexpr std::string_view kTrustAndCaFile = "--trust-server-certificate 与 --ca-file 相互矛盾：请只给其中一个。";
 inline constexpr std::string_view kFinishCutShortValue = "--finish-cut-short 的参数只能是 continue 或 undo。";
 inline constexpr std::string_view kCountBudgetValue = "--count-budget 的参数必须是 0 到 86400 之间的整秒数。";
 inline constexpr std::string_view kRepairLanguageValue = "--lang 的参数只能是 zh 或 en。";

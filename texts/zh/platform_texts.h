@@ -35,6 +35,11 @@ inline constexpr std::string_view kNoProvider = "连接字符串未指定提供�
 inline std::string UnsupportedProvider(std::string_view provider) {
     return "不支持提供程序“" + std::string(provider) + "”，请使用 SQLOLEDB.1。";
 }
+inline constexpr std::string_view kSecurityValueUnknown =
+    "连接安全设置（Use Encryption for Data、Trust Server Certificate）既不是 True 也不是 False。";
+inline constexpr std::string_view kCertificateUnchecked =
+    "在这里无法通过这个驱动程序检查服务器的证书：在可信的网络上请信任它（--trust-server-certificate），或在 Linux 上运行修复。";
+inline constexpr std::string_view kCertificateAuthoritiesUnusable = "服务器名或证书颁发机构文件的路径含有换行，无法写入驱动程序的配置。";
 inline constexpr std::string_view kInvalidPort = "服务器名称中“,”后面的端口不是有效的端口号。";
 
 // The fields of the driver's connection string, as its errors name them.
