@@ -13,10 +13,11 @@ QUENLOR_CLIENT_PACKAGES=(unixodbc tdsodbc)
 QUENLOR_WINDOW_PACKAGES=(qt6-translations-l10n fonts-wqy-zenhei)
 # The tests beyond those: GoogleTest (its packages for this build, its source for the Windows one),
 # FreeTDS's own clients (tsql; bsqldb), Wireshark's tshark, the fonts the window's tests lay out
-# with, and what the package's test runs (dpkg-dev and file for CPack, desktop-file-validate).
+# with, what the package's test runs (dpkg-dev and file for CPack, desktop-file-validate), and xz for
+# the data file reader's compressed real files.
 QUENLOR_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest freetds-bin tshark fonts-liberation fonts-dejavu-core
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils xz-utils
 )
 # Node.js and npm run the tedious client in the stand-in server's tests: Debian's, unless there is one.
 command -v npm >/dev/null 2>&1 || QUENLOR_TEST_PACKAGES+=(nodejs npm)
