@@ -237,6 +237,7 @@ Catalogue CatalogueWalk::run() {
         const auto table = tables.find(rowset.object);
         if (table == tables.end() || rowset.index > 1) continue;
         table->second.rowsets.push_back(rowset.id);
+        table->second.clustered = rowset.index == 1;
         table->second.rowCount += rowset.rows;
         if (rowset.compression != 0) table->second.compressed = true;
         rowsetTable[rowset.id] = rowset.object;
@@ -316,7 +317,18 @@ Catalogue CatalogueWalk::run() {
                     break;
                 }
             }
-            if (found == placements.end()) table.unreadable = ExportText::kNoLayout.str();
+            if (found == placements.end()) {
+                table.unreadable = ExportText::kNoLayout.str();
+            } else if (table.unreadable.empty()) {
+                // A layout entry for a column the declared columns lack: those lie on a catalogue page
+                // that could not be read, and the row cannot be read whole without them.
+                for (const Placement& placement : found->second) {
+                    if (placement.column == 0) continue;  // the uniquifier of a clustered index's rows
+                    const bool declared = std::any_of(table.columns.begin(), table.columns.end(),
+                                                      [&](const Column& column) { return column.id == placement.column; });
+                    if (!declared) table.unreadable = ExportText::kColumnsMissing.str();
+                }
+            }
         }
         const auto key = keyIndex.find(id);
         if (key != keyIndex.end()) {

@@ -52,6 +52,7 @@ struct Table {
     bool primaryKeyClustered = false;
     std::vector<std::uint64_t> rowsets;  // one per partition of the heap or clustered index
     std::int64_t rowCount = 0;            // the catalogue's count
+    bool clustered = false;               // a clustered index (its leaf pages chained), else a heap
     std::vector<AllocationUnit> units;   // of every partition
     bool compressed = false;             // row or page compression: not read
     // Why the table cannot be read, empty when it can.

@@ -18,6 +18,7 @@ QUENLOR_TEXT(ExportText, kNoColumns);
 QUENLOR_TEXT(ExportText, kNoRowset);
 QUENLOR_TEXT(ExportText, kNoLayout);
 QUENLOR_COMPOSED_TEXT(ExportText, ColumnWithoutLayout)
+QUENLOR_TEXT(ExportText, kColumnsMissing);
 QUENLOR_TEXT(ExportText, kCompressed);
 QUENLOR_COMPOSED_TEXT(ExportText, TypeNotRead)
 QUENLOR_COMPOSED_TEXT(ExportText, LobDamaged)
@@ -51,6 +52,7 @@ QUENLOR_COMPOSED_TEXT(ExportText, TableNotRead)
 QUENLOR_COMPOSED_TEXT(ExportText, TableLine)
 QUENLOR_COMPOSED_TEXT(ExportText, RowsSkipped)
 QUENLOR_COMPOSED_TEXT(ExportText, PagesSkipped)
+QUENLOR_COMPOSED_TEXT(ExportText, ChainBroken)
 QUENLOR_TEXT(ExportText, kFoundByScan);
 QUENLOR_TEXT(ExportText, kReportCatalogue);
 QUENLOR_TEXT(ExportText, kReportLoad);

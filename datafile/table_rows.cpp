@@ -3,6 +3,7 @@
 
 #include "datafile/export_texts.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace quenlor::datafile {
@@ -52,6 +53,13 @@ TableReadResult ReadTableRows(DataFile& file, const Table& table, const RowSink&
             if (found->header.type != static_cast<std::uint8_t>(PageType::Data) || !DataFile::OwnedBy(found->header, unit)) continue;
             // A copy: reading the row's off-row values may push the page out of the cache.
             const auto page = std::make_unique<LoadedPage>(*found);
+            // A clustered index's leaf pages are chained; the chain is not followed (the rows are read
+            // through the allocation pages), but a pointer that leaves the table is said.
+            const PageId next = page->header.next;
+            if (table.clustered && !next.null() &&
+                (next.file != 1 || !std::binary_search(pages.pages.begin(), pages.pages.end(), next.page))) {
+                result.problems.push_back({page->header.self, ExportText::ChainBroken(PageName(page->header.self), PageName(next))});
+            }
             const std::size_t end = RecordAreaEnd(page->header);
             for (std::uint16_t slot = 0; slot < page->header.slotCount; ++slot) {
                 const auto offset = SlotOffset(page->bytes, page->header, slot);

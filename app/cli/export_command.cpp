@@ -66,8 +66,10 @@ int Export(const ExportCommandOptions& options) {
             std::cout << ExportText::TableLine(table.name, table.file, table.rows, table.catalogueRows) << "\n";
             if (table.rowsSkipped) std::cout << ExportText::RowsSkipped(table.rowsSkipped) << "\n";
             if (table.pagesSkipped) std::cout << ExportText::PagesSkipped(table.pagesSkipped) << "\n";
+            for (const datafile::TableProblem& problem : table.problems) std::cout << "    " << problem.what << "\n";
         }
     }
+    for (const std::string& problem : summary.catalogueProblems) std::cout << problem << "\n";
     switch (summary.outcome) {
     case datafile::ExportSummary::Outcome::AllRead: std::cout << ExportText::kOutcomeAllRead << "\n"; break;
     case datafile::ExportSummary::Outcome::SomeSkipped: std::cout << ExportText::kOutcomeSomeSkipped << "\n"; break;

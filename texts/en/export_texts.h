@@ -28,6 +28,8 @@ inline constexpr std::string_view kNoLayout = "the catalogue holds no row layout
 inline std::string ColumnWithoutLayout(std::string_view column) {
     return "the catalogue holds no place in the row for column " + std::string(column) + " (its catalogue page may be damaged)";
 }
+inline constexpr std::string_view kColumnsMissing =
+    "the catalogue's list of its columns is incomplete (its catalogue page may be damaged)";
 inline constexpr std::string_view kCompressed = "it uses row or page compression, which this reader does not read yet";
 inline std::string TypeNotRead(std::string_view column, std::string_view type) {
     return "column " + std::string(column) + " has type " + std::string(type) +
@@ -95,6 +97,10 @@ inline std::string TableLine(std::string_view table, std::string_view file, std:
 }
 inline std::string RowsSkipped(std::int64_t rows) { return "    rows skipped: " + std::to_string(rows); }
 inline std::string PagesSkipped(std::int64_t pages) { return "    pages skipped: " + std::to_string(pages); }
+inline std::string ChainBroken(std::string_view page, std::string_view next) {
+    return "page " + std::string(page) + ": its next-page pointer names " + std::string(next) +
+           ", which is not a page of the table; the rows were read through the allocation pages, so none is lost by it";
+}
 inline constexpr std::string_view kFoundByScan = "    its pages were found by a scan of the file";
 inline constexpr std::string_view kReportCatalogue = "Catalogue:";
 inline constexpr std::string_view kReportLoad =

@@ -25,6 +25,7 @@ inline constexpr std::string_view kNoLayout = "系统目录中没有它的行布
 inline std::string ColumnWithoutLayout(std::string_view column) {
     return "系统目录中没有列 " + std::string(column) + " 在行中的位置（其目录页可能已损坏）";
 }
+inline constexpr std::string_view kColumnsMissing = "系统目录中它的列清单不完整（其目录页可能已损坏）";
 inline constexpr std::string_view kCompressed = "它使用了行压缩或页压缩，本读取器尚不读取";
 inline std::string TypeNotRead(std::string_view column, std::string_view type) {
     return "列 " + std::string(column) + " 的类型为 " + std::string(type) + "（或为稀疏列），本读取器尚不读取";
@@ -84,6 +85,9 @@ inline std::string TableLine(std::string_view table, std::string_view file, std:
 }
 inline std::string RowsSkipped(std::int64_t rows) { return "    跳过的行：" + std::to_string(rows); }
 inline std::string PagesSkipped(std::int64_t pages) { return "    跳过的页：" + std::to_string(pages); }
+inline std::string ChainBroken(std::string_view page, std::string_view next) {
+    return "页 " + std::string(page) + "：其下一页指针指向 " + std::string(next) + "，不是该表的页；各行是通过分配页读取的，不会因此丢失";
+}
 inline constexpr std::string_view kFoundByScan = "    其页是通过扫描整个文件找到的";
 inline constexpr std::string_view kReportCatalogue = "系统目录：";
 inline constexpr std::string_view kReportLoad =
