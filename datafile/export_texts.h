@@ -39,7 +39,7 @@ QUENLOR_COMPOSED_TEXT(ExportText, CannotWrite)
 QUENLOR_COMPOSED_TEXT(ExportText, FolderNotCreated)
 QUENLOR_COMPOSED_TEXT(ExportText, NoSuchTable)
 QUENLOR_TEXT(ExportText, kSchemaHeader);
-QUENLOR_TEXT(ExportText, kLoadHeader);
+QUENLOR_COMPOSED_TEXT(ExportText, LoadHeader)
 QUENLOR_TEXT(ExportText, kReportTitle);
 QUENLOR_TEXT(ExportText, kReportSource);
 QUENLOR_TEXT(ExportText, kReportFolder);

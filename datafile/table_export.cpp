@@ -30,6 +30,16 @@ std::string Bracketed(const std::string& name) {
     return quoted + "]";
 }
 
+// A Unicode string literal: N'...' with its quotes doubled.
+std::string Literal(const std::string& text) {
+    std::string quoted = "N'";
+    for (const char c : text) {
+        quoted.push_back(c);
+        if (c == '\'') quoted.push_back('\'');
+    }
+    return quoted + "'";
+}
+
 std::string QualifiedName(const Table& table) { return Bracketed(table.schema) + "." + Bracketed(table.name); }
 
 // A file name from a table's name: characters no file system takes become '_'.
@@ -135,7 +145,8 @@ std::string SchemaScript(const std::vector<const Table*>& tables) {
     std::set<std::string> schemas;
     for (const Table* table : tables) {
         if (table->schema != "dbo" && schemas.insert(table->schema).second) {
-            script += "IF SCHEMA_ID(N'" + table->schema + "') IS NULL EXEC(N'CREATE SCHEMA " + Bracketed(table->schema) + "');\nGO\n";
+            script += "IF SCHEMA_ID(" + Literal(table->schema) + ") IS NULL EXEC(" + Literal("CREATE SCHEMA " + Bracketed(table->schema)) +
+                      ");\nGO\n";
         }
     }
     for (const Table* table : tables) {
@@ -160,10 +171,7 @@ std::string SchemaScript(const std::vector<const Table*>& tables) {
 
 std::string LoadScript(const std::vector<const Table*>& tables, const std::vector<std::string>& files,
                        const std::string& folder) {
-    std::string script = ExportText::kLoadHeader.str();
-    std::string quotedFolder;
-    for (const char c : folder) quotedFolder += c == '"' ? std::string("\"\"") : std::string(1, c);
-    script += ":setvar ExportFolder \"" + quotedFolder + "\"\nSET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
+    std::string script = ExportText::LoadHeader(folder) + "SET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const Table& table = *tables[t];
         if (files[t].empty()) continue;
@@ -174,12 +182,10 @@ std::string LoadScript(const std::vector<const Table*>& tables, const std::vecto
             staged += std::string(i ? ",\n    " : "    ") + Bracketed(column.name) + " nvarchar(max) NULL";
             converted += (i ? ",\n    " : "    ") + Converted(column);
         }
-        std::string file;
-        for (const char c : files[t]) file += c == '\'' ? std::string("''") : std::string(1, c);
-        script += "PRINT N'" + file + "';\n";
+        script += "PRINT " + Literal(files[t]) + ";\n";
         script += "CREATE TABLE #staged (\n" + staged + "\n);\n";
-        script += "BULK INSERT #staged FROM N'$(ExportFolder)/" + file +
-                  "' WITH (FORMAT = 'CSV', CODEPAGE = '65001', FIRSTROW = 2, FIELDQUOTE = '\"', KEEPNULLS, TABLOCK);\n";
+        script += "BULK INSERT #staged FROM " + Literal("$(ExportFolder)/" + files[t]) +
+                  " WITH (FORMAT = 'CSV', CODEPAGE = '65001', FIRSTROW = 2, FIELDQUOTE = '\"', KEEPNULLS, TABLOCK);\n";
         script += "INSERT INTO " + QualifiedName(table) + " (" + columns + ")\nSELECT\n" + converted + "\nFROM #staged;\n";
         script += "DROP TABLE #staged;\nGO\n";
     }
@@ -223,7 +229,8 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
     const std::vector<const Table*> chosen = ChooseTables(catalogue, options.tables);
 
     ExportSummary summary;
-    summary.folder = folder;
+    std::error_code absoluteError;
+    summary.folder = Utf8Of(std::filesystem::absolute(PathOf(folder), absoluteError));
     summary.version = file.boot().version;
     summary.database = file.boot().name;
     for (const CatalogueDamage& damage : catalogue.damage) {
@@ -322,7 +329,7 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
     schema.write(SchemaScript(written));
     schema.close();
     OutputFile load(target / "load.sql");
-    load.write(LoadScript(written, writtenFiles, Utf8Of(std::filesystem::absolute(target, error))));
+    load.write(LoadScript(written, writtenFiles, summary.folder));
     load.close();
     OutputFile report(target / "report.txt");
     report.write(ExportReport(source, summary));

@@ -72,11 +72,12 @@ inline std::string NoSuchTable(std::string_view name) { return "The data file ha
 inline constexpr std::string_view kSchemaHeader =
     "-- The tables read out of the data file by Quenlor. Run this first in a new, empty database:\n"
     "--   sqlcmd -S SERVER -d NEWDATABASE -i schema.sql\n";
-inline constexpr std::string_view kLoadHeader =
-    "-- Loads the CSV files of this folder into the tables made by schema.sql, with BULK INSERT's CSV format\n"
-    "-- (SQL Server 2017 and later). The server reads the files itself: ExportFolder must be this folder's path\n"
-    "-- as the server sees it. Run it after schema.sql:\n"
-    "--   sqlcmd -S SERVER -d NEWDATABASE -i load.sql -v ExportFolder=\"PATH OF THIS FOLDER\"\n";
+inline std::string LoadHeader(std::string_view folder) {
+    return "-- Loads the CSV files of this folder into the tables made by schema.sql, with BULK INSERT's CSV format\n"
+           "-- (SQL Server 2017 and later). The server reads the files itself: ExportFolder must be this folder's path\n"
+           "-- as the server sees it. Run it after schema.sql, for example:\n"
+           "--   sqlcmd -S SERVER -d NEWDATABASE -i load.sql -v ExportFolder=\"" + std::string(folder) + "\"\n";
+}
 inline constexpr std::string_view kReportTitle = "Quenlor: tables read out of a data file without a server";
 inline constexpr std::string_view kReportSource = "Data file (opened read-only, unchanged): ";
 inline constexpr std::string_view kReportFolder = "Folder written: ";

@@ -62,10 +62,11 @@ inline std::string NoSuchTable(std::string_view name) { return "数据文件中�
 inline constexpr std::string_view kSchemaHeader =
     "-- Quenlor 从数据文件中读出的表。请先在一个新的空数据库中运行本脚本：\n"
     "--   sqlcmd -S 服务器 -d 新数据库 -i schema.sql\n";
-inline constexpr std::string_view kLoadHeader =
-    "-- 用 BULK INSERT 的 CSV 格式（SQL Server 2017 及以后）把本文件夹中的 CSV 文件装入 schema.sql 建立的表。\n"
-    "-- 文件由服务器自己读取：ExportFolder 必须是服务器所见的本文件夹路径。在 schema.sql 之后运行：\n"
-    "--   sqlcmd -S 服务器 -d 新数据库 -i load.sql -v ExportFolder=\"本文件夹的路径\"\n";
+inline std::string LoadHeader(std::string_view folder) {
+    return "-- 用 BULK INSERT 的 CSV 格式（SQL Server 2017 及以后）把本文件夹中的 CSV 文件装入 schema.sql 建立的表。\n"
+           "-- 文件由服务器自己读取：ExportFolder 必须是服务器所见的本文件夹路径。在 schema.sql 之后运行，例如：\n"
+           "--   sqlcmd -S 服务器 -d 新数据库 -i load.sql -v ExportFolder=\"" + std::string(folder) + "\"\n";
+}
 inline constexpr std::string_view kReportTitle = "Quenlor：不经服务器从数据文件中读出的表";
 inline constexpr std::string_view kReportSource = "数据文件（以只读方式打开，未作任何改动）：";
 inline constexpr std::string_view kReportFolder = "写入的文件夹：";
