@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 namespace quenlor::datafile {
 
@@ -38,13 +39,26 @@ std::string Two(unsigned value) {
     return text;
 }
 
-// An exact scaled integer: "-12.3400" for (-123400, 4).
-std::string Scaled(bool negative, unsigned __int128 magnitude, int scale) {
+// The decimal digits of an unsigned little-endian integer of any width (decimal's up to 16 bytes),
+// by long division; the 32-bit Windows build has no 128-bit integer.
+std::string DecimalDigits(std::vector<std::uint8_t> magnitude) {
     std::string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude != 0);
+    for (;;) {
+        bool zero = true;
+        unsigned remainder = 0;
+        for (std::size_t i = magnitude.size(); i-- > 0;) {
+            const unsigned value = (remainder << 8) | magnitude[i];
+            magnitude[i] = static_cast<std::uint8_t>(value / 10);
+            remainder = value % 10;
+            zero = zero && magnitude[i] == 0;
+        }
+        digits.insert(digits.begin(), static_cast<char>('0' + remainder));
+        if (zero) return digits;
+    }
+}
+
+// An exact scaled integer: "-12.3400" for the digits 123400, scale 4, negative.
+std::string Scaled(bool negative, std::string digits, int scale) {
     if (scale > 0) {
         if (digits.size() <= static_cast<std::size_t>(scale)) digits.insert(0, static_cast<std::size_t>(scale) + 1 - digits.size(), '0');
         digits.insert(digits.size() - static_cast<std::size_t>(scale), 1, '.');
@@ -54,9 +68,8 @@ std::string Scaled(bool negative, unsigned __int128 magnitude, int scale) {
 
 std::string SignedScaled(std::int64_t value, int scale) {
     const bool negative = value < 0;
-    const unsigned __int128 magnitude = negative ? static_cast<unsigned __int128>(-(static_cast<__int128>(value)))
-                                                 : static_cast<unsigned __int128>(value);
-    return Scaled(negative, magnitude, scale);
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return Scaled(negative, std::to_string(magnitude), scale);
 }
 
 template <typename Number>
@@ -213,9 +226,8 @@ bool FormatValue(const Column& column, Bytes bytes, std::string& text) {
     case Decimal:
     case Numeric: {
         if (bytes.size() < 5 || bytes.size() > 17 || bytes[0] > 1) return false;
-        unsigned __int128 magnitude = 0;
-        for (std::size_t i = bytes.size() - 1; i >= 1; --i) magnitude = (magnitude << 8) | bytes[i];
-        text = Scaled(bytes[0] == 0 && magnitude != 0, magnitude, column.scale);
+        const std::string digits = DecimalDigits(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()));
+        text = Scaled(bytes[0] == 0 && digits != "0", digits, column.scale);
         return true;
     }
     case DateTime: {
