@@ -4,6 +4,7 @@
 
 #include "datafile/export_texts.h"
 #include "datafile/record.h"
+#include "datafile/text_encoding.h"
 #include "platform/errors.h"
 #include "platform/text/utf16.h"
 
@@ -225,6 +226,7 @@ Catalogue CatalogueWalk::run() {
         column.precision = record.fixed[21];
         column.scale = record.fixed[22];
         column.collation = Le32(record.fixed, 23);
+        column.codePage = CollationCodePage(column.collation).value_or(0);
         const std::uint32_t status = Le32(record.fixed, 27);
         column.nullable = (status & 1u) == 0;
         column.sparse = (status & 0x1000000u) != 0;

@@ -30,6 +30,7 @@ struct Column {
     int precision = 0;
     int scale = 0;
     std::uint32_t collation = 0;
+    unsigned codePage = 0;  // of char, varchar and text under the collation; 0 when not known
     bool nullable = true;
     // Where the column lies in a row: a fixed offset from the record's start, or the 1-based
     // index of its variable-length entry; its null bit (1-based); a bit's position in its byte.

@@ -99,14 +99,22 @@ int TimeScale(const Column& column) { return column.scale <= 7 ? column.scale : 
 std::size_t TimeBytes(int scale) { return scale <= 2 ? 3 : scale <= 4 ? 4 : 5; }
 
 bool CharacterText(const Column& column, Bytes bytes, std::string& text) {
-    const auto codePage = CollationCodePage(column.collation);
-    auto converted = CodePageToUtf8(codePage.value_or(0), bytes);
+    auto converted = CodePageToUtf8(column.codePage, bytes);
     if (!converted) return false;
     text = std::move(*converted);
     return true;
 }
 
 bool FormatVariant(Bytes bytes, std::string& text);
+
+// Why a value could not be read: the code page of its collation unknown, or bytes that are no
+// value of the type.
+std::string ValueFault(const Column& column) {
+    const bool eightBit = column.type == Char || column.type == VarChar || column.type == Text;
+    if (eightBit && column.codePage == 0) return ExportText::CodePageUnknown(column.name, column.collation);
+    if (eightBit) return ExportText::NotInCodePage(column.name, column.codePage);
+    return ExportText::ColumnUnreadable(column.name);
+}
 
 }  // namespace
 
@@ -299,7 +307,7 @@ bool FormatValue(const Column& column, Bytes bytes, std::string& text) {
         text = Hex(bytes);
         return true;
     case Char: case VarChar: case Text:
-        return CharacterText(column, bytes, text);
+        return CharacterText(column, bytes, text);  // 8-bit text beyond ASCII needs its code page
     case NChar: case NVarChar: case NText:
         if (bytes.size() % 2 != 0) return false;
         text = Utf16LeToUtf8(bytes);
@@ -337,6 +345,7 @@ bool FormatVariant(Bytes bytes, std::string& text) {
     case Char: case VarChar: case NChar: case NVarChar:
         if (bytes.size() < 9) return false;
         inner.collation = Le32(bytes, 4);
+        inner.codePage = CollationCodePage(inner.collation).value_or(0);
         properties = 7;
         break;
     case Variant: case Text: case NText: case Image: case Xml:
@@ -373,7 +382,7 @@ Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
             bytes = Bytes(reinterpret_cast<const std::uint8_t*>(offRow.data()), offRow.size());
         }
         cell.state = Cell::State::Value;
-        if (!FormatValue(column, bytes, cell.text)) return unreadable(ExportText::ColumnUnreadable(column.name));
+        if (!FormatValue(column, bytes, cell.text)) return unreadable(ValueFault(column));
         return cell;
     }
     std::size_t size = column.type == Bit ? 1 : static_cast<std::size_t>(column.length > 0 ? column.length : 0);
@@ -387,7 +396,7 @@ Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
         bytes = Bytes(&bit, 1);
     }
     cell.state = Cell::State::Value;
-    if (!FormatValue(column, bytes, cell.text)) return unreadable(ExportText::ColumnUnreadable(column.name));
+    if (!FormatValue(column, bytes, cell.text)) return unreadable(ValueFault(column));
     return cell;
 }
 

@@ -25,6 +25,8 @@ QUENLOR_COMPOSED_TEXT(ExportText, LobDamaged)
 QUENLOR_COMPOSED_TEXT(ExportText, LobPageUnusable)
 QUENLOR_TEXT(ExportText, kPointerDamaged);
 QUENLOR_COMPOSED_TEXT(ExportText, ColumnUnreadable)
+QUENLOR_COMPOSED_TEXT(ExportText, CodePageUnknown)
+QUENLOR_COMPOSED_TEXT(ExportText, NotInCodePage)
 QUENLOR_TEXT(ExportText, kFaultOutsideFile);
 QUENLOR_TEXT(ExportText, kFaultUnreadable);
 QUENLOR_TEXT(ExportText, kFaultChecksum);

@@ -118,6 +118,15 @@ std::string DefaultExportFolder(const std::string& source) {
     }
 }
 
+void AssumeCodePage(Catalogue& catalogue, unsigned codePage) {
+    if (codePage == 0) return;
+    for (Table& table : catalogue.tables) {
+        for (Column& column : table.columns) {
+            if (column.codePage == 0) column.codePage = codePage;
+        }
+    }
+}
+
 std::vector<const Table*> ChooseTables(const Catalogue& catalogue, const std::vector<std::string>& names) {
     std::vector<const Table*> chosen;
     if (names.empty()) {
@@ -226,6 +235,7 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
                            const ExportProgressCallback& progress) {
     DataFile file(OpenRandomAccessFile(source));
     Catalogue catalogue = ReadCatalogue(file);
+    AssumeCodePage(catalogue, options.codePage);
     const std::vector<const Table*> chosen = ChooseTables(catalogue, options.tables);
 
     ExportSummary summary;

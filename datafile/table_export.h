@@ -18,7 +18,12 @@ namespace quenlor::datafile {
 
 struct ExportOptions {
     std::vector<std::string> tables;  // names (name or schema.name); empty for every table
+    // The code page of 8-bit text whose collation this reader does not know; 0: none given.
+    unsigned codePage = 0;
 };
+
+// Gives the code page to the 8-bit columns whose collation's code page is not known.
+void AssumeCodePage(Catalogue& catalogue, unsigned codePage);
 
 struct ExportProgress {
     std::string table;

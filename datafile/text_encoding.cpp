@@ -40,12 +40,13 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::optional<unsigned> CollationCodePage(std::uint32_t collation) {
     const unsigned sortOrder = collation >> 24;
     if (sortOrder != 0) {
-        // The SQL collations' sort orders, by the code page they were defined for.
+        // The SQL collations' sort orders by the code page they were defined for (52,
+        // SQL_Latin1_General_CP1_CI_AS, checked on a real file; the others by the published list).
         if (sortOrder >= 30 && sortOrder <= 34) return 437;
         if (sortOrder >= 40 && sortOrder <= 44) return 850;
         if (sortOrder >= 49 && sortOrder <= 50) return 850;
         if (sortOrder >= 51 && sortOrder <= 61) return 1252;
-        if (sortOrder >= 71 && sortOrder <= 88) return 1250;
+        if (sortOrder >= 80 && sortOrder <= 88) return 1250;
         if (sortOrder >= 104 && sortOrder <= 108) return 1251;
         if (sortOrder >= 112 && sortOrder <= 124) return 1253;
         if (sortOrder >= 128 && sortOrder <= 130) return 1254;
@@ -53,20 +54,13 @@ std::optional<unsigned> CollationCodePage(std::uint32_t collation) {
         if (sortOrder >= 144 && sortOrder <= 146) return 1256;
         if (sortOrder >= 152 && sortOrder <= 160) return 1257;
         if (sortOrder >= 183 && sortOrder <= 186) return 1252;
-        if (sortOrder >= 192 && sortOrder <= 193) return 932;
-        if (sortOrder >= 194 && sortOrder <= 195) return 949;
-        if (sortOrder >= 196 && sortOrder <= 197) return 950;
-        if (sortOrder >= 198 && sortOrder <= 199) return 936;
-        if (sortOrder >= 200 && sortOrder <= 200) return 932;
-        if (sortOrder >= 201 && sortOrder <= 201) return 949;
-        if (sortOrder >= 202 && sortOrder <= 203) return 950;
-        if (sortOrder >= 204 && sortOrder <= 206) return 874;
-        if (sortOrder >= 210 && sortOrder <= 217) return 1252;
         return std::nullopt;
     }
-    // Windows collations: the collation's number in the low twelve bits.
+    // Windows collations: the collation's number in the low twelve bits. Only Latin1_General's
+    // (8) is checked on a real file; the others wait for real files (until then the export takes
+    // the code page from its --code-page option).
     switch (collation & 0xfffu) {
-    case 0x008: return 1252;   // Latin1_General
+    case 0x008: return 1252;
     default: return std::nullopt;
     }
 }

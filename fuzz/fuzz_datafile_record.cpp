@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     column.fixedOffset = data[6];
     column.nullBit = data[7] % 16;
     column.bitPosition = data[7] >> 5;
-    column.collation = data[5] & 0x40 ? 0x3400d008u : 0xc6000000u;  // code page 1252, or 936
+    column.codePage = data[5] & 0x40 ? 1252 : (data[5] & 0x20 ? 936 : 0);
 
     std::vector<std::uint8_t> bytes(11 * kPageSize, 0);
     Header(&bytes[0], 15, 0);

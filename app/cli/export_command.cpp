@@ -18,7 +18,8 @@ namespace {
 
 int ListTables(const ExportCommandOptions& options) {
     datafile::DataFile file(OpenRandomAccessFile(options.dataFile));
-    const datafile::Catalogue catalogue = datafile::ReadCatalogue(file);
+    datafile::Catalogue catalogue = datafile::ReadCatalogue(file);
+    datafile::AssumeCodePage(catalogue, options.codePage);
     const auto tables = datafile::ChooseTables(catalogue, options.tables);
     std::cout << ExportCommandText::ListHeader(file.boot().name, file.boot().version, tables.size()) << "\n";
     for (const datafile::Table* table : tables) {
@@ -47,7 +48,7 @@ int Export(const ExportCommandOptions& options) {
     std::cerr << ExportCommandText::Starting(options.dataFile, folder) << "\n";
     std::size_t lastTenth = 0;
     const datafile::ExportSummary summary = datafile::ExportTables(
-        options.dataFile, folder, datafile::ExportOptions{options.tables}, [&](const datafile::ExportProgress& step) {
+        options.dataFile, folder, datafile::ExportOptions{options.tables, options.codePage}, [&](const datafile::ExportProgress& step) {
             if (step.pagesTotal == 0) {
                 std::cerr << ExportCommandText::TableStarted(step.tableNumber, step.tableCount, step.table) << "\n";
                 lastTenth = 0;

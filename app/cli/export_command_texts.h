@@ -16,6 +16,7 @@ QUENLOR_COMPOSED_TEXT(ExportCommandText, UnknownOption)
 QUENLOR_COMPOSED_TEXT(ExportCommandText, OptionNeedsValue)
 QUENLOR_COMPOSED_TEXT(ExportCommandText, OptionTwice)
 QUENLOR_TEXT(ExportCommandText, kLanguageRefused);
+QUENLOR_TEXT(ExportCommandText, kCodePageRefused);
 QUENLOR_TEXT(ExportCommandText, kOneFile);
 QUENLOR_TEXT(ExportCommandText, kNoFile);
 QUENLOR_TEXT(ExportCommandText, kListWritesNothing);

@@ -7,7 +7,7 @@
 namespace quenlor::cli {
 
 bool ExportOptionTakesValue(std::string_view argument) {
-    return argument == "--to" || argument == "--table" || argument == "--lang";
+    return argument == "--to" || argument == "--table" || argument == "--lang" || argument == "--code-page";
 }
 
 ExportCommandLine ReadExportOptions(const std::vector<std::string>& arguments) {
@@ -56,6 +56,12 @@ ExportCommandLine ReadExportOptions(const std::vector<std::string>& arguments) {
                 options.folder = value;
             } else if (name == "--table") {
                 options.tables.push_back(value);
+            } else if (name == "--code-page") {
+                if (value.size() > 5 || value.find_first_not_of("0123456789") != std::string::npos || std::stoul(value) == 0) {
+                    line.refusal = ExportCommandText::kCodePageRefused.str();
+                    return line;
+                }
+                options.codePage = static_cast<unsigned>(std::stoul(value));
             } else {
                 if (!LanguageNamed(value)) {
                     line.refusal = ExportCommandText::kLanguageRefused.str();

@@ -20,6 +20,7 @@ struct ExportCommandOptions {
     std::optional<std::string> folder;  // --to; none: a new folder beside the data file
     std::vector<std::string> tables;    // --table, each
     bool list = false;
+    unsigned codePage = 0;              // --code-page: for collations whose code page is not known
     std::optional<std::string> language;
 };
 

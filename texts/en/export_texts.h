@@ -3,6 +3,7 @@
 // The English texts of the export of tables straight out of a data file, without a server.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,15 @@ inline std::string LobPageUnusable(std::string_view page) {
 inline constexpr std::string_view kPointerDamaged = "its pointer to the value outside the row is damaged";
 inline std::string ColumnUnreadable(std::string_view column) {
     return "column " + std::string(column) + " does not hold a value of its type";
+}
+inline std::string CodePageUnknown(std::string_view column, std::uint32_t collation) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(collation));
+    return "column " + std::string(column) + ": the code page of its collation " + hex +
+           " is not known to this reader (give it with --code-page, for example --code-page 936 for Chinese_PRC)";
+}
+inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
+    return "column " + std::string(column) + " holds bytes that are no text in code page " + std::to_string(codePage);
 }
 inline constexpr std::string_view kFaultOutsideFile = "it lies outside this file";
 inline constexpr std::string_view kFaultUnreadable = "it cannot be read from the disk";
@@ -116,7 +126,7 @@ namespace quenlor::en {
 // The command line `quenlor export`.
 namespace ExportCommandText {
 inline constexpr std::string_view kHelp =
-    "Usage: quenlor export FILE.mdf [--to FOLDER] [--table NAME]... [--list] [--lang zh|en]\n"
+    "Usage: quenlor export FILE.mdf [--to FOLDER] [--table NAME]... [--list] [--code-page N] [--lang zh|en]\n"
     "\n"
     "Reads the user tables straight out of a primary data file, without a server, and writes them into a new\n"
     "folder: one CSV file per table (RFC 4180, UTF-8, a header row; NULL is an empty field, the empty string\n"
@@ -127,6 +137,8 @@ inline constexpr std::string_view kHelp =
     "  --to FOLDER    the new folder to write (default: FILE_export beside the data file)\n"
     "  --table NAME   only this table (name or schema.name); may be given more than once\n"
     "  --list         list the tables with their columns and the catalogue's row counts; write nothing\n"
+    "  --code-page N  the code page of char, varchar and text under a collation this reader does not know\n"
+    "                 (936 for Chinese_PRC, 950 Chinese_Taiwan, 932 Japanese, 949 Korean, 1250-1258, 874)\n"
     "  --lang zh|en   the language of the messages and the report\n"
     "\n"
     "Exit status: 0 every table read whole; 1 some pages, rows or tables skipped (named in the report),\n"
@@ -136,6 +148,7 @@ inline std::string UnknownOption(std::string_view option) { return "Unknown opti
 inline std::string OptionNeedsValue(std::string_view option) { return "The option " + std::string(option) + " needs a value."; }
 inline std::string OptionTwice(std::string_view option) { return "The option " + std::string(option) + " is given twice."; }
 inline constexpr std::string_view kLanguageRefused = "--lang takes zh or en.";
+inline constexpr std::string_view kCodePageRefused = "--code-page takes a Windows code page number, such as 936.";
 inline constexpr std::string_view kOneFile = "Give one data file.";
 inline constexpr std::string_view kNoFile = "Give the data file to read: quenlor export FILE.mdf";
 inline constexpr std::string_view kListWritesNothing = "--list writes nothing: it takes no --to.";
