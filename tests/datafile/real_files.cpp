@@ -7,10 +7,26 @@
 #include <mutex>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 namespace quenlor::test {
 
 std::filesystem::path FixtureFolder() { return std::filesystem::path(QUENLOR_DATAFILE_FIXTURES); }
+
+namespace {
+
+// The program's temporary folders, removed when it ends.
+struct TemporaryFolders {
+    std::mutex lock;
+    std::vector<std::filesystem::path> folders;
+    ~TemporaryFolders() {
+        std::error_code error;
+        for (const auto& folder : folders) std::filesystem::remove_all(folder, error);
+    }
+};
+TemporaryFolders gTemporaryFolders;
+
+}  // namespace
 
 std::filesystem::path NewTemporaryFolder(const std::string& stem) {
     static std::atomic<int> counter{0};
@@ -18,6 +34,8 @@ std::filesystem::path NewTemporaryFolder(const std::string& stem) {
         ("quenlor-datafile-" + std::to_string(::getpid()) + "-" + stem + "-" + std::to_string(counter++));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    const std::lock_guard<std::mutex> guard(gTemporaryFolders.lock);
+    gTemporaryFolders.folders.push_back(folder);
     return folder;
 }
 
