@@ -34,7 +34,7 @@ QUENLOR_WINE_PACKAGES=(wine64 fonts-wine locales xvfb fonts-wqy-zenhei)
 # The screenshot of the Linux window: an X server and the tools that capture and convert its picture.
 QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
 # The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches.
-QUENLOR_BENCH_PACKAGES=(freetds-bin)
+QUENLOR_BENCH_PACKAGES=(freetds-bin time)
 # The benchmark of the window's start (bench/window_start): an X server, and the tools that find the
 # window and capture it.
 QUENLOR_BENCH_WINDOW_PACKAGES=(xvfb x11-utils x11-apps)
