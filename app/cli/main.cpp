@@ -1,5 +1,7 @@
 // The program `quenlor`: the command line `quenlor repair`, which links no window toolkit, and for
 // everything else the start of the window program with the same arguments.
+#include "app/cli/export_command.h"
+#include "app/cli/export_options.h"
 #include "app/cli/language_option.h"
 #include "app/cli/repair_command.h"
 #include "app/cli/repair_options.h"
@@ -30,12 +32,16 @@ int main(int argc, char* argv[]) {
     using namespace quenlor;
     const std::vector<std::string> arguments(argv, argv + argc);
     const bool repair = arguments.size() > 1 && arguments[1] == "repair";
-    const std::vector<std::string> rest(arguments.begin() + (repair ? 2 : 1), arguments.end());
+    const bool exportTables = arguments.size() > 1 && arguments[1] == "export";
+    const std::vector<std::string> rest(arguments.begin() + (repair || exportTables ? 2 : 1), arguments.end());
     // Before any text: --lang, else the environment (the window program chooses the same way).
     const LanguageOption language =
-        ReadLanguageOption(rest, repair ? cli::RepairOptionTakesValue : cli::WindowOptionTakesValue);
+        ReadLanguageOption(rest, repair         ? cli::RepairOptionTakesValue
+                                 : exportTables ? cli::ExportOptionTakesValue
+                                                : cli::WindowOptionTakesValue);
     SetRunLanguage(ChooseLanguage(language, LanguageOfThisEnvironment()));
     if (repair) return cli::RunRepairCommand(rest);
+    if (exportTables) return cli::RunExportCommand(rest);
 
     // A --lang that names neither language, refused as the window program refuses it.
     if (language.value && !LanguageNamed(*language.value)) {

@@ -13,10 +13,11 @@ QUENLOR_CLIENT_PACKAGES=(unixodbc tdsodbc)
 QUENLOR_WINDOW_PACKAGES=(qt6-translations-l10n fonts-wqy-zenhei)
 # The tests beyond those: GoogleTest (its packages for this build, its source for the Windows one),
 # FreeTDS's own clients (tsql; bsqldb), Wireshark's tshark, the fonts the window's tests lay out
-# with, and what the package's test runs (dpkg-dev and file for CPack, desktop-file-validate).
+# with, what the package's test runs (dpkg-dev and file for CPack, desktop-file-validate), and xz for
+# the data file reader's compressed real files.
 QUENLOR_TEST_PACKAGES=(
   libgtest-dev libgmock-dev googletest freetds-bin tshark fonts-liberation fonts-dejavu-core
-  dpkg-dev file desktop-file-utils
+  dpkg-dev file desktop-file-utils xz-utils
 )
 # The fuzz targets (fuzz/run, which the tests run briefly): Debian's clang and its libFuzzer.
 QUENLOR_FUZZ_PACKAGES=(cmake make clang libclang-rt-dev)
@@ -35,9 +36,9 @@ QUENLOR_WINDOWS_PACKAGES=(
 QUENLOR_WINE_PACKAGES=(wine64 fonts-wine locales xvfb fonts-wqy-zenhei)
 # The screenshot of the Linux window: an X server and the tools that capture and convert its picture.
 QUENLOR_SCREENSHOT_PACKAGES=(xvfb x11-apps netpbm)
-# The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches, and
-# strace, which counts a run's flushes.
-QUENLOR_BENCH_PACKAGES=(freetds-bin strace)
+# The benchmark of whole runs (bench/run): FreeTDS's bsqldb, which sends the same batches, strace,
+# which counts a run's flushes, and time, which measures the export's memory.
+QUENLOR_BENCH_PACKAGES=(freetds-bin strace time)
 # The benchmark of the window's start (bench/window_start): an X server, and the tools that find the
 # window and capture it.
 QUENLOR_BENCH_WINDOW_PACKAGES=(xvfb x11-utils x11-apps)

@@ -1,0 +1,95 @@
+// The rows of a user table, read out of the data pages of its partitions.
+#include "datafile/table_rows.h"
+
+#include "datafile/export_texts.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quenlor::datafile {
+
+std::string PageFaultText(PageFault fault) {
+    switch (fault) {
+    case PageFault::OutsideFile: return ExportText::kFaultOutsideFile.str();
+    case PageFault::Unreadable: return ExportText::kFaultUnreadable.str();
+    case PageFault::BadChecksum: return ExportText::kFaultChecksum.str();
+    case PageFault::TornPage: return ExportText::kFaultTorn.str();
+    case PageFault::WrongAddress: return ExportText::kFaultWrongAddress.str();
+    case PageFault::None:
+    case PageFault::NeverWritten: break;
+    }
+    return {};
+}
+
+TableReadResult ReadTableRows(DataFile& file, const Table& table, const RowSink& sink, const PageProgress& progress) {
+    TableReadResult result;
+    std::vector<std::pair<std::uint64_t, UnitPages>> units;
+    std::size_t total = 0;
+    for (const AllocationUnit& unit : table.units) {
+        if (unit.type != 1) continue;
+        UnitPages pages = file.unitPages(unit.id, unit.firstIam);
+        if (pages.foundByScan) result.foundByScan = true;
+        for (const auto& [page, fault] : pages.faults) {
+            result.problems.push_back({page, ExportText::IamUnusable(PageName(page), PageFaultText(fault))});
+        }
+        total += pages.pages.size();
+        units.emplace_back(unit.id, std::move(pages));
+    }
+    std::vector<Cell> row(table.columns.size());
+    std::size_t done = 0;
+    for (const auto& [unit, pages] : units) {
+        for (const std::uint32_t number : pages.pages) {
+            ++done;
+            PageFault fault = PageFault::None;
+            const LoadedPage* found = file.page(number, fault);
+            if (!found) {
+                // A page of the unit that cannot be used: named when it is one of the table's.
+                if (fault != PageFault::NeverWritten && (fault != PageFault::WrongAddress || !pages.foundByScan)) {
+                    ++result.pagesSkipped;
+                    result.problems.push_back({PageId{1, number}, ExportText::PageSkipped(PageName(PageId{1, number}), PageFaultText(fault))});
+                }
+                continue;
+            }
+            if (found->header.type != static_cast<std::uint8_t>(PageType::Data) || !DataFile::OwnedBy(found->header, unit)) continue;
+            // A copy: reading the row's off-row values may push the page out of the cache.
+            const auto page = std::make_unique<LoadedPage>(*found);
+            // A clustered index's leaf pages are chained; the chain is not followed (the rows are read
+            // through the allocation pages), but a pointer that leaves the table is said.
+            const PageId next = page->header.next;
+            if (table.clustered && !next.null() &&
+                (next.file != 1 || !std::binary_search(pages.pages.begin(), pages.pages.end(), next.page))) {
+                result.problems.push_back({page->header.self, ExportText::ChainBroken(PageName(page->header.self), PageName(next))});
+            }
+            const std::size_t end = RecordAreaEnd(page->header);
+            for (std::uint16_t slot = 0; slot < page->header.slotCount; ++slot) {
+                const auto offset = SlotOffset(page->bytes, page->header, slot);
+                if (!offset) continue;  // an empty slot (a row deleted and its space taken back)
+                const auto record = DecodeRecord(Bytes(page->bytes), *offset, end);
+                if (!record) {
+                    ++result.rowsSkipped;
+                    result.problems.push_back({page->header.self, ExportText::RecordUnreadable(PageName(page->header.self), slot)});
+                    continue;
+                }
+                // Forwarded rows are read where they lie; their stubs and ghosts (deleted rows) are not rows.
+                if (record->kind != RecordKind::Primary && record->kind != RecordKind::Forwarded) continue;
+                bool whole = true;
+                for (std::size_t i = 0; i < table.columns.size(); ++i) {
+                    row[i] = ReadCell(file, table.columns[i], *record);
+                    if (row[i].state == Cell::State::Unreadable) {
+                        ++result.rowsSkipped;
+                        result.problems.push_back({page->header.self, ExportText::RowUnreadable(PageName(page->header.self), slot, row[i].text)});
+                        whole = false;
+                        break;
+                    }
+                }
+                if (!whole) continue;
+                ++result.rows;
+                sink(row);
+            }
+            if (progress) progress(done, total);
+        }
+    }
+    return result;
+}
+
+}  // namespace quenlor::datafile
