@@ -29,13 +29,12 @@ struct TerminationWatch::State {
     std::function<bool(bool)> handler;
     bool holding = false;
     bool installed = false;
+
+    // The watch of this process, for the control handler.
+    static std::atomic<State*> watching;
 };
 
-namespace {
-
-std::atomic<TerminationWatch::State*> watching{nullptr};
-
-}  // namespace
+std::atomic<TerminationWatch::State*> TerminationWatch::State::watching{nullptr};
 
 BOOL WINAPI TerminationWatch::State::Control(DWORD type) {
     State* state = watching.load();
@@ -63,7 +62,7 @@ void TerminationWatch::State::Hold() {
 }
 
 TerminationWatch::TerminationWatch() : state_(std::make_unique<State>()) {
-    watching.store(state_.get());
+    State::watching.store(state_.get());
     state_->installed = SetConsoleCtrlHandler(&State::Control, TRUE) != 0;
 }
 
@@ -71,7 +70,7 @@ TerminationWatch::~TerminationWatch() {
     Finish();
     if (state_->finished != nullptr) SetEvent(state_->finished);
     if (state_->installed) SetConsoleCtrlHandler(&State::Control, FALSE);
-    watching.store(nullptr);
+    State::watching.store(nullptr);
     if (state_->finished != nullptr) CloseHandle(state_->finished);
 }
 
