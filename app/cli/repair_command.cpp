@@ -3,69 +3,28 @@
 #include "app/cli/repair_command.h"
 
 #include "app/cli/repair_options.h"
+#include "app/cli/run_file_system.h"
 #include "app/cli/terminal_front.h"
 #include "app/start/command_line_texts.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
-#include "platform/posix/owner_matching_file_system.h"
-#include "platform/posix/posix_file_system.h"
+#include "platform/terminal/process_input.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/text_stream.h"
 #include "platform/terminal/termination_watch.h"
 #include "platform/text/secret_wipe.h"
 #include "repair/data_file_choice.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_procedure.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 
 namespace quenlor::cli {
 
 namespace {
 
-// This computer's name, by which a server on it may be named; empty when it cannot be had.
-std::string MachineName() {
-#ifdef _WIN32
-    return {};
-#else
-    char name[256] = {};
-    if (::gethostname(name, sizeof name - 1) != 0) return {};
-    return name;
-#endif
-}
-
-
-void Say(int fd, const std::string& text) {
-    WriteAll(fd, text + "\n");
-}
-
-std::optional<std::string> Environment(const std::string& name) {
-    const char* value = std::getenv(name.c_str());
-    if (value == nullptr) return std::nullopt;
-    return std::string(value);
-}
-
-// One line of standard input, without its line end (an empty line is an empty password); none
-// when the input ends before any byte.
-std::optional<std::string> ReadInputLine() {
-    std::string line;
-    bool any = false;
-    for (char c = 0;;) {
-        const ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        any = true;
-        if (c == '\n') break;
-        line.push_back(c);
-    }
-    if (!any) return std::nullopt;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
+void Say(const TextStream& stream, const std::string& text) {
+    stream.Write(text + "\n");
 }
 
 int ExitStatusOf(RunOutcome outcome, bool dryRunPlanShown) {
@@ -102,52 +61,53 @@ RunEnd EndWithError(const std::string& message, RunOutcome outcome = RunOutcome:
 
 // Ends the process as by the held signal, if one came; else gives the status.
 int EndWith(TerminationWatch& watch, int status) {
-    if (const int signal = watch.Finish(); signal != 0) TerminationWatch::EndAsBy(signal);
+    if (watch.Finish()) watch.EndAsHeld();
     return status;
 }
 
 }  // namespace
 
 int RunRepairCommand(const std::vector<std::string>& arguments) {
-    const RepairCommandLine line = ReadRepairOptions(arguments, Environment);
+    const TextStream output = TextStream::StandardOutput();
+    const TextStream errors = TextStream::StandardError();
+    const RepairCommandLine line = ReadRepairOptions(arguments, EnvironmentValue);
     if (line.help) {
-        WriteAll(STDOUT_FILENO, RepairHelpText());
+        output.Write(RepairHelpText());
         return 0;
     }
     if (!line.options) {
-        Say(STDERR_FILENO, line.refusal);
+        Say(errors, line.refusal);
         return kExitUsage;
     }
     const RepairOptions& options = *line.options;
 
     // Before any other thread: the signals are blocked in all of them.
     TerminationWatch watch;
-    const Terminal terminal;
+    const std::unique_ptr<Terminal> terminalOpened = OpenTerminal();
+    const Terminal& terminal = *terminalOpened;
 
     std::optional<std::string> password;
     if (options.passwordFromStandardInput) {
-        password = ReadInputLine();
+        password = ReadStandardInputLine();
         if (!password) {
-            Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordOnInput);
+            Say(errors, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordOnInput);
             return EndWith(watch, kExitUsage);
         }
-    } else if (const char* fromEnvironment = std::getenv("SQLCMDPASSWORD")) {
-        password = fromEnvironment;
+    } else if (std::optional<std::string> fromEnvironment = EnvironmentValue("SQLCMDPASSWORD")) {
+        password = std::move(fromEnvironment);
     } else if (terminal.Available()) {
-        password = terminal.ReadLine(CommandLineText::kPasswordPrompt, false, {watch.HeldDescriptor()});
+        password = terminal.ReadLine(CommandLineText::kPasswordPrompt, false, {&watch.Held()});
         if (!password) {
-            Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordTyped);
+            Say(errors, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordTyped);
             return EndWith(watch, kExitUsage);
         }
     } else {
-        Say(STDERR_FILENO, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordSource);
+        Say(errors, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordSource);
         return EndWith(watch, kExitUsage);
     }
 
-    // The server is given absolute paths; symbolic links stay as the user named them.
-    std::error_code noCurrentFolder;
-    const std::filesystem::path absolute = std::filesystem::absolute(options.dataFile, noCurrentFolder);
-    const std::string dataFile = noCurrentFolder ? options.dataFile : absolute.lexically_normal().string();
+    // The server is given absolute paths.
+    const std::string dataFile = AbsoluteDataFilePath(options.dataFile);
     RunRequest request;
     request.dataFilePath = dataFile;
     request.serverName = options.server;
@@ -164,13 +124,13 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     request.answeredYes = AnsweredYes(options);
 
     const SteadyFrontClock clock;
-    TerminalFront front(terminal, watch.HeldDescriptor(), {options.safetyCopy, request.plan},
-                        {STDOUT_FILENO, STDERR_FILENO, ::isatty(STDERR_FILENO) == 1}, clock);
-    watch.SetHandler([&front](int signal) { return signal == SIGINT && front.StopRequested(); });
+    TerminalFront front(terminal, watch.Held(), {options.safetyCopy, request.plan},
+                        {output, errors, errors.Interactive()}, clock);
+    watch.SetHandler([&front](bool interrupt) { return interrupt && front.StopRequested(); });
 
     int status = kExitUnproven;
     try {
-        std::unique_ptr<FileSystem> files = std::make_unique<PosixFileSystem>();
+        std::unique_ptr<FileSystem> files = PlatformFileSystem();
         // A dry run touches nothing, not even the journal of an earlier run.
         const bool journalBefore = files->Exists(JournalPathFor(dataFile));
         const DataFileChoice choice =
@@ -188,10 +148,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
             front.RunEnded(EndWithError(CommandLineText::kNoDataFile + dataFile));
             status = kExitUntouched;
         } else {
-            if (::geteuid() == 0) {
-                if (const auto owner = OwnerMatchingFileSystem::OwnerOf(dataFile))
-                    files = std::make_unique<OwnerMatchingFileSystem>(std::move(files), *owner);
-            }
+            files = ForTheDataFilesOwner(std::move(files), dataFile);
             std::unique_ptr<OdbcQuery> query;
             try {
                 query = std::make_unique<OdbcQuery>();

@@ -4,9 +4,6 @@
 
 #include "app/start/command_line_texts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
 namespace quenlor {
@@ -33,26 +30,15 @@ std::string_view OptionFor(Question about) {
     return {};
 }
 
-void Drain(int fd) {
-    char bytes[16];
-    while (::read(fd, bytes, sizeof bytes) > 0) {
-    }
-}
-
 }  // namespace
 
-TerminalFront::TerminalFront(const Terminal& terminal, int heldDescriptor, TerminalRunSettings settings,
+TerminalFront::TerminalFront(const Terminal& terminal, const Wakeup& held, TerminalRunSettings settings,
                              TerminalOutput output, const FrontClock& clock)
-    : terminal_(terminal), held_(heldDescriptor), settings_(settings), out_(output), clock_(clock) {
-    if (::pipe2(withdrawn_, O_CLOEXEC | O_NONBLOCK) != 0) withdrawn_[0] = withdrawn_[1] = -1;
-}
+    : terminal_(terminal), held_(held), settings_(settings), out_(output), clock_(clock) {}
 
 TerminalFront::~TerminalFront() {
     WithdrawStop();
     StopTicker();
-    for (const int fd : withdrawn_) {
-        if (fd >= 0) ::close(fd);
-    }
 }
 
 void TerminalFront::FileChosen(const DataFileChoice& choice) {
@@ -71,7 +57,7 @@ bool TerminalFront::Ask(Question about, const std::string& text) {
         Print(out_.errors, text + kYesNo + "n" + CommandLineText::NoTerminalToAnswer(OptionFor(about)));
         return false;
     }
-    const std::optional<std::string> answer = Prompt(text + kYesNo, {held_});
+    const std::optional<std::string> answer = Prompt(text + kYesNo, {&held_});
     return answer && IsYes(*answer);
 }
 
@@ -84,13 +70,13 @@ bool TerminalFront::ConfirmPlan(const std::string& plan) {
     {
         const std::lock_guard lock(mutex_);
         EndLine();
-        WriteAll(out_.errors, plan);
+        out_.errors.Write(plan);
         if (!terminal_.Available()) {
             Print(out_.errors, CommandLineText::kNoTerminalForPlan.str());
             return false;
         }
     }
-    const std::optional<std::string> answer = Prompt(CommandLineText::kConfirmPlan.str(), {held_});
+    const std::optional<std::string> answer = Prompt(CommandLineText::kConfirmPlan.str(), {&held_});
     if (answer && IsYes(*answer)) return true;
     const std::lock_guard lock(mutex_);
     Print(out_.errors, CommandLineText::kPlanNotConfirmed.str());
@@ -100,7 +86,7 @@ bool TerminalFront::ConfirmPlan(const std::string& plan) {
 void TerminalFront::ShowPlan(const std::string& plan) {
     const std::lock_guard lock(mutex_);
     EndLine();
-    WriteAll(settings_.plan == PlanReview::ShownOnly ? out_.output : out_.errors, plan);
+    (settings_.plan == PlanReview::ShownOnly ? out_.output : out_.errors).Write(plan);
 }
 
 void TerminalFront::ShowStatus(StatusText text) {
@@ -145,7 +131,7 @@ void TerminalFront::OfferStop(const std::string& question, std::function<void()>
     stopQuestion_ = question;
     stop_ = std::move(stop);
     ++offer_;
-    if (withdrawn_[0] >= 0) Drain(withdrawn_[0]);
+    withdrawn_.Clear();
 }
 
 void TerminalFront::WithdrawStop() {
@@ -154,10 +140,7 @@ void TerminalFront::WithdrawStop() {
     stop_ = nullptr;
     ++offer_;
     // A question about the stop waits no more.
-    if (withdrawn_[1] >= 0) {
-        const char byte = 1;
-        [[maybe_unused]] const ssize_t written = ::write(withdrawn_[1], &byte, 1);
-    }
+    withdrawn_.Raise();
 }
 
 void TerminalFront::RunEnded(const RunEnd& end) {
@@ -183,7 +166,7 @@ void TerminalFront::RunEnded(const RunEnd& end) {
             for (const std::string& line : notice.costTable) Print(out_.output, "  " + line);
             Print(out_.output, notice.note);
             // A report that could not be saved is not lost: it goes with the other texts of the run.
-            if (!notice.reportSaved) WriteAll(out_.errors, notice.details);
+            if (!notice.reportSaved) out_.errors.Write(notice.details);
             break;
         }
     }
@@ -199,7 +182,7 @@ bool TerminalFront::StopRequested() {
         offer = offer_;
     }
     // The question is given up when the check ends meanwhile.
-    const std::optional<std::string> answer = Prompt(question + "\n" + CommandLineText::kConfirmStop, {withdrawn_[0]});
+    const std::optional<std::string> answer = Prompt(question + "\n" + CommandLineText::kConfirmStop, {&withdrawn_});
     if (answer && IsYes(*answer)) {
         const std::lock_guard lock(stopMutex_);
         if (offer_ == offer && stop_) stop_();
@@ -236,7 +219,8 @@ void TerminalFront::Tick() {
     }
 }
 
-std::optional<std::string> TerminalFront::Prompt(const std::string& prompt, std::initializer_list<int> interrupts) {
+std::optional<std::string> TerminalFront::Prompt(const std::string& prompt,
+                                                std::initializer_list<const Wakeup*> interrupts) {
     {
         const std::lock_guard lock(mutex_);
         EndLine();
@@ -251,21 +235,21 @@ std::optional<std::string> TerminalFront::Prompt(const std::string& prompt, std:
 // Ends a status line written in place, so that the next text starts on a line of its own.
 void TerminalFront::EndLine() {
     if (!lineOpen_) return;
-    WriteAll(out_.errors, "\n");
+    out_.errors.Write("\n");
     lineOpen_ = false;
 }
 
-void TerminalFront::Print(int fd, const std::string& text) {
+void TerminalFront::Print(const TextStream& stream, const std::string& text) {
     EndLine();
-    WriteAll(fd, text + "\n");
+    stream.Write(text + "\n");
 }
 
 void TerminalFront::WriteStatus(const std::string& text) {
     if (out_.statusInPlace) {
-        WriteAll(out_.errors, "\r\033[K" + text);
+        out_.errors.RewriteLine(text);
         lineOpen_ = true;
     } else {
-        WriteAll(out_.errors, text + "\n");
+        out_.errors.Write(text + "\n");
     }
     shownText_ = text;
     shownAt_ = clock_.Now();

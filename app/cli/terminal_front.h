@@ -5,6 +5,8 @@
 
 #include "app/front_clock.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/text_stream.h"
+#include "platform/terminal/wakeup.h"
 #include "repair/run_front.h"
 
 #include <condition_variable>
@@ -27,8 +29,8 @@ struct TerminalRunSettings {
 // the status line is rewritten in place; otherwise it is a line of its own when a step starts and
 // again every 10 s.
 struct TerminalOutput {
-    int output = 1;
-    int errors = 2;
+    TextStream output = TextStream::StandardOutput();
+    TextStream errors = TextStream::StandardError();
     bool statusInPlace = false;
 };
 
@@ -38,9 +40,8 @@ struct TerminalOutput {
 // refreshes the status line every second.
 class TerminalFront : public ReviewFront {
 public:
-    // heldDescriptor becomes readable once a termination signal is held: a question waiting for
-    // its answer then takes no.
-    TerminalFront(const Terminal& terminal, int heldDescriptor, TerminalRunSettings settings, TerminalOutput output,
+    // `held` is raised once a termination is held: a question waiting for its answer then takes no.
+    TerminalFront(const Terminal& terminal, const Wakeup& held, TerminalRunSettings settings, TerminalOutput output,
                   const FrontClock& clock);
     ~TerminalFront() override;
     TerminalFront(const TerminalFront&) = delete;
@@ -85,13 +86,13 @@ private:
     void StopTicker();
     void Tick();
     void EndLine();
-    void Print(int fd, const std::string& text);
+    void Print(const TextStream& stream, const std::string& text);
     void WriteStatus(const std::string& text);
     void RefreshLocked(bool force);
-    std::optional<std::string> Prompt(const std::string& prompt, std::initializer_list<int> interrupts);
+    std::optional<std::string> Prompt(const std::string& prompt, std::initializer_list<const Wakeup*> interrupts);
 
     const Terminal& terminal_;
-    const int held_;
+    const Wakeup& held_;
     const TerminalRunSettings settings_;
     const TerminalOutput out_;
     const FrontClock& clock_;
@@ -112,7 +113,7 @@ private:
     std::string stopQuestion_;
     std::function<void()> stop_;
     unsigned offer_ = 0;
-    int withdrawn_[2] = {-1, -1};  // readable while no stop is offered
+    Wakeup withdrawn_;  // raised while no stop is offered
 };
 
 }  // namespace quenlor

@@ -2,6 +2,7 @@
 // line on an advanced clock, and the stop by Ctrl-C.
 
 #include "app/cli/terminal_front.h"
+#include "platform/terminal/posix_terminal.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -47,23 +48,21 @@ private:
 class Harness {
 public:
     explicit Harness(bool withTerminal, TerminalRunSettings settings = {}) {
-        if (::pipe2(held_, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         int terminalFd = -1;
         if (withTerminal && ::openpty(&other_, &terminalFd, nullptr, nullptr, nullptr) != 0)
             throw std::runtime_error("openpty");
-        terminal_ = std::make_unique<Terminal>(terminalFd);
-        front = std::make_unique<TerminalFront>(*terminal_, held_[0], settings,
-                                                TerminalOutput{output.In(), errors.In(), false}, clock);
+        terminal_ = std::make_unique<PosixTerminal>(terminalFd);
+        front = std::make_unique<TerminalFront>(*terminal_, held_, settings,
+                                                TerminalOutput{TextStream(output.In()), TextStream(errors.In()), false},
+                                                clock);
     }
     ~Harness() {
         front.reset();
         terminal_.reset();
         if (other_ >= 0) ::close(other_);
-        ::close(held_[0]);
-        ::close(held_[1]);
     }
     void HoldASignal() {
-        if (::write(held_[1], "x", 1) != 1) throw std::runtime_error("write");
+        held_.Raise();
     }
     // Types the answer once the terminal shows the prompt.
     std::thread AnswerAfter(const std::string& prompt, const std::string& answer) {
@@ -87,9 +86,9 @@ public:
     std::unique_ptr<TerminalFront> front;
 
 private:
-    int held_[2] = {-1, -1};
+    Wakeup held_;
     int other_ = -1;
-    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<PosixTerminal> terminal_;
 };
 
 // A question the options answered is said with its option; another is asked on the terminal, or

@@ -1,7 +1,8 @@
-#include "platform/terminal/terminal.h"
+// The terminal on POSIX: prompts and answers on /dev/tty, the echo turned off by termios.
 
-#include "platform/platform_texts.h"
-#include "platform/text/ascii_case.h"
+#include "platform/terminal/posix_terminal.h"
+
+#include "platform/terminal/text_stream.h"
 #include "platform/text/secret_wipe.h"
 
 #include <fcntl.h>
@@ -15,20 +16,24 @@
 
 namespace quenlor {
 
-Terminal::Terminal() {
+std::unique_ptr<Terminal> OpenTerminal() {
+    return std::make_unique<PosixTerminal>();
+}
+
+PosixTerminal::PosixTerminal() {
     fd_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
 }
 
-Terminal::~Terminal() {
+PosixTerminal::~PosixTerminal() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void Terminal::Write(std::string_view text) const {
-    if (fd_ >= 0) WriteAll(fd_, text);
+void PosixTerminal::Write(std::string_view text) const {
+    if (fd_ >= 0) TextStream(fd_).Write(text);
 }
 
-std::optional<std::string> Terminal::ReadLine(std::string_view prompt, bool echo,
-                                              std::initializer_list<int> interrupts) const {
+std::optional<std::string> PosixTerminal::ReadLine(std::string_view prompt, bool echo,
+                                                   std::initializer_list<const Wakeup*> interrupts) const {
     if (fd_ < 0) return std::nullopt;
     termios saved{};
     const bool echoOff = !echo && ::tcgetattr(fd_, &saved) == 0;
@@ -42,7 +47,7 @@ std::optional<std::string> Terminal::ReadLine(std::string_view prompt, bool echo
     std::string line;
     bool complete = false;
     std::vector<pollfd> watched = {{fd_, POLLIN, 0}};
-    for (const int interrupt : interrupts) watched.push_back({interrupt, POLLIN, 0});
+    for (const Wakeup* interrupt : interrupts) watched.push_back({static_cast<int>(interrupt->Native()), POLLIN, 0});
     for (;;) {
         const int ready = ::poll(watched.data(), watched.size(), -1);
         if (ready < 0 && errno == EINTR) continue;
@@ -68,23 +73,6 @@ std::optional<std::string> Terminal::ReadLine(std::string_view prompt, bool echo
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
-}
-
-bool IsYes(std::string_view answer) {
-    const std::size_t first = answer.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return false;
-    answer = answer.substr(first, answer.find_last_not_of(" \t") - first + 1);
-    return EqualIgnoringCase(answer, "y") || EqualIgnoringCase(answer, "yes") ||
-           EqualIgnoringCase(answer, PlatformText::kYesAnswer);
-}
-
-void WriteAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = ::write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 }  // namespace quenlor

@@ -1,0 +1,29 @@
+#pragma once
+
+// The texts of the Windows console program quenlor-cli.exe of its own; its repair speaks the
+// texts of `quenlor repair`.
+
+#include <string_view>
+
+namespace quenlor::en::ConsoleProgramText {
+
+// Without arguments, and for --help.
+inline constexpr std::string_view kConsoleHelp =
+    "Usage: quenlor-cli.exe repair [OPTION]... DATAFILE\n"
+    "       quenlor-cli.exe --help | --version\n"
+    "\n"
+    "The console program of Quenlor: when a SQL Server database's (2000 to 2022) log file is lost or\n"
+    "damaged, it brings the database back into service from its primary data file. It repairs in the\n"
+    "console with the same checks and steps as the window, for PowerShell remoting (Enter-PSSession,\n"
+    "Invoke-Command), SSH, Server Core and scripts. Run it on the database server's own machine, for example:\n"
+    "quenlor-cli.exe repair -S . -U sa D:\\data\\sales.mdf\n"
+    "\n"
+    "The options, where the password comes from and the exit statuses: quenlor-cli.exe repair --help.\n"
+    "The window is quenlor.exe, in the same folder.\n";
+
+// A first argument that is no command of this program.
+inline constexpr std::string_view kUnknownCommand =
+    "quenlor-cli.exe: unknown command; to repair, use quenlor-cli.exe repair (see quenlor-cli.exe --help).\n"
+    "The window is quenlor.exe, in the same folder.\n";
+
+}  // namespace quenlor::en::ConsoleProgramText

@@ -1,0 +1,28 @@
+#pragma once
+
+// The texts of the Windows console program quenlor-cli.exe of its own; its repair speaks the
+// texts of `quenlor repair`.
+
+#include <string_view>
+
+namespace quenlor::zh::ConsoleProgramText {
+
+// Without arguments, and for --help.
+inline constexpr std::string_view kConsoleHelp =
+    "用法：quenlor-cli.exe repair [选项]... 数据文件\n"
+    "      quenlor-cli.exe --help | --version\n"
+    "\n"
+    "Quenlor 的控制台程序：SQL Server 数据库（2000 至 2022）的日志丢失或损坏时，从主数据文件恢复数据库。\n"
+    "它在控制台中修复，检查和步骤与窗口相同，可用于 PowerShell 远程会话（Enter-PSSession、Invoke-Command）、\n"
+    "SSH、Server Core 和脚本。请在数据库服务器所在的计算机上运行，例如：\n"
+    "quenlor-cli.exe repair -S . -U sa D:\\data\\sales.mdf\n"
+    "\n"
+    "选项、密码来源和退出状态见 quenlor-cli.exe repair --help。\n"
+    "窗口是同一文件夹中的 quenlor.exe。\n";
+
+// A first argument that is no command of this program.
+inline constexpr std::string_view kUnknownCommand =
+    "quenlor-cli.exe：未知的命令；修复请用 quenlor-cli.exe repair，用法见 quenlor-cli.exe --help。\n"
+    "窗口是同一文件夹中的 quenlor.exe。\n";
+
+}  // namespace quenlor::zh::ConsoleProgramText
