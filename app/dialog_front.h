@@ -34,6 +34,7 @@ protected:
     void ShowResult(const std::string& text, const std::string& note, const std::string& details) final {
         information_.ShowResult(text, note, details);
     }
+    void WaitFor(const std::function<void()>& work) final { RunWhileWindowWaits(work, wait_ ? *wait_ : WaitPolicy{}); }
 
     const FormControls<Toolkit>& controls_;
 

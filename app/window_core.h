@@ -66,7 +66,9 @@ public:
     // The run the fields and CheckBox1 ask for now, for the data file chosen last. The click on
     // Button2 is the user's yes: the window shows no plan and answers no question in advance.
     RunRequest Request(const std::string& dataFile) const;
-    // The repair run of a click on Button2; the window is idle again however the run returns.
+    // The repair run of a click on Button2; the window is idle again however the run returns. When
+    // the run met what no repair gets past, the window offers to read the tables out of the safety
+    // copy into a new folder beside the data file.
     void Run(const std::string& dataFile, Query& query, FileSystem& files);
     bool StopOffered() const { return static_cast<bool>(stop_); }
 
@@ -96,8 +98,13 @@ protected:
     virtual void ShowError(const std::string& message) = 0;       // the default error display
     virtual void ShowAsWritten(const std::string& text) = 0;      // the same, the text as it is
     virtual void ShowResult(const std::string& text, const std::string& note, const std::string& details) = 0;
+    // Runs work on another thread while the window keeps painting and its status line's timer runs;
+    // an error of the work is raised here.
+    virtual void WaitFor(const std::function<void()>& work) = 0;
 
 private:
+    void OfferReadOut(const std::string& copy, const std::string& dataFile);
+
     void ClearRun();
     void Idle();
 

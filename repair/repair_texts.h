@@ -100,6 +100,12 @@ QUENLOR_TEXT(RepairText, kVerifyCheckName);
 QUENLOR_COMPOSED_TEXT(RepairText, FindingsLine)
 QUENLOR_COMPOSED_TEXT(RepairText, CheckReportLine)
 QUENLOR_COMPOSED_TEXT(RepairText, ReadOutOffer)
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutQuestion)
+QUENLOR_TEXT(RepairText, kReadingOutCaption);
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutStatus)
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutDone)
+QUENLOR_TEXT(RepairText, kReadOutNothing);
+QUENLOR_TEXT(RepairText, kReadOutFailed);
 QUENLOR_TEXT(RepairText, kErrorsSeparator);
 QUENLOR_COMPOSED_TEXT(RepairText, NotEnoughSpace)
 QUENLOR_TEXT(RepairText, kCopyFailed);

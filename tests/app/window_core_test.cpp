@@ -63,6 +63,10 @@ private:
     void ShowResult(const std::string& text, const std::string& note, const std::string& details) override {
         done.push_back("result " + text + " | " + note + " | " + details);
     }
+    void WaitFor(const std::function<void()>& work) override {
+        done.push_back("wait");
+        work();
+    }
 };
 
 class WindowCore : public ::testing::Test {

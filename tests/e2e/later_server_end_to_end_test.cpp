@@ -2,6 +2,7 @@
 // 2000-generation batches unchanged beside it.
 
 #include "tests/e2e/end_to_end_fixture.h"
+#include "tests/datafile/real_files.h"
 
 #include "repair/repair_statements.h"
 
@@ -211,7 +212,13 @@ TEST_F(LaterServerEndToEnd, EachFailingStepLeavesTheDataFileIntactAndClaimsNothi
         if (!c.pattern.empty())
             options = With(options, {"--fail-statement", (read ? "0:" : "1:") + std::to_string(c.error) + ":" + c.pattern});
         StartServer(With(options, c.extra));
+        // A check cut off for good offers to read the tables out of the safety copy: declined here.
+        QuestionDialog::testHook() = {};
+        QuestionDialog::testHook().answering = true;
+        QuestionDialog::testHook().answer = false;
         RepairSales();
+        EXPECT_EQ(QuestionDialog::testHook().asked.size(), c.error == 8921 || !c.extra.empty() ? 1u : 0u) << c.pattern;
+        QuestionDialog::testHook() = {};
         EXPECT_FALSE(Claimed()) << c.pattern;
         EXPECT_FALSE(Information().empty() && Errors().empty()) << c.pattern;
         const bool parked = fs::exists(data / "sales_Data.mdf1");
@@ -354,6 +361,34 @@ TEST_F(LaterServerEndToEnd, TheFilesShutdownStateChoosesAttachOrEmergencyRepair)
         EXPECT_TRUE(Claimed());
         EXPECT_NE(server->State().Find("sales"), nullptr);
     }
+}
+
+// Where no repair gets past, the window offers to read the tables out of the safety copy; a yes writes
+// them into a new folder beside the data file, with the data file and the copy unchanged. The file is
+// Microsoft's pubs as a real SQL Server 2008 wrote it.
+TEST_F(LaterServerEndToEnd, WhereNoRepairGetsPastTheTablesAreReadOutOfTheCopy) {
+    StartServer({"--product-version", "10.0.1600.22", "--unrepairable", "pubs"});
+    const fs::path file = data / "pubs.mdf";
+    fs::copy_file(test::RealFile("pubs-655.mdf"), file);
+    const std::string before = Read(file);
+    Write(data / "pubs_log.ldf", "damaged log");
+    QuestionDialog::testHook() = {};
+    QuestionDialog::testHook().answering = true;
+    QuestionDialog::testHook().answer = true;
+    OpenWindow();
+    Choose(file);
+    Repair();
+    const fs::path folder = data / "pubs_export";
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ReadOutQuestion(folder.string())));
+    QuestionDialog::testHook() = {};
+    EXPECT_FALSE(Claimed());
+    EXPECT_THAT(Information(), ::testing::Contains(ReadOutOffer((data / "pubs.mdf.before-repair").string())));
+    EXPECT_THAT(Information().back(), ::testing::StartsWith("已读出 11 张表，共 "));
+    EXPECT_THAT(Information().back(), ::testing::EndsWith(folder.string()));
+    EXPECT_EQ(Read(data / "pubs.mdf.before-repair"), before);
+    EXPECT_THAT(Read(folder / "dbo.authors.csv"), HasSubstr("172-32-1176"));
+    EXPECT_TRUE(fs::exists(folder / "schema.sql"));
+    EXPECT_TRUE(Button2Idle());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // The English wordings of the texts of a repair run that the user reads: questions, stops,
 // outcomes, status lines and the names of the report's steps.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -249,6 +250,26 @@ inline std::string ReadOutOffer(std::string_view copy) {
     return "Most of the data of a database the server cannot repair is still in its file: the tables can be read out "
            "of the safety copy without a server (quenlor export " + std::string(copy) + ").";
 }
+// The window's offer to read the tables out of the safety copy, and its progress.
+inline std::string ReadOutQuestion(std::string_view folder) {
+    return "Read the tables out of the safety copy without a server, into the new folder " + std::string(folder) +
+           "? One CSV file per table, with a script that creates the tables, one that loads them and a report; the "
+           "data file and the copy are not changed.";
+}
+inline constexpr std::string_view kReadingOutCaption = "Reading out...";
+inline std::string ReadOutStatus(std::string_view table, std::size_t number, std::size_t count, std::string_view rows,
+                                 std::string_view elapsed) {
+    return "Reading table " + std::string(table) + " out of the copy (" + std::to_string(number) + " of " +
+           std::to_string(count) + "), " + std::string(rows) + " rows so far… " + std::string(elapsed) + " elapsed";
+}
+inline std::string ReadOutDone(std::size_t tables, std::string_view rows, bool allRead, std::string_view folder) {
+    return "Read out " + std::to_string(tables) + (tables == 1 ? " table" : " tables") + ", " + std::string(rows) +
+           " rows in all" + (allRead ? std::string() : std::string("; some tables, pages or rows could not be read (see the report)")) +
+           ". Saved in: " + std::string(folder);
+}
+inline constexpr std::string_view kReadOutNothing = "No table could be read out of the copy; see the report: ";
+inline constexpr std::string_view kReadOutFailed = "Could not read the tables out of the copy: ";
+
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
     return std::string(step) + ": " + std::string(found) + (cause.empty() ? "." : ": " + std::string(cause));

@@ -3,6 +3,7 @@
 // The texts of a repair run that the user reads: questions, stops, outcomes, status lines and the
 // names of the report's steps.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -204,6 +205,24 @@ inline std::string ReadOutOffer(std::string_view copy) {
     return "服务器修复不了的数据库，数据大多仍在文件中：可以不经服务器，从修复前的副本读出各表（quenlor export " +
            std::string(copy) + "）。";
 }
+// The window's offer to read the tables out of the safety copy, and its progress.
+inline std::string ReadOutQuestion(std::string_view folder) {
+    return "要不经服务器，把各表从修复前的副本读出到新文件夹 " + std::string(folder) +
+           " 吗？每张表一个 CSV 文件，另有建表脚本、导入脚本和报告；数据文件和副本都不会改动。";
+}
+inline constexpr std::string_view kReadingOutCaption = "正在读出...";
+inline std::string ReadOutStatus(std::string_view table, std::size_t number, std::size_t count, std::string_view rows,
+                                 std::string_view elapsed) {
+    return "正在从副本读出表：" + std::string(table) + "（" + std::to_string(number) + "/" + std::to_string(count) +
+           "），已读 " + std::string(rows) + " 行… 已用时 " + std::string(elapsed);
+}
+inline std::string ReadOutDone(std::size_t tables, std::string_view rows, bool allRead, std::string_view folder) {
+    return "已读出 " + std::to_string(tables) + " 张表，共 " + std::string(rows) + " 行" +
+           (allRead ? std::string() : std::string("；有的表、页或行无法读出，详见报告")) + "。保存在：" + std::string(folder);
+}
+inline constexpr std::string_view kReadOutNothing = "副本中没有能读出的表，详见报告：";
+inline constexpr std::string_view kReadOutFailed = "无法从副本读出各表：";
+
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
     return std::string(step) + "：" + std::string(found) + (cause.empty() ? "。" : "：" + std::string(cause));
