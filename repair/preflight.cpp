@@ -85,6 +85,7 @@ ConnectionSecurity SecurityOf(const RunRequest& request) {
     ConnectionSecurity security;
     security.requireEncryption = request.requireEncryption;
     security.certificateAuthorities = request.certificateAuthorities;
+    security.trustAsked = request.trustServerCertificate == true;
     // A file of authorities asks for the check; a self-signed certificate on this machine is trusted.
     security.trustServerCertificate = request.trustServerCertificate.value_or(
         request.certificateAuthorities.empty() && IsServersOwnMachine(request.serverName, request.machineName));
@@ -242,7 +243,7 @@ static std::string CertificateSaid(const RunRequest& request) {
                    ? ConnectionText::kCertificateChecked.str()
                    : ConnectionText::CertificateCheckedAgainst(security.certificateAuthorities);
     }
-    return request.trustServerCertificate ? ConnectionText::kCertificateTrustedAsked.str()
+    return request.trustServerCertificate == true ? ConnectionText::kCertificateTrustedAsked.str()
                                           : ConnectionText::kCertificateTrustedHere.str();
 }
 

@@ -71,7 +71,11 @@ std::string BuildConnectionString(std::string_view server, std::string_view user
                                   const ConnectionSecurity& security) {
     std::string text = BuildConnectionString(server, user, password);
     if (security.requireEncryption) text += ";Use Encryption for Data=True";
-    text += security.trustServerCertificate ? ";Trust Server Certificate=True" : ";Trust Server Certificate=False";
+    if (!security.trustServerCertificate) {
+        text += ";Trust Server Certificate=False";
+    } else if (security.trustAsked) {
+        text += ";Trust Server Certificate=True";
+    }
     if (!security.certificateAuthorities.empty())
         text += ";Server Certificate=" + QuoteConnectionValue(security.certificateAuthorities);
     return text;

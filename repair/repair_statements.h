@@ -25,11 +25,13 @@ std::string QuoteConnectionValue(std::string_view text);
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password);
 // How the connection is secured, in the provider's keys: "Use Encryption for Data", "Trust Server
 // Certificate", and "Server Certificate" (a file of the authorities the certificate is checked
-// against; empty: the system's).
+// against; empty: the system's). A certificate trusted without being asked is the drivers' own
+// default, and the key is left out.
 struct ConnectionSecurity {
     bool requireEncryption = false;
     bool trustServerCertificate = true;
     std::string certificateAuthorities;
+    bool trustAsked = false;  // the user asked for the trust (-C)
 };
 std::string BuildConnectionString(std::string_view server, std::string_view user, std::string_view password,
                                   const ConnectionSecurity& security);

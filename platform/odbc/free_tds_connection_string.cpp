@@ -99,7 +99,7 @@ std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::strin
         throw Exception(PlatformText::kDriverNameUnusable.str());
     out += driverName;
     out += "};";
-    if (login.trustServerCertificate) {
+    if (login.trustServerCertificate.value_or(true)) {
         AppendPair(out, "SERVER", login.server, PlatformText::kServerNameField);
     } else {
         out += "SERVERNAME=" + std::string(kFreeTdsCheckedServer) + ";";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +13,9 @@ struct SqlServerLogin {
     std::string password;
     std::string dataSource{};  // the Data Source as written, for a driver that reads the OLE DB forms itself
     bool requireEncryption = false;      // Use Encryption for Data=True
-    bool trustServerCertificate = true;  // Trust Server Certificate; False: checked, with its host name
+    // Trust Server Certificate; False: checked, with its host name. None: not said, the driver's default
+    // (FreeTDS: trusted).
+    std::optional<bool> trustServerCertificate{};
     std::string certificateAuthorities{};  // Server Certificate: the authorities' file; empty: the system's
 };
 

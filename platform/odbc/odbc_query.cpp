@@ -405,7 +405,8 @@ void OdbcQuery::Connect() {
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
     std::optional<CheckedServerConfiguration> configuration;
-    if (IsFreeTdsDriver(handles_->driverName) && !login.trustServerCertificate) configuration.emplace(login);
+    if (IsFreeTdsDriver(handles_->driverName) && !login.trustServerCertificate.value_or(true))
+        configuration.emplace(login);
     std::string odbcString = IsFreeTdsDriver(handles_->driverName)
                                  ? BuildFreeTdsConnectionString(login, handles_->driverName)
                                  : BuildMicrosoftConnectionString(login, handles_->driverName);

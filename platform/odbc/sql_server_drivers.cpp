@@ -53,7 +53,8 @@ std::string BuildMicrosoftConnectionString(const SqlServerLogin& login, std::str
     AppendBraced(out, "PWD", login.password, PlatformText::kPasswordField);
     // The keys of Microsoft's drivers since SQL Native Client.
     if (login.requireEncryption) out += "Encrypt=yes;";
-    out += login.trustServerCertificate ? "TrustServerCertificate=yes;" : "TrustServerCertificate=no;";
+    if (login.trustServerCertificate)
+        out += *login.trustServerCertificate ? "TrustServerCertificate=yes;" : "TrustServerCertificate=no;";
     return out;
 }
 

@@ -27,22 +27,30 @@ TEST(ConnectionSecurity, TheRepairsChoicesReachEachDriverAsItsKeys) {
         std::string microsoftHas;
     };
     const Case cases[] = {
-        {"as the server asks, trusted", {false, true, ""}, "SERVER=db.example,1433;", "SERVERNAME", "TrustServerCertificate=yes;"},
-        {"required, trusted", {true, true, ""}, "Encryption=require;", "Encryption=request", "Encrypt=yes;"},
-        {"checked against the system's", {false, false, ""}, "SERVERNAME=quenlor-checked;", "SERVER=db", "TrustServerCertificate=no;"},
-        {"checked against a file", {true, false, "/etc/ca;1.pem"}, "SERVERNAME=quenlor-checked;", "SERVER=db", "Encrypt=yes;"},
+        {"as the server asks, trusted as asked", {false, true, "", true}, "SERVER=db.example,1433;", "SERVERNAME",
+         "TrustServerCertificate=yes;"},
+        {"required, trusted by default", {true, true, "", false}, "Encryption=require;", "Encryption=request",
+         "Encrypt=yes;"},
+        {"checked against the system's", {false, false, "", false}, "SERVERNAME=quenlor-checked;", "SERVER=db",
+         "TrustServerCertificate=no;"},
+        {"checked against a file", {true, false, "/etc/ca;1.pem", false}, "SERVERNAME=quenlor-checked;", "SERVER=db",
+         "Encrypt=yes;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const SqlServerLogin login = ReadSqlServerLogin(BuildConnectionString("db.example,1433", "sa", "p;w", c.security));
         EXPECT_EQ(login.requireEncryption, c.security.requireEncryption);
-        EXPECT_EQ(login.trustServerCertificate, c.security.trustServerCertificate);
+        EXPECT_EQ(login.trustServerCertificate.value_or(true), c.security.trustServerCertificate);
+        EXPECT_EQ(login.trustServerCertificate.has_value(), !c.security.trustServerCertificate || c.security.trustAsked);
         EXPECT_EQ(login.certificateAuthorities, c.security.certificateAuthorities);
         const std::string freeTds = BuildFreeTdsConnectionString(login, "FreeTDS");
         EXPECT_THAT(freeTds, HasSubstr(c.freeTdsHas));
         EXPECT_THAT(freeTds, Not(HasSubstr(c.freeTdsLacks)));
         EXPECT_THAT(freeTds, HasSubstr("PWD={p;w};"));
         EXPECT_THAT(BuildMicrosoftConnectionString(login, "SQL Server Native Client 10.0"), HasSubstr(c.microsoftHas));
+        if (!login.trustServerCertificate) {
+            EXPECT_THAT(BuildMicrosoftConnectionString(login, "SQL Server"), Not(HasSubstr("TrustServerCertificate")));
+        }
     }
 }
 

@@ -79,7 +79,9 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "ALTER LOGIN", "ENABLE", "WITH PASSWORD", "OLD_PASSWORD", "WITH DEFAULT_DATABASE", "ALTER SERVER ROLE",
         "ADD MEMBER", "RECONFIGURE WITH OVERRIDE", "sp_addsrvrolemember", "DBCC REBUILD_LOG", "DBCC CHECKPRIMARYFILE",
         "CREATE ANY DATABASE", "CONNECT SQL", "sysadmin", "dbcreator", "sysdatabases", "encrypt_option", "TRUE",
-        "FALSE", "Force Strict Encryption", "FreeTDS", "TDS", "sqlcmd", "IP", "例如 sa"};
+        "FALSE", "Force Strict Encryption", "Force Encryption", "FreeTDS", "TDS", "sqlcmd", "IP", "例如 sa",
+        "--trust-server-certificate", "--ca-file", "--encrypt", "-N", "-C", "PEM", "Use Encryption for Data",
+        "Trust Server Certificate", "True", "False"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");

@@ -192,6 +192,25 @@ TEST_F(WindowsRepairEndToEnd, AServerFrom2005OnGoesThroughTheEmergencyRepair) {
     EXPECT_TRUE(Button2Idle());
 }
 
+// A server that forces encryption: the Windows program's login through the driver negotiates TLS
+// inside PRELOGIN, the whole session is encrypted, and the repair ends as ever.
+TEST_F(WindowsRepairEndToEnd, AServerThatForcesEncryptionIsRepairedOverAnEncryptedSession) {
+    StartServer({"--product-version", "15.0.2000.5", "--encryption", "force"});
+    Write(data + "sales_Data.mdf", dataContent2019);
+    Write(data + "sales_log.ldf", "damaged log");
+    OpenWindow();
+    Choose(data + "sales_Data.mdf");
+
+    Repair();
+
+    EXPECT_THAT(Information(), ElementsAre("修复完成"));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(data + "sales_Data.mdf"), dataContent2019);
+    EXPECT_THAT(server->BatchLog(), HasSubstr("encryption: the whole session"));
+    EXPECT_THAT(server->BatchLog(), HasSubstr("encrypt_option"));
+    EXPECT_TRUE(Button2Idle());
+}
+
 // A run in English, on both generations: the window's own texts, the result with its note and
 // details, and the report hold no Chinese character.
 TEST_F(WindowsRepairEndToEnd, AnEnglishRunShowsEveryTextInEnglish) {
