@@ -106,6 +106,11 @@ std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view 
     return stub;
 }
 
+void LogIn(Query& query, const RunRequest& request) {
+    query.SetConnectionString(BuildConnectionString(request.serverName, request.login, request.password.Reveal()));
+    query.Open();
+}
+
 // A wrong password, an unreachable server or a server the repair does not fit is found before
 // any file is touched.
 std::optional<RunSetup> Preflight::Run() {
@@ -118,9 +123,7 @@ std::optional<RunSetup> Preflight::Run() {
     front_.ShowStatus(Fixed(kStatusServerCheck));
     StepRunner::Step step = steps_.Start(kStepServerCheck);
     try {
-        steps_.query().SetConnectionString(
-            BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
-        steps_.query().Open();
+        LogIn(steps_.query(), request_);
     } catch (const Exception& error) {
         notice_.TellServerError(error.what());
         return std::nullopt;

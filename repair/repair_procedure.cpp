@@ -391,9 +391,7 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
             // counts no more when it cannot.
             table.problem = std::string(countStopped_ ? kCountStopped : kUnreadableBefore);
             try {
-                steps_.query().SetConnectionString(
-                    BuildConnectionString(request_.serverName, request_.login, request_.password.Reveal()));
-                steps_.query().Open();
+                LogIn(steps_.query(), request_);
             } catch (const Exception&) {
                 countStopped_ = true;
             }
