@@ -317,9 +317,8 @@ std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
 std::optional<RepairJournal> Preflight::JournalToFinish() const {
     const std::optional<std::string> text = files_.ReadText(JournalPathFor(request_.dataFilePath));
     std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
-    if (!journal || !journal->Reached(kStepStub) || !SameServerPath(journal->dataFilePath, request_.dataFilePath))
+    if (!journal || !SameServerPath(journal->dataFilePath, request_.dataFilePath) || !ServerActedOn(*journal, files_))
         return std::nullopt;
-    if (files_.Exists(journal->parkedPath) && !files_.Exists(journal->dataFilePath)) return std::nullopt;
     return journal;
 }
 
