@@ -68,7 +68,6 @@ public:
     RunRequest Request(const std::string& dataFile) const;
     // The repair run of a click on Button2; the window is idle again however the run returns.
     void Run(const std::string& dataFile, Query& query, FileSystem& files);
-    bool StopOffered() const { return static_cast<bool>(stop_); }
 
 protected:
     // The four parameter fields, as they hold their texts now.
