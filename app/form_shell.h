@@ -79,9 +79,6 @@ public:
     bool RepairRunning() const { return repairRunning_; }
 
     Front& front() { return *front_; }
-    typename Toolkit::InformationDialog& information() { return *information_; }
-    typename Toolkit::ErrorDisplay& errors() { return *errors_; }
-    FileSystem& fileSystem() { return *fileSystem_; }
 
 protected:
     explicit FormShell(BasicFormParts<Toolkit>& parts) {

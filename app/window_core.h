@@ -70,7 +70,6 @@ public:
     // the run met what no repair gets past, the window offers to read the tables out of the safety
     // copy into a new folder beside the data file.
     void Run(const std::string& dataFile, Query& query, FileSystem& files);
-    bool StopOffered() const { return static_cast<bool>(stop_); }
 
 protected:
     // The four parameter fields, as they hold their texts now.

@@ -130,6 +130,11 @@ std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view 
     return stub;
 }
 
+void LogIn(Query& query, const RunRequest& request) {
+    query.SetConnectionString(RunConnectionString(request));
+    query.Open();
+}
+
 // A wrong password, an unreachable server or a server the repair does not fit is found before
 // any file is touched.
 std::optional<RunSetup> Preflight::Run() {
@@ -142,8 +147,7 @@ std::optional<RunSetup> Preflight::Run() {
     front_.ShowStatus(Fixed(kStatusServerCheck));
     StepRunner::Step step = steps_.Start(kStepServerCheck);
     try {
-        steps_.query().SetConnectionString(RunConnectionString(request_));
-        steps_.query().Open();
+        LogIn(steps_.query(), request_);
     } catch (const Exception& error) {
         TellConnectionFailure(error.what());
         return std::nullopt;
@@ -419,9 +423,8 @@ std::optional<InPlaceFacts> Preflight::InPlace(const RunSetup& setup) {
 std::optional<RepairJournal> Preflight::JournalToFinish() const {
     const std::optional<std::string> text = files_.ReadText(JournalPathFor(request_.dataFilePath));
     std::optional<RepairJournal> journal = text ? ParseJournal(*text) : std::nullopt;
-    if (!journal || !journal->Reached(kStepStub) || !SameServerPath(journal->dataFilePath, request_.dataFilePath))
+    if (!journal || !SameServerPath(journal->dataFilePath, request_.dataFilePath) || !ServerActedOn(*journal, files_))
         return std::nullopt;
-    if (files_.Exists(journal->parkedPath) && !files_.Exists(journal->dataFilePath)) return std::nullopt;
     return journal;
 }
 

@@ -5,6 +5,7 @@
 // data file's first pages make of it. They give a RunSetup, or stop the run with nothing touched.
 
 #include "platform/file_system.h"
+#include "platform/query.h"
 #include "repair/database_files.h"
 #include "repair/data_file_header.h"
 #include "repair/repair_journal.h"
@@ -111,6 +112,9 @@ struct RunSetup {
 // The database's secondary data files as the stub takes them and as the attach names them: each
 // keeps its recorded logical name, unless that would clash with the stub's own names.
 std::vector<StubFile> StubSecondariesOf(const RunSetup& setup, std::string_view databaseName);
+
+// Connects the query component to the request's server with its login; throws what the client says.
+void LogIn(Query& query, const RunRequest& request);
 
 class Preflight {
 public:

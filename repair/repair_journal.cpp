@@ -99,11 +99,7 @@ void OfferPutBack(RunFront& front, ReviewFront* answeredBy, FileSystem& files, c
         front.Tell(std::string(kJournalUnreadable) + journalPath);
         return;
     }
-    // Once the server has made its stub, the stub's file may hold the data file's path, or the data
-    // file is back under the stub's registration: putting files back cannot finish that run, the
-    // next repair of the data file does.
-    const bool putBackPossible = files.Exists(journal->parkedPath) && !files.Exists(journal->dataFilePath);
-    const bool serverActed = journal->Reached(kStepStub) && !putBackPossible;
+    const bool serverActed = ServerActedOn(*journal, files);
     std::vector<std::string> lines = {
         std::string(kJournalFound) + journalPath,
         std::string(kJournalDatabase) + journal->databaseName,
@@ -164,6 +160,11 @@ void OfferPutBack(RunFront& front, ReviewFront* answeredBy, FileSystem& files, c
 }
 
 }  // namespace
+
+bool ServerActedOn(const RepairJournal& journal, const FileSystem& files) {
+    const bool dataFileParked = files.Exists(journal.parkedPath) && !files.Exists(journal.dataFilePath);
+    return journal.Reached(kStepStub) && !dataFileParked;
+}
 
 std::string JournalPathFor(std::string_view dataFilePath) {
     return std::string(dataFilePath) + std::string(kJournalSuffix);

@@ -42,6 +42,11 @@ struct RepairJournal {
 // The name every journal ends with, so that a folder's journals can be found.
 inline constexpr std::string_view kJournalSuffix = ".repair-journal";
 
+// Once the server has made its stub, the stub's file may hold the data file's path, or the data
+// file is back under the stub's registration: putting the files back cannot undo that run, the next
+// repair of the data file finishes or undoes it. True for a run cut short so.
+bool ServerActedOn(const RepairJournal& journal, const FileSystem& files);
+
 // "<data file path>.repair-journal".
 std::string JournalPathFor(std::string_view dataFilePath);
 

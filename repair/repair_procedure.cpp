@@ -426,8 +426,7 @@ std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view st
 
 bool RepairRun::LogInAgain() {
     try {
-        steps_.query().SetConnectionString(RunConnectionString(request_));
-        steps_.query().Open();
+        LogIn(steps_.query(), request_);
         return true;
     } catch (const Exception&) {
         return false;

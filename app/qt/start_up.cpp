@@ -3,7 +3,7 @@
 #include "platform/qt/application_error_box.h"
 #include "platform/qt/application_title.h"
 #include "platform/qt/termination_signals.h"
-#include "app/window_core.h"
+#include "app/run_form.h"
 #include "platform/text/language.h"
 
 #include <QApplication>
@@ -39,27 +39,18 @@ bool LoadChineseQtTexts(QApplication& application) {
 }
 
 int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow, int* endingSignal) {
-    std::unique_ptr<TForm1> window;
-    try {
-        window = createWindow();
-    } catch (const std::exception& error) {
-        ShowApplicationError(error);
-        return 1;
-    }
-    Form1 = window.get();
     int received = 0;
-    int exitCode = 0;
-    {
-        const TerminationSignals terminationSignals([&](int signal) {
-            received = signal;
-            Form1->TerminationRequested();
-        });
-        window->show();
-        exitCode = QApplication::exec();
-    }
-
-    Form1 = nullptr;
-    window.reset();
+    const int exitCode = RunForm(
+        Form1, createWindow,
+        [&received](TForm1& window) {
+            const TerminationSignals terminationSignals([&](int signal) {
+                received = signal;
+                window.TerminationRequested();
+            });
+            window.show();
+            return QApplication::exec();
+        },
+        [](const std::exception& error) { ShowApplicationError(error); });
     if (endingSignal) *endingSignal = received;
     return exitCode;
 }

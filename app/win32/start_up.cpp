@@ -1,7 +1,7 @@
 #include "app/win32/start_up.h"
 
 #include "app/form_controls.h"
-#include "app/window_core.h"
+#include "app/run_form.h"
 #include "platform/errors.h"
 #include "platform/text/language_option.h"
 
@@ -29,30 +29,18 @@ Language WindowLanguage(const std::vector<std::string>& arguments) {
 }
 
 int RunMainWindow(const std::function<std::unique_ptr<TForm1>()>& createWindow) {
-    std::unique_ptr<TForm1> window;
-    try {
-        window = createWindow();
-    } catch (const std::exception& error) {
-        ShowApplicationError(error);
-        return 1;
-    }
-    Form1 = window.get();
-    window->Show();
-
-    int exitCode = 0;
-    MSG message;
-    while (true) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0 || got == -1) {
-            exitCode = got == 0 ? static_cast<int>(message.wParam) : 1;
-            break;
-        }
-        window->Process(message);
-    }
-
-    Form1 = nullptr;
-    window.reset();
-    return exitCode;
+    return RunForm(
+        Form1, createWindow,
+        [](TForm1& window) {
+            window.Show();
+            MSG message;
+            while (true) {
+                const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+                if (got == 0 || got == -1) return got == 0 ? static_cast<int>(message.wParam) : 1;
+                window.Process(message);
+            }
+        },
+        [](const std::exception& error) { ShowApplicationError(error); });
 }
 
 }  // namespace quenlor
