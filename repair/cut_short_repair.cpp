@@ -20,7 +20,7 @@ bool RepairRun::FinishCutShortRun() {
         if (setup_.safetyCopy && !MakeSafetyCopy(Paths().parked, kCopyFailed)) return false;
         // Offline the stub holds no file open; a stub already offline stays so.
         front_.ShowStatus(Fixed(kStatusStubOffline));
-        steps_.RunReported(kStepStubOffline, {BuildSetOffline(Name())});
+        steps_.RunReported(RunStep::StubOffline, {BuildSetOffline(Name())});
         if (!SwapStubForDataFile()) return false;
     } else if (setup_.safetyCopy && !CopyInPlace()) {
         return false;
@@ -29,14 +29,14 @@ bool RepairRun::FinishCutShortRun() {
     // A log at the log path counts as the repair's own only when the run cut short had begun to
     // rebuild it: the stub's own log goes at the swap.
     const bool later = setup_.procedure == Procedure::LaterServer;
-    const std::string rebuildStep = later ? std::string(kStepEmergencyCheck) : BatchStepName(2);
+    const RunStep rebuildStep = later ? RunStep::EmergencyCheck : BatchStep(2);
     const bool logPathFree = !files_.Exists(Paths().log) || cutShort.journal.Reached(rebuildStep);
     if (later) {
         RunEmergencyRepair(logPathFree);
         return true;
     }
     front_.ShowStatus(Fixed(kStatusLogRebuild));
-    if (!files_.Exists(Paths().log)) steps_.RunReported(BatchStepName(2), Batch(2));
+    if (!files_.Exists(Paths().log)) steps_.RunReported(BatchStep(2), Batch(2));
     FinishOnServer2000(logPathFree);
     return true;
 }
@@ -49,8 +49,8 @@ bool RepairRun::UndoCutShortRun() {
     const CutShortRun& cutShort = *setup_.cutShort;
     front_.ShowStatus(Fixed(kStatusUndo));
     // Catalogue updates that the run cut short allowed are forbidden again, whatever comes of the undo.
-    const bool updatesAllowed = setup_.procedure == Procedure::Server2000 && cutShort.journal.Reached(BatchStepName(2));
-    if (updatesAllowed) steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
+    const bool updatesAllowed = setup_.procedure == Procedure::Server2000 && cutShort.journal.Reached(BatchStep(2));
+    if (updatesAllowed) steps_.RunReported(RunStep::UpdatesOff, {BuildUpdatesOff()});
     // Registered on exactly these paths by the run cut short, the files there are the server's.
     // A data file's path holds the server's stub file only while the real one is parked.
     std::vector<std::string> serverFiles = {Paths().log};

@@ -28,7 +28,7 @@ void RepairRun::RunInPlace() {
 // copy that fails stops the run with the data file as it was.
 bool RepairRun::CopyInPlace() {
     front_.ShowStatus(Fixed(kStatusOffline));
-    const bool offline = steps_.RunReported(kStepOffline, {BuildSetOffline(Name())});
+    const bool offline = steps_.RunReported(RunStep::Offline, {BuildSetOffline(Name())});
     if (MakeSafetyCopy(Paths().dataFile, offline ? kInPlaceCopyFailed : kCopyFailed)) return true;
     if (offline) notice_.Tell(DatabaseLeftOffline(Name()));
     return false;

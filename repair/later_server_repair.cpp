@@ -36,7 +36,7 @@ void RepairRun::RunOnLaterServer() {
 
     // The old log moves aside first, so that the attach cannot pick up the damaged one.
     {
-        StepRunner::Step step = steps_.Start(kStepMoveLog);
+        StepRunner::Step step = steps_.Start(RunStep::MoveLog);
         if (!moves_->MoveOldLogAside()) return;
         step.Done();
     }
@@ -61,7 +61,7 @@ void RepairRun::RunOnLaterServer() {
     // From here as on a 2000-generation server: the real data file under a stub of the server's
     // own making, whose log is placed beside the data file explicitly.
     {
-        StepRunner::Step step = steps_.Start(kStepMoveData);
+        StepRunner::Step step = steps_.Start(RunStep::MoveData);
         if (!moves_->ParkDataFile()) {
             copy_.TellKept();
             return;
@@ -79,15 +79,15 @@ void RepairRun::RunOnLaterServer() {
 void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
     const std::string& name = Name();
     front_.ShowStatus(Fixed(kStatusEmergency));
-    steps_.RunReported(kStepOnline, {BuildSetOnline(name)});
-    steps_.RunReported(kStepEmergency, {BuildSetEmergency(name)});
-    steps_.RunReported(kStepSingleUser, {BuildSetSingleUser(name)});
+    steps_.RunReported(RunStep::Online, {BuildSetOnline(name)});
+    steps_.RunReported(RunStep::Emergency, {BuildSetEmergency(name)});
+    steps_.RunReported(RunStep::SingleUser, {BuildSetSingleUser(name)});
     // In emergency mode the database can be read: its tables are counted before the check and after.
-    tablesBefore_ = CountTables(CostText::kStepCountBefore);
+    tablesBefore_ = CountTables(RunStep::CountBefore);
     RunRepairAndVerify();
-    if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
+    if (tablesBefore_) tablesAfter_ = CountTables(RunStep::CountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
-    steps_.RunReported(kStepMultiUser, {BuildSetMultiUser(name)});
+    steps_.RunReported(RunStep::MultiUser, {BuildSetMultiUser(name)});
 
     ReportOutcomeLater(false, logPathFreeBefore);
 }
@@ -98,21 +98,21 @@ void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
 void RepairRun::RunRepairAndVerify() {
     const std::string& name = Name();
     OfferStopOfChecks(kConfirmStopEmergency);
-    const auto verify = [&](std::string_view stepName, std::chrono::seconds repairTook) {
+    const auto verify = [&](RunStep step, std::chrono::seconds repairTook) {
         return RunCheck(RanCheck::Kind::Verify,
-                        {std::string(stepName), {BuildVerifyingCheck(name)}, [repairTook](std::chrono::seconds elapsed) {
+                        {step, {BuildVerifyingCheck(name)}, [repairTook](std::chrono::seconds elapsed) {
                              return VerifyCheckStatus(elapsed, repairTook);
                          }});
     };
     const RanCheck repair =
-        RunCheck(RanCheck::Kind::Repair, {std::string(kStepEmergencyCheck), {BuildEmergencyRepairCheck(name)}, EmergencyCheckStatus});
+        RunCheck(RanCheck::Kind::Repair, {RunStep::EmergencyCheck, {BuildEmergencyRepairCheck(name)}, EmergencyCheckStatus});
     if (repair.sent && !repair.stopped && repair.findings.Completed()) {
-        const RanCheck verified = verify(kStepVerifyCheck, repair.took);
+        const RanCheck verified = verify(RunStep::VerifyCheck, repair.took);
         if (verified.sent && !verified.stopped && verified.findings.Completed() && !verified.findings.ProvesClean()) {
-            const RanCheck again = RunCheck(RanCheck::Kind::Repair, {std::string(kStepEmergencyCheckAgain),
+            const RanCheck again = RunCheck(RanCheck::Kind::Repair, {RunStep::EmergencyCheckAgain,
                                                                      {BuildEmergencyRepairCheck(name)},
                                                                      SecondEmergencyCheckStatus});
-            if (again.sent && !again.stopped && again.findings.Completed()) verify(kStepVerifyCheckAgain, again.took);
+            if (again.sent && !again.stopped && again.findings.Completed()) verify(RunStep::VerifyCheckAgain, again.took);
         }
     }
     front_.WithdrawStop();
@@ -121,7 +121,7 @@ void RepairRun::RunRepairAndVerify() {
 // True when the server attached the data file; its refusal is the usual outcome after a crash.
 bool RepairRun::TryAttachRebuildingLog() {
     front_.ShowStatus(Fixed(kStatusAttach));
-    StepRunner::Step step = steps_.Start(kStepAttach);
+    StepRunner::Step step = steps_.Start(RunStep::Attach);
     try {
         steps_.Execute(BuildAttachRebuildLog(Name(), Paths().dataFile, SecondaryPaths()));
     } catch (const Exception& error) {
@@ -157,7 +157,7 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
 // finds nothing proves it, whatever the state says.
 void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
-    StepRunner::Step step = steps_.Start(kStepFinalChecks);
+    StepRunner::Step step = steps_.Start(RunStep::FinalChecks);
     const std::string& name = Name();
     const std::vector<ReadSet> reads = steps_.ReadAll(
         {BuildStateRead(name), BuildUserAccessRead(name), BuildLogFilesRead(name), BuildDatabaseFilesRead(name)});

@@ -145,7 +145,7 @@ std::optional<RunSetup> Preflight::Run() {
         return std::nullopt;
     }
     front_.ShowStatus(Fixed(kStatusServerCheck));
-    StepRunner::Step step = steps_.Start(kStepServerCheck);
+    StepRunner::Step step = steps_.Start(RunStep::ServerCheck);
     try {
         LogIn(steps_.query(), request_);
     } catch (const Exception& error) {

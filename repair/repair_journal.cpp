@@ -1,7 +1,6 @@
 // The journal of a repair run, and the offer to put back the files of a run cut short.
 
 #include "repair/repair_journal.h"
-#include "repair/journal_step_names.h"
 
 #include "repair/run_paths.h"
 #include "repair/repair_texts.h"
@@ -163,7 +162,7 @@ void OfferPutBack(RunFront& front, ReviewFront* answeredBy, FileSystem& files, c
 
 bool ServerActedOn(const RepairJournal& journal, const FileSystem& files) {
     const bool dataFileParked = files.Exists(journal.parkedPath) && !files.Exists(journal.dataFilePath);
-    return journal.Reached(kStepStub) && !dataFileParked;
+    return journal.Reached(RunStep::Stub) && !dataFileParked;
 }
 
 std::string JournalPathFor(std::string_view dataFilePath) {
@@ -189,7 +188,11 @@ std::string FormatJournal(const RepairJournal& journal) {
 
 std::string JournalStepsText(const RepairJournal& journal) {
     std::string text(kJournalStepsDone);
-    for (const JournalStep& step : journal.steps) text += "\n  " + step.time + " " + StepNameOfJournal(step.name);
+    for (const JournalStep& step : journal.steps) {
+        // A name no step has any more stays as the journal wrote it.
+        const std::optional<RunStep> known = StepOfJournalName(step.name);
+        text += "\n  " + step.time + " " + (known ? StepName(*known) : step.name);
+    }
     return text;
 }
 
@@ -212,9 +215,9 @@ std::string UndoCutShortQuestion(const std::string& journalPath, const RepairJou
            "\n" + std::string(kAskUndoCutShort);
 }
 
-bool RepairJournal::Reached(std::string_view stepName) const {
-    const std::string journalName = JournalStepName(stepName);
-    return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& step) { return step.name == journalName; });
+bool RepairJournal::Reached(RunStep step) const {
+    const std::string journalName = JournalName(step);
+    return std::any_of(steps.begin(), steps.end(), [&](const JournalStep& begun) { return begun.name == journalName; });
 }
 
 bool AppendJournalStep(FileSystem& files, const std::string& path, const JournalStep& step, bool flushed) {

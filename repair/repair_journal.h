@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "repair/run_front.h"
 #include "repair/run_paths.h"
+#include "repair/run_steps.h"
 
 #include <optional>
 #include <string>
@@ -36,7 +37,7 @@ struct RepairJournal {
     std::vector<JournalStep> steps = {};  // in the order begun
 
     // Whether the run began the step of that name.
-    bool Reached(std::string_view stepName) const;
+    bool Reached(RunStep step) const;
 };
 
 // The name every journal ends with, so that a folder's journals can be found.

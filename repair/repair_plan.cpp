@@ -206,7 +206,7 @@ RepairPlanFacts PlanFactsOf(const RunSetup& setup, std::string_view databaseName
         facts.cutShort = true;
         facts.undo = setup.cutShort->undo;
         facts.dataFileBack = setup.cutShort->dataFileBack;
-        facts.updatesAllowed = setup.procedure == Procedure::Server2000 && setup.cutShort->journal.Reached(BatchStepName(2));
+        facts.updatesAllowed = setup.procedure == Procedure::Server2000 && setup.cutShort->journal.Reached(BatchStep(2));
     }
     return facts;
 }

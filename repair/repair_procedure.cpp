@@ -4,7 +4,7 @@
 
 #include "repair/repair_procedure.h"
 
-#include "repair/journal_step_names.h"
+#include "repair/run_steps.h"
 
 #include "platform/error_message.h"
 #include "platform/errors.h"
@@ -33,18 +33,6 @@ namespace {
 // "The CREATE DATABASE statement failed. The primary file must be at least N MB to accommodate a
 // copy of the model database."
 constexpr int kModelLargerThanStub = 1803;
-
-// The two steps whose refusal the procedures expect: the start without a log, and the 2000 log
-// rebuild's batch, whose pieces go again alone.
-bool IsExpectedRefusal(std::string_view stepName) {
-    return stepName == BatchStepName(2) || stepName == kStepOnline;
-}
-
-// The steps of the repair checks with data loss: the two of a 2000-generation server, or the emergency one.
-bool IsRepairCheck(std::string_view stepName) {
-    return stepName == BatchStepName(5) || stepName == BatchStepName(6) || stepName == kStepEmergencyCheck ||
-           stepName == kStepEmergencyCheckAgain;
-}
 
 EndNotice Notice(EndNotice::Kind kind, std::string text) {
     EndNotice notice;
@@ -158,21 +146,11 @@ bool RepairRun::ConfirmPlan() {
     return false;
 }
 
-namespace {
-
-// The steps that only read: the rows counted before and after the check, and the final checks.
-bool OnlyReads(std::string_view stepName) {
-    return stepName == CostText::kStepCountBefore || stepName == CostText::kStepCountAfter ||
-           stepName == kStepFinalChecks;
-}
-
-}  // namespace
-
 // A step that changes a file or the server begins once its line is on the disk, so that a run cut
 // short is found where it stopped; the line of one that only reads reaches the disk with the next.
 void RepairRun::JournalEachStep() {
-    steps_.BeforeEachStep([this](std::string_view name) {
-        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), JournalStepName(name)}, !OnlyReads(name)) &&
+    steps_.BeforeEachStep([this](RunStep step) {
+        if (!moves_->RecordStep({FormatTime(clock_.LocalNow()).substr(11), JournalName(step)}, !OnlyReads(step)) &&
             !journalBehind_) {
             journalBehind_ = true;
             notice_.Tell(Join(kJournalStepsBehind, Paths().journal));
@@ -201,7 +179,7 @@ std::vector<std::string> RepairRun::SecondaryPaths() const {
 }
 
 bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed) {
-    StepRunner::Step step = steps_.Start(kStepCopy);
+    StepRunner::Step step = steps_.Start(RunStep::Copy);
     // The copies go where the setup named them: the data file's first, then each secondary's, each
     // copied from wherever the run has it now.
     const std::vector<CopyPlace>& places = Paths().copies;
@@ -226,7 +204,7 @@ bool RepairRun::MakeSafetyCopy(const std::string& from, std::string_view failed)
 // The server creates an empty stub of the database on the data file's path, on this machine.
 bool RepairRun::CreateStub(const std::vector<std::string>& statements, const std::vector<std::string>& withoutSize) {
     front_.ShowStatus(Fixed(kStatusStub));
-    std::optional<StepRunner::Step> step(steps_.Start(kStepStub));
+    std::optional<StepRunner::Step> step(steps_.Start(RunStep::Stub));
     try {
         try {
             steps_.Execute(statements);
@@ -234,7 +212,7 @@ bool RepairRun::CreateStub(const std::vector<std::string>& statements, const std
             if (withoutSize.empty() || !steps_.ServerSaid(kModelLargerThanStub)) throw;
             steps_.KeepMessages();
             step->Failed(error.what());
-            step.emplace(steps_.Start(kStepStubWithoutSize));
+            step.emplace(steps_.Start(RunStep::StubWithoutSize));
             steps_.Execute(withoutSize);
         }
     } catch (const Exception& error) {
@@ -291,7 +269,7 @@ void RepairRun::TellAfterFailedStub() {
 
 // The stub's files go, and the real data file takes the stub's place. True when the run goes on.
 bool RepairRun::SwapStubForDataFile() {
-    StepRunner::Step step = steps_.Start(kStepSwap);
+    StepRunner::Step step = steps_.Start(RunStep::Swap);
     if (!moves_->SwapStubForDataFile()) {
         copy_.TellKept();
         return false;
@@ -312,8 +290,8 @@ void RepairRun::OfferStopOfChecks(std::string_view question) {
 RanCheck RepairRun::RunCheck(RanCheck::Kind kind, const StoppableCheck& check) {
     RanCheck ran;
     ran.kind = kind;
-    ran.stepName = check.stepName;
-    StepRunner::Step step = steps_.Start(check.stepName);
+    ran.stepName = StepName(check.step);
+    StepRunner::Step step = steps_.Start(check.step);
     if (stopRequested_) {
         ran.stopped = true;
         step.Skipped();
@@ -367,9 +345,9 @@ ChecksVerdict RepairRun::TakeChecksVerdict(ChecksVerdict verdict) {
     return verdict;
 }
 
-std::optional<std::vector<TableRows>> RepairRun::CountTables(std::string_view stepName) {
+std::optional<std::vector<TableRows>> RepairRun::CountTables(RunStep stepId) {
     using namespace CostText;
-    StepRunner::Step step = steps_.Start(stepName);
+    StepRunner::Step step = steps_.Start(stepId);
     const bool later = setup_.procedure == Procedure::LaterServer;
     const std::vector<ReadSet> read = steps_.ReadAll({later ? BuildTablesReadLater(Name()) : BuildTablesRead2000(Name())});
     std::optional<std::vector<TableRows>> tables = read[0].set ? TablesOfCatalogue(*read[0].set) : std::nullopt;
@@ -456,19 +434,19 @@ void RepairRun::ReportCost() {
 
 bool RepairRun::DetachAndPutFilesBack(const std::vector<std::string>& serverFiles) {
     const std::string& name = Name();
-    steps_.RunReported(kStepOfflineForDetach, {BuildSetOffline(name)});
-    bool detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+    steps_.RunReported(RunStep::OfflineForDetach, {BuildSetOffline(name)});
+    bool detached = steps_.RunReported(RunStep::Detach, {BuildDetachDatabase(name)});
     // From 2005 on a database the server could not recover is let go of in emergency mode.
     if (!detached && setup_.procedure == Procedure::LaterServer &&
-        steps_.RunReported(kStepEmergencyForDetach, {BuildSetEmergency(name)})) {
-        detached = steps_.RunReported(kStepDetach, {BuildDetachDatabase(name)});
+        steps_.RunReported(RunStep::EmergencyForDetach, {BuildSetEmergency(name)})) {
+        detached = steps_.RunReported(RunStep::Detach, {BuildDetachDatabase(name)});
     }
     if (!detached) {
         notice_.Tell(NotDetached(name));
         moves_->TellFilesNotBack();
         return false;
     }
-    StepRunner::Step step = steps_.Start(kStepRemoveServerFiles);
+    StepRunner::Step step = steps_.Start(RunStep::RemoveServerFiles);
     for (const std::string& path : serverFiles) files_.Delete(path);
     moves_->PutFilesBack();
     if (!moves_->DataFileBack() || moves_->LogMoved() || !moves_->FlushFolderOf(Paths().dataFile)) {
@@ -493,7 +471,7 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
     // Each file the server could not open is named, but the log the repair was to rebuild.
     std::vector<std::string> named;
     for (const ReportMessages& group : report_.messages) {
-        if (IsExpectedRefusal(group.step)) continue;
+        if (group.id && IsExpectedRefusal(*group.id)) continue;
         for (const ServerMessage& message : group.messages) {
             const std::optional<std::string> path = FileNamedIn(message);
             if (path && !SameServerPath(*path, Paths().log) && std::find(named.begin(), named.end(), *path) == named.end())
@@ -507,10 +485,11 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
 bool RepairRun::NoRepairGetsPast() const {
     bool blocked = false;
     for (const ReportStep& step : report_.steps) {
-        if (IsRepairCheck(step.name) && step.outcome == ReportStep::Outcome::Done) return false;
-        if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(step.name)) continue;
+        if (!step.id) continue;
+        if (IsRepairCheck(*step.id) && step.outcome == ReportStep::Outcome::Done) return false;
+        if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(*step.id)) continue;
         for (const ReportMessages& group : report_.messages) {
-            if (group.step != step.name) continue;
+            if (group.id != step.id) continue;
             for (const ServerMessage& message : group.messages) blocked = blocked || BlocksEveryRepair(message);
         }
     }
@@ -522,9 +501,9 @@ bool RepairRun::NoRepairGetsPast() const {
 void RepairRun::ExplainFailedSteps() {
     for (const ReportStep& step : report_.steps) {
         if (step.outcome != ReportStep::Outcome::Failed && step.outcome != ReportStep::Outcome::Stopped) continue;
-        if (IsExpectedRefusal(step.name)) continue;
+        if (step.id && IsExpectedRefusal(*step.id)) continue;
         for (const ReportMessages& group : report_.messages) {
-            if (group.step == step.name) notice_.Explain(group.messages);
+            if (group.id == step.id) notice_.Explain(group.messages);
         }
     }
 }

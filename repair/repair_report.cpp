@@ -58,7 +58,7 @@ std::string FormatTime(const LocalTime& t) {
 }
 
 std::string BatchStepName(int batch) {
-    return BatchStep(batch);
+    return StepName(quenlor::BatchStep(batch));
 }
 
 std::string FormatReport(const RepairReport& r) {

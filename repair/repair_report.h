@@ -5,8 +5,10 @@
 
 #include "platform/query.h"
 #include "repair/run_clock.h"
+#include "repair/run_steps.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,12 +22,14 @@ struct ReportStep {
     Outcome outcome = Outcome::Done;
     std::string problem;  // for Failed: the error's text
     std::chrono::milliseconds duration{0};
+    std::optional<RunStep> id = std::nullopt;  // which step; none for a step only named
 };
 
 // The server's messages of one step.
 struct ReportMessages {
     std::string step;
     std::vector<ServerMessage> messages;
+    std::optional<RunStep> id = std::nullopt;
 };
 
 // What one repair run did, as plain data that each window shows and the run writes to a file.

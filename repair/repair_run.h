@@ -30,7 +30,7 @@ namespace quenlor::repair_run {
 
 // A check the user may stop: its step's name, its statements and its status line.
 struct StoppableCheck {
-    std::string stepName;
+    RunStep step;
     std::vector<std::string> statements;
     StatusText status;
 };
@@ -101,7 +101,7 @@ private:
 
     // The user tables with their rows, read from the catalogue and counted within the request's
     // budget, which the user may stop; none when the catalogue cannot be read.
-    std::optional<std::vector<TableRows>> CountTables(std::string_view stepName);
+    std::optional<std::vector<TableRows>> CountTables(RunStep step);
     // The cost of the check, once the tables were counted before and after it.
     void ReportCost();
 

@@ -25,7 +25,7 @@ constexpr int kBypassModeNeeded = 5023;
 void RepairRun::RunOnServer2000() {
     // The old log and the real data file move aside.
     {
-        StepRunner::Step step = steps_.Start(kStepMoves);
+        StepRunner::Step step = steps_.Start(RunStep::Moves);
         if (!moves_->MoveOldLogAside() || !moves_->ParkDataFile()) return;
         step.Done();
     }
@@ -47,7 +47,7 @@ void RepairRun::RunOnServer2000() {
     // The log counts as this run's only if its path was free before the rebuild.
     const bool logPathFreeBefore = !files_.Exists(Paths().log);
     front_.ShowStatus(Fixed(kStatusLogRebuild));
-    steps_.RunReported(BatchStepName(2), Batch(2));
+    steps_.RunReported(BatchStep(2), Batch(2));
     FinishOnServer2000(logPathFreeBefore);
 }
 
@@ -57,14 +57,14 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
     if (!CompleteLogRebuild()) return;
     newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
 
-    const auto runBatch = [this](int number) { steps_.RunReported(BatchStepName(number), Batch(number)); };
+    const auto runBatch = [this](int number) { steps_.RunReported(BatchStep(number), Batch(number)); };
     // A log rebuild refused for a cause no repair gets past leaves nothing for the options and the
     // checks to work on: only the status reset, which forbids catalogue updates again, still runs.
     if (!files_.Exists(Paths().log) && NoRepairGetsPast()) {
-        for (const int skipped : {3, 4, 5, 6}) steps_.Start(BatchStepName(skipped)).Skipped();
+        for (const int skipped : {3, 4, 5, 6}) steps_.Start(BatchStep(skipped)).Skipped();
         front_.ShowStatus(Fixed(kStatusReset));
         runBatch(7);
-        steps_.Start(BatchStepName(8)).Skipped();
+        steps_.Start(BatchStep(8)).Skipped();
         ReportOutcome2000();
         return;
     }
@@ -72,11 +72,11 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
     runBatch(3);
     runBatch(4);
     // With the log rebuilt the database can be read: its tables are counted before the checks and after.
-    tablesBefore_ = CountTables(CostText::kStepCountBefore);
+    tablesBefore_ = CountTables(RunStep::CountBefore);
     OfferStopOfChecks(kConfirmStop);
     for (int check = 1; check <= 2; ++check) {
         const RanCheck ran =
-            RunCheck(RanCheck::Kind::Repair, {BatchStepName(4 + check), Batch(4 + check), [check](std::chrono::seconds elapsed) {
+            RunCheck(RanCheck::Kind::Repair, {BatchStep(4 + check), Batch(4 + check), [check](std::chrono::seconds elapsed) {
                          return RepairCheckStatus(check, elapsed);
                      }});
         // What the second check still finds is the database's other errors.
@@ -84,7 +84,7 @@ void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
             front_.Tell(std::string(kOtherErrors));
     }
     front_.WithdrawStop();
-    if (tablesBefore_) tablesAfter_ = CountTables(CostText::kStepCountAfter);
+    if (tablesBefore_) tablesAfter_ = CountTables(RunStep::CountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     runBatch(7);
     runBatch(8);
@@ -101,8 +101,8 @@ bool RepairRun::CompleteLogRebuild() {
     const std::string& log = Paths().log;
     if (files_.Exists(log)) return true;
     const std::string& name = Name();
-    const auto again = [&](LogRebuildStep step, std::string_view stepName) {
-        steps_.RunReported(stepName, {BuildLogRebuildStep(step, name, log)});
+    const auto again = [&](LogRebuildStep step, RunStep stepId) {
+        steps_.RunReported(stepId, {BuildLogRebuildStep(step, name, log)});
     };
     const auto statusStored = [&] {
         const std::optional<long> bits = NumberIn(steps_.Read(BuildStatusRead(name), ""));
@@ -111,22 +111,22 @@ bool RepairRun::CompleteLogRebuild() {
 
     if (!statusStored()) {
         const ReadValue running = steps_.Read(BuildRunningUpdatesRead(), "");
-        if (NumberIn(running) != 1) again(LogRebuildStep::UpdatesOn, kStepUpdatesOnAgain);
-        again(LogRebuildStep::EmergencyStatus, kStepEmergencyStatusAgain);
+        if (NumberIn(running) != 1) again(LogRebuildStep::UpdatesOn, RunStep::UpdatesOnAgain);
+        again(LogRebuildStep::EmergencyStatus, RunStep::EmergencyStatusAgain);
     }
     if (files_.Exists(log)) return true;
     // Offline, the database has not been started since the status was written.
     const ReadValue state = steps_.Read(BuildLiveStateRead(name), "");
-    if (state.value == "OFFLINE") again(LogRebuildStep::Online, kStepOnlineAgain);
+    if (state.value == "OFFLINE") again(LogRebuildStep::Online, RunStep::OnlineAgain);
     if (files_.Exists(log)) return true;
-    again(LogRebuildStep::RebuildLog, kStepRebuildLogAgain);
+    again(LogRebuildStep::RebuildLog, RunStep::RebuildLogAgain);
     // A restart would not get past a refusal that stops every repair: the run ends as it does then.
     if (files_.Exists(log) || !steps_.ServerSaid(kBypassModeNeeded) || NoRepairGetsPast() || !statusStored()) return true;
 
     // The status is stored, and only a restart of the server puts the database in bypass mode.
-    steps_.RunReported(kStepUpdatesOff, {BuildUpdatesOff()});
+    steps_.RunReported(RunStep::UpdatesOff, {BuildUpdatesOff()});
     front_.ShowStatus(Fixed(kStatusFinalChecks));
-    StepRunner::Step step = steps_.Start(kStepFinalChecks);
+    StepRunner::Step step = steps_.Start(RunStep::FinalChecks);
     ReportUpdatesSetting();
     report_.outcome.emplace_back(kRestartNeeded);
     step.Done();
@@ -139,7 +139,7 @@ bool RepairRun::CompleteLogRebuild() {
 // of its own, so that an error of one does not hide another.
 void RepairRun::ReportOutcome2000() {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
-    StepRunner::Step step = steps_.Start(kStepFinalChecks);
+    StepRunner::Step step = steps_.Start(RunStep::FinalChecks);
     const std::string& name = Name();
     const std::vector<ReadSet> reads =
         steps_.ReadAll({BuildStatusRead(name), BuildLiveStateRead(name), BuildFileListRead(name),

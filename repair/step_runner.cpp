@@ -40,11 +40,10 @@ std::optional<std::string> FirstText(const std::vector<ResultSet>& sets, std::si
 StepRunner::StepRunner(Query& query, RepairReport& report, const RunClock& clock)
     : query_(query), report_(report), clock_(clock) {}
 
-StepRunner::Step::Step(StepRunner& runner, std::string_view name)
-    : runner_(&runner), name_(name), start_(runner.clock_.Now()) {}
+StepRunner::Step::Step(StepRunner& runner, RunStep step) : runner_(&runner), step_(step), start_(runner.clock_.Now()) {}
 
 StepRunner::Step::Step(Step&& other) noexcept
-    : runner_(std::exchange(other.runner_, nullptr)), name_(std::move(other.name_)), start_(other.start_) {}
+    : runner_(std::exchange(other.runner_, nullptr)), step_(other.step_), start_(other.start_) {}
 
 StepRunner::Step::~Step() {
     if (runner_ != nullptr) Close(ReportStep::Outcome::Failed, {});
@@ -53,15 +52,15 @@ StepRunner::Step::~Step() {
 void StepRunner::Step::Close(ReportStep::Outcome outcome, std::string problem) {
     if (runner_ == nullptr) return;
     runner_->report_.steps.push_back(
-        {name_, outcome, std::move(problem),
-         std::chrono::duration_cast<std::chrono::milliseconds>(runner_->clock_.Now() - start_)});
+        {StepName(step_), outcome, std::move(problem),
+         std::chrono::duration_cast<std::chrono::milliseconds>(runner_->clock_.Now() - start_), step_});
     runner_ = nullptr;
 }
 
-StepRunner::Step StepRunner::Start(std::string_view name) {
-    if (beforeEachStep_) beforeEachStep_(name);
-    lastStarted_ = name;
-    return Step(*this, name);
+StepRunner::Step StepRunner::Start(RunStep step) {
+    if (beforeEachStep_) beforeEachStep_(step);
+    lastStarted_ = step;
+    return Step(*this, step);
 }
 
 void StepRunner::Load(const std::vector<std::string>& statements) {
@@ -80,8 +79,8 @@ bool StepRunner::ExecuteUnlessStopped(const std::vector<std::string>& statements
     return query_.ExecuteUnlessStopped(stopped);
 }
 
-bool StepRunner::RunReported(std::string_view stepName, const std::vector<std::string>& statements) {
-    Step step = Start(stepName);
+bool StepRunner::RunReported(RunStep stepId, const std::vector<std::string>& statements) {
+    Step step = Start(stepId);
     try {
         Execute(statements);
         KeepMessages();
@@ -149,7 +148,7 @@ std::vector<ReadSet> StepRunner::ReadAll(const std::vector<std::string>& stateme
 }
 
 void StepRunner::KeepMessages() {
-    report_.messages.push_back({lastStarted_, query_.Messages()});
+    report_.messages.push_back({lastStarted_ ? StepName(*lastStarted_) : std::string(), query_.Messages(), lastStarted_});
 }
 
 bool StepRunner::ServerSaid(int number) const {

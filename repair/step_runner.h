@@ -60,17 +60,17 @@ public:
 
     private:
         friend class StepRunner;
-        Step(StepRunner& runner, std::string_view name);
+        Step(StepRunner& runner, RunStep step);
         void Close(ReportStep::Outcome outcome, std::string problem);
 
         StepRunner* runner_;
-        std::string name_;
+        RunStep step_;
         std::chrono::steady_clock::time_point start_;
     };
 
-    [[nodiscard]] Step Start(std::string_view name);
-    // Called with each step's name before the step begins, from now on (the journal's record).
-    void BeforeEachStep(std::function<void(std::string_view)> record) { beforeEachStep_ = std::move(record); }
+    [[nodiscard]] Step Start(RunStep step);
+    // Called with each step before the step begins, from now on (the journal's record).
+    void BeforeEachStep(std::function<void(RunStep)> record) { beforeEachStep_ = std::move(record); }
 
     // The statements as one batch; throws what the server or the client says.
     void Execute(const std::vector<std::string>& statements);
@@ -79,7 +79,7 @@ public:
     // when sent.
     bool ExecuteUnlessStopped(const std::vector<std::string>& statements, const std::atomic<bool>& stopped);
     // A step whose errors are expected on the way: its outcome goes to the report. True when done.
-    bool RunReported(std::string_view stepName, const std::vector<std::string>& statements);
+    bool RunReported(RunStep step, const std::vector<std::string>& statements);
     // Runs one statement that reads one value; the messages go under the step started last.
     ReadValue Read(const std::string& statement, std::string_view noValue);
     // Runs one statement whose rows are read as one column each; throws what the server says.
@@ -103,8 +103,8 @@ private:
     Query& query_;
     RepairReport& report_;
     const RunClock& clock_;
-    std::string lastStarted_;
-    std::function<void(std::string_view)> beforeEachStep_;
+    std::optional<RunStep> lastStarted_;
+    std::function<void(RunStep)> beforeEachStep_;
 };
 
 // The first value of the first row of a result set, if there is one.

@@ -1,6 +1,6 @@
 #include "repair/repair_journal.h"
 
-#include "repair/journal_step_names.h"
+#include "repair/run_steps.h"
 #include "repair/name_derivation.h"
 #include "repair/repair_report.h"
 #include "repair/repair_texts.h"
@@ -110,8 +110,8 @@ TEST(RepairJournal, StepsAreAddedOneLineEachAndALineCutShortDoesNotCount) {
     ASSERT_EQ(read->steps.size(), 2U);
     EXPECT_EQ(read->steps[1].time, "09:05:08");
     EXPECT_EQ(read->steps[1].name, kStepStub);
-    EXPECT_TRUE(read->Reached(kStepStub));
-    EXPECT_FALSE(read->Reached(kStepSwap));
+    EXPECT_TRUE(read->Reached(RunStep::Stub));
+    EXPECT_FALSE(read->Reached(RunStep::Swap));
 }
 
 // A journal names its steps in Chinese whichever language its run spoke: a run in English finds
@@ -122,19 +122,33 @@ TEST(RepairJournal, StepsAreJournalledByTheirChineseNamesInARunOfEitherLanguage)
     cutShort.steps = {{"09:05:08", chineseStub}, {"09:05:09", chineseRebuild}, {"09:05:10", "a step of a later version"}};
     const std::optional<RepairJournal> read = ParseJournal(FormatJournal(cutShort));
     ASSERT_TRUE(read);
-    EXPECT_TRUE(read->Reached(kStepStub));
+    EXPECT_TRUE(read->Reached(RunStep::Stub));
 
     const testing::EnglishRun english;
-    EXPECT_EQ(JournalStepName(kStepStub), chineseStub);
-    EXPECT_EQ(JournalStepName(BatchStepName(2)), chineseRebuild);
-    EXPECT_EQ(JournalStepName("a step of a later version"), "a step of a later version");
-    EXPECT_TRUE(read->Reached(kStepStub));
-    EXPECT_TRUE(read->Reached(BatchStepName(2)));
-    EXPECT_FALSE(read->Reached(kStepSwap));
+    EXPECT_EQ(JournalName(RunStep::Stub), chineseStub);
+    EXPECT_EQ(JournalName(BatchStep(2)), chineseRebuild);
+    EXPECT_EQ(StepOfJournalName(chineseRebuild), BatchStep(2));
+    EXPECT_EQ(StepOfJournalName("a step of a later version"), std::nullopt);
+    EXPECT_TRUE(read->Reached(RunStep::Stub));
+    EXPECT_TRUE(read->Reached(BatchStep(2)));
+    EXPECT_FALSE(read->Reached(RunStep::Swap));
     const std::string shown = JournalStepsText(*read);
     EXPECT_EQ(testing::FirstChineseCharacter(shown), "") << shown;
     EXPECT_NE(shown.find(std::string(kStepStub)), std::string::npos) << shown;
     EXPECT_NE(shown.find("a step of a later version"), std::string::npos) << shown;
+}
+
+// Every step has a name in both languages and one of its own in a journal, which reads back as it.
+TEST(RepairJournal, EveryStepReadsBackFromItsJournalName) {
+    for (int index = 0; index <= static_cast<int>(RunStep::Batch8); ++index) {
+        const auto step = static_cast<RunStep>(index);
+        SCOPED_TRACE(JournalName(step));
+        EXPECT_FALSE(JournalName(step).empty());
+        EXPECT_EQ(StepOfJournalName(JournalName(step)), step);
+        const testing::EnglishRun english;
+        EXPECT_FALSE(StepName(step).empty());
+        EXPECT_EQ(testing::FirstChineseCharacter(StepName(step)), "") << StepName(step);
+    }
 }
 
 // A run cut short left its journal and files; picking a file in that folder offers to put them back.

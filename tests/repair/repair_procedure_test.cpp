@@ -1,7 +1,7 @@
 #include "repair/repair_procedure.h"
 
 #include "platform/errors.h"
-#include "repair/journal_step_names.h"
+#include "repair/run_steps.h"
 #include "repair/repair_journal.h"
 #include "repair/repair_report.h"
 #include "repair/repair_statements.h"
@@ -550,16 +550,16 @@ TEST_F(RepairProcedure, JournalLastsFromBeforeTheFirstMoveToTheEndOfTheRun) {
 TEST_F(RepairProcedure, TheJournalIsFlushedBeforeEachStepThatChangesSomething) {
     Run();
     ASSERT_EQ(window.shown, std::vector<std::string>{"info: 修复完成"});
-    const auto line = [](std::string_view step, bool flushed) {
-        return "step: 09:05:07 " + JournalStepName(step) + "\n" + (flushed ? " flushed" : "");
+    const auto line = [](RunStep step, bool flushed) {
+        return "step: 09:05:07 " + JournalName(step) + "\n" + (flushed ? " flushed" : "");
     };
     EXPECT_EQ(files.appended,
-              (std::vector<std::string>{line(kStepMoves, true), line(kStepStub, true), line(kStepSwap, true),
-                                        line(BatchStepName(2), true), line(BatchStepName(3), true),
-                                        line(BatchStepName(4), true), line(CostText::kStepCountBefore, false),
-                                        line(BatchStepName(5), true), line(BatchStepName(6), true),
-                                        line(CostText::kStepCountAfter, false), line(BatchStepName(7), true),
-                                        line(BatchStepName(8), true), line(kStepFinalChecks, false)}));
+              (std::vector<std::string>{line(RunStep::Moves, true), line(RunStep::Stub, true), line(RunStep::Swap, true),
+                                        line(BatchStep(2), true), line(BatchStep(3), true), line(BatchStep(4), true),
+                                        line(RunStep::CountBefore, false), line(BatchStep(5), true),
+                                        line(BatchStep(6), true), line(RunStep::CountAfter, false),
+                                        line(BatchStep(7), true), line(BatchStep(8), true),
+                                        line(RunStep::FinalChecks, false)}));
 }
 
 // A journal that cannot be written, or one that an earlier run left for this data file, stops the

@@ -99,33 +99,34 @@ TEST(StepRunner, AStepLeftOpenClosesAsFailedAndMessagesGoUnderTheStepStartedLast
     FakeClock clock;
     StepRunner steps(query, report, clock);
     {
-        StepRunner::Step done = steps.Start("done");
+        StepRunner::Step done = steps.Start(RunStep::MoveLog);
         done.Done();
-        StepRunner::Step left = steps.Start("left by an early return");
+        StepRunner::Step left = steps.Start(RunStep::Copy);
     }
     query.messages = {{5029, 1, 10, 1, "The log has been rebuilt."}};
-    EXPECT_TRUE(steps.RunReported("reported", {"x"}));
+    EXPECT_TRUE(steps.RunReported(RunStep::Stub, {"x"}));
     steps.Read("read", "");
     query.fails = true;
-    EXPECT_FALSE(steps.RunReported("refused", {"x"}));
+    EXPECT_FALSE(steps.RunReported(RunStep::Swap, {"x"}));
     EXPECT_TRUE(steps.ServerSaid(5029));
     EXPECT_THROW(steps.ReadColumn("column"), DatabaseError);
 
     ASSERT_EQ(report.steps.size(), 4u);
-    const std::pair<std::string, ReportStep::Outcome> expected[] = {
-        {"done", ReportStep::Outcome::Done},
-        {"left by an early return", ReportStep::Outcome::Failed},
-        {"reported", ReportStep::Outcome::Done},
-        {"refused", ReportStep::Outcome::Failed},
+    const std::pair<RunStep, ReportStep::Outcome> expected[] = {
+        {RunStep::MoveLog, ReportStep::Outcome::Done},
+        {RunStep::Copy, ReportStep::Outcome::Failed},  // left by an early return
+        {RunStep::Stub, ReportStep::Outcome::Done},
+        {RunStep::Swap, ReportStep::Outcome::Failed},
     };
     for (std::size_t i = 0; i < report.steps.size(); ++i) {
-        EXPECT_EQ(report.steps[i].name, expected[i].first);
+        EXPECT_EQ(report.steps[i].id, expected[i].first);
+        EXPECT_EQ(report.steps[i].name, StepName(expected[i].first));
         EXPECT_EQ(report.steps[i].outcome, expected[i].second);
     }
     EXPECT_EQ(report.steps[3].problem, "refused");
-    std::vector<std::string> under;
-    for (const ReportMessages& kept : report.messages) under.push_back(kept.step);
-    EXPECT_EQ(under, (std::vector<std::string>{"reported", "reported", "refused"}));
+    std::vector<std::optional<RunStep>> under;
+    for (const ReportMessages& kept : report.messages) under.push_back(kept.id);
+    EXPECT_EQ(under, (std::vector<std::optional<RunStep>>{RunStep::Stub, RunStep::Stub, RunStep::Swap}));
 }
 
 // Reads go as one batch; when the server refuses one, each is read again alone, so that the refusal
