@@ -338,8 +338,8 @@ ChecksVerdict RepairRun::TakeChecksVerdict(ChecksVerdict verdict) {
     report_.checkLines = verdict.lines;
     if (verdict.problem) report_.outcome.push_back(*verdict.problem);
     // What no repair gets past may still be read out of the file, from the copy the server never opened.
-    if (verdict.noRepairGetsPast && !report_.safetyCopyPath.empty() && files_.Exists(report_.safetyCopyPath)) {
-        readOutFrom_ = report_.safetyCopyPath;
+    if (verdict.noRepairGetsPast && !copy_.MadeAt().empty() && files_.Exists(copy_.MadeAt())) {
+        readOutFrom_ = copy_.MadeAt();
         report_.outcome.push_back(ReadOutOffer(readOutFrom_));
     }
     return verdict;
@@ -470,8 +470,8 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
     if (!DetachAndPutFilesBack(serverFiles)) return;
     // Each file the server could not open is named, but the log the repair was to rebuild.
     std::vector<std::string> named;
-    for (const ReportMessages& group : report_.messages) {
-        if (group.id && IsExpectedRefusal(*group.id)) continue;
+    for (const SaidUnder& group : steps_.Said()) {
+        if (IsExpectedRefusal(group.step)) continue;
         for (const ServerMessage& message : group.messages) {
             const std::optional<std::string> path = FileNamedIn(message);
             if (path && !SameServerPath(*path, Paths().log) && std::find(named.begin(), named.end(), *path) == named.end())
@@ -484,12 +484,11 @@ void RepairRun::PutBackWhenNoRepairGetsPast() {
 
 bool RepairRun::NoRepairGetsPast() const {
     bool blocked = false;
-    for (const ReportStep& step : report_.steps) {
-        if (!step.id) continue;
-        if (IsRepairCheck(*step.id) && step.outcome == ReportStep::Outcome::Done) return false;
-        if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(*step.id)) continue;
-        for (const ReportMessages& group : report_.messages) {
-            if (group.id != step.id) continue;
+    for (const StepRecord& step : steps_.Steps()) {
+        if (IsRepairCheck(step.step) && step.outcome == ReportStep::Outcome::Done) return false;
+        if (step.outcome != ReportStep::Outcome::Failed || IsExpectedRefusal(step.step)) continue;
+        for (const SaidUnder& group : steps_.Said()) {
+            if (group.step != step.step) continue;
             for (const ServerMessage& message : group.messages) blocked = blocked || BlocksEveryRepair(message);
         }
     }
@@ -499,11 +498,11 @@ bool RepairRun::NoRepairGetsPast() const {
 // The refusals of the steps that failed or were stopped, explained; but for the two steps whose
 // refusal the procedures expect.
 void RepairRun::ExplainFailedSteps() {
-    for (const ReportStep& step : report_.steps) {
+    for (const StepRecord& step : steps_.Steps()) {
         if (step.outcome != ReportStep::Outcome::Failed && step.outcome != ReportStep::Outcome::Stopped) continue;
-        if (step.id && IsExpectedRefusal(*step.id)) continue;
-        for (const ReportMessages& group : report_.messages) {
-            if (group.id == step.id) notice_.Explain(group.messages);
+        if (IsExpectedRefusal(step.step)) continue;
+        for (const SaidUnder& group : steps_.Said()) {
+            if (group.step == step.step) notice_.Explain(group.messages);
         }
     }
 }

@@ -62,6 +62,7 @@ bool CopyDurably(FileSystem& files, const std::string& from, const std::string& 
 
 bool SafetyCopy::Make(const std::string& from, const CopyPlace& place, std::string_view failed) {
     if (!Copy(from, place, failed)) return false;
+    madeAt_ = place.copy;
     report_.safetyCopyPath = place.copy;
     return true;
 }
@@ -119,7 +120,7 @@ bool SafetyCopy::MakeOfSecondary(const std::string& from, const CopyPlace& place
 }
 
 void SafetyCopy::TellKept() {
-    if (!report_.safetyCopyPath.empty()) notice_.Tell(Join(RepairText::kCopyKeptAt, report_.safetyCopyPath));
+    if (!madeAt_.empty()) notice_.Tell(Join(RepairText::kCopyKeptAt, madeAt_));
     for (const std::string& copy : report_.secondaryCopyPaths) notice_.Tell(Join(RepairText::kCopyKeptAt, copy));
 }
 

@@ -54,6 +54,8 @@ public:
     bool MakeOfSecondary(const std::string& from, const CopyPlace& place, std::string_view failed);
     // A run that stops before its report still names the copy it made.
     void TellKept();
+    // Where the copy of the data file was made whole; empty while none was.
+    const std::string& MadeAt() const { return madeAt_; }
 
 private:
     // The copy itself; true when it is whole under its name.
@@ -64,6 +66,7 @@ private:
     const RunClock& clock_;
     StopNotice& notice_;
     RepairReport& report_;
+    std::string madeAt_;
 };
 
 }  // namespace quenlor

@@ -51,6 +51,7 @@ StepRunner::Step::~Step() {
 
 void StepRunner::Step::Close(ReportStep::Outcome outcome, std::string problem) {
     if (runner_ == nullptr) return;
+    runner_->record_.push_back({step_, outcome});
     runner_->report_.steps.push_back(
         {StepName(step_), outcome, std::move(problem),
          std::chrono::duration_cast<std::chrono::milliseconds>(runner_->clock_.Now() - start_), step_});
@@ -148,6 +149,7 @@ std::vector<ReadSet> StepRunner::ReadAll(const std::vector<std::string>& stateme
 }
 
 void StepRunner::KeepMessages() {
+    if (lastStarted_) said_.push_back({*lastStarted_, query_.Messages()});
     report_.messages.push_back({lastStarted_ ? StepName(*lastStarted_) : std::string(), query_.Messages(), lastStarted_});
 }
 

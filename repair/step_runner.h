@@ -40,6 +40,17 @@ std::optional<std::size_t> ColumnNamed(const ResultSet& set, std::string_view na
 // The value read as a whole decimal number, or none.
 std::optional<long> NumberIn(const ReadValue& read);
 
+// How one step ended, and what the server said under it: what the run decides by. The report is
+// written from the same, and never read back.
+struct StepRecord {
+    RunStep step;
+    ReportStep::Outcome outcome = ReportStep::Outcome::Done;
+};
+struct SaidUnder {
+    RunStep step;
+    std::vector<ServerMessage> messages;
+};
+
 class StepRunner {
 public:
     StepRunner(Query& query, RepairReport& report, const RunClock& clock);
@@ -93,6 +104,9 @@ public:
     // Whether the server's messages to the last execution include this number.
     bool ServerSaid(int number) const;
     const std::vector<ResultSet>& ResultSets() const { return query_.ResultSets(); }
+    // Each step as it closed, and the messages kept under each, in order.
+    const std::vector<StepRecord>& Steps() const { return record_; }
+    const std::vector<SaidUnder>& Said() const { return said_; }
     const std::vector<ServerMessage>& Messages() const { return query_.Messages(); }
 
     Query& query() { return query_; }
@@ -104,6 +118,8 @@ private:
     RepairReport& report_;
     const RunClock& clock_;
     std::optional<RunStep> lastStarted_;
+    std::vector<StepRecord> record_;
+    std::vector<SaidUnder> said_;
     std::function<void(RunStep)> beforeEachStep_;
 };
 
