@@ -61,7 +61,7 @@ bool RepairRun::UndoCutShortRun() {
     if (!DetachAndPutFilesBack(serverFiles)) return false;
     if (updatesAllowed) ReportUpdatesSetting();
     report_.outcome.emplace_back(cutShort.dataFileBack ? kCutShortUndoneAfterServerOpened : kCutShortUndone);
-    WriteReport();
+    concluded_ = true;
     return true;
 }
 

@@ -24,8 +24,6 @@ namespace {
 // The server's information message "New log file '...' was created."
 constexpr int kNewLogFileCreated = 5182;
 
-constexpr std::string_view kEveryUser = "MULTI_USER";
-
 }  // namespace
 
 void RepairRun::RunOnLaterServer() {
@@ -85,6 +83,8 @@ void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
     // In emergency mode the database can be read: its tables are counted before the check and after.
     tablesBefore_ = CountTables(RunStep::CountBefore);
     RunRepairAndVerify();
+    // The repair check rebuilds the log: one at the log path is this run's when the path was free.
+    newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
     if (tablesBefore_) tablesAfter_ = CountTables(RunStep::CountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     steps_.RunReported(RunStep::MultiUser, {BuildSetMultiUser(name)});
@@ -159,66 +159,22 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
     StepRunner::Step step = steps_.Start(RunStep::FinalChecks);
     const std::string& name = Name();
-    const std::vector<ReadSet> reads = steps_.ReadAll(
+    LaterEndFacts facts;
+    facts.databaseName = name;
+    facts.logPath = Paths().log;
+    facts.attached = attached;
+    facts.logPathFreeBefore = logPathFreeBefore;
+    facts.attachSaidNewLog = attachReportedNewLog_;
+    facts.reads = steps_.ReadAll(
         {BuildStateRead(name), BuildUserAccessRead(name), BuildLogFilesRead(name), BuildDatabaseFilesRead(name)});
-    const ReadValue state = FirstValue(reads[0], NotInCatalogue("sys.databases", name));
-    const ReadValue access = FirstValue(reads[1], NotInCatalogue("sys.databases", name));
-    std::optional<std::vector<std::string>> logs;
-    std::vector<std::string> problems;
-    if (reads[2].set) {
-        logs.emplace();
-        for (const std::vector<std::string>& row : reads[2].set->rows) {
-            if (!row.empty()) logs->push_back(row.front());
-        }
-    } else if (!reads[2].problem.empty()) {
-        AddDistinct(problems, reads[2].problem);
+    facts.namedLogExists = files_.Exists(LogLookedFor(facts));
+    facts.logPathExists = files_.Exists(Paths().log);
+    if (!attached) {
+        facts.checks = TakeChecksVerdict(JudgeEmergencyChecks(checks_));
+        facts.readOut = ReadOutOfferFor(*facts.checks);
     }
-    std::optional<std::string> unreadable;
-    if (!reads[3].problem.empty()) unreadable = reads[3].problem;
-
-    std::vector<std::string> notInService;
-    for (const auto& [read, wanted] : {std::pair{&state, kOnline}, std::pair{&access, kEveryUser}}) {
-        if (!read->value) {
-            AddDistinct(problems, read->problem);
-        } else if (*read->value != wanted) {
-            notInService.push_back(read->value->empty() ? "NULL" : *read->value);
-        }
-    }
-
-    const std::string& logPath = Paths().log;
-    std::string namedLog = logs && !logs->empty() ? logs->front() : logPath;
-    bool logProven = false;
-    bool logNew = false;
-    if (attached) {
-        logProven = logs && !logs->empty() && files_.Exists(namedLog);
-        logNew = logProven && ((namedLog == logPath && logPathFreeBefore) || attachReportedNewLog_);
-        if (logs && logs->empty()) AddDistinct(problems, NoLogRegistered(name));
-    } else {
-        newLog_ = logPathFreeBefore && files_.Exists(logPath);
-        namedLog = logPath;
-        logProven = newLog_ && (!logs || std::find(logs->begin(), logs->end(), logPath) != logs->end());
-    }
-
-    std::optional<ChecksVerdict> checks;
-    if (!attached) checks = TakeChecksVerdict(JudgeEmergencyChecks(checks_));
-    std::vector<std::string>& end = report_.outcome;
-    if (!logProven && (logs || !attached)) end.push_back(Join(kLogNotRebuilt, namedLog));
-    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
-    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
-    if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (logProven && notInService.empty() && problems.empty() && !unreadable && (!checks || checks->proven)) {
-        outcome_ = RunOutcome::Proven;
-        if (!attached) {
-            end.emplace_back(kRepairDone);
-        } else if (logNew) {
-            end.push_back(Join(kAttachedWithNewLog, Join(kNewLogAt, namedLog)));
-        } else {
-            end.push_back(Join(kAttachedWithItsLog, Join(kLogAt, namedLog)));
-        }
-    }
+    TakeEnd(JudgeLaterEnd(facts));
     step.Done();
-    PutBackWhenNoRepairGetsPast();
-    WriteReport();
 }
 
 }  // namespace quenlor::repair_run

@@ -85,7 +85,9 @@ RunEnd RepairRun::Run() {
                 outcome_ = RunOutcome::Unproven;
                 JournalEachStep();
                 // A run that could not finish the one cut short leaves its journal for the next.
-                if (FinishCutShortRun()) {
+                const bool finished = FinishCutShortRun();
+                Conclude();
+                if (finished) {
                     moves_->EndJournal();
                 } else {
                     notice_.Tell(Join(kJournalKept, Paths().journal));
@@ -97,6 +99,7 @@ RunEnd RepairRun::Run() {
                 notice_.errorDisplay = true;
                 outcome_ = RunOutcome::Unproven;
                 RunInPlace();
+                Conclude();
             } else if (moves_.emplace(files_, Paths(), notice_, report_); moves_->StartJournal(Journal())) {
                 // From here on a stop may leave files moved: it shows the error display.
                 notice_.errorDisplay = true;
@@ -107,6 +110,7 @@ RunEnd RepairRun::Run() {
                 } else {
                     RunOnServer2000();
                 }
+                Conclude();
                 moves_->EndJournal();
             }
         }
@@ -336,13 +340,28 @@ RanCheck RepairRun::RunCheck(RanCheck::Kind kind, const StoppableCheck& check) {
 ChecksVerdict RepairRun::TakeChecksVerdict(ChecksVerdict verdict) {
     report_.checkFindings = verdict.findings;
     report_.checkLines = verdict.lines;
-    if (verdict.problem) report_.outcome.push_back(*verdict.problem);
-    // What no repair gets past may still be read out of the file, from the copy the server never opened.
-    if (verdict.noRepairGetsPast && !copy_.MadeAt().empty() && files_.Exists(copy_.MadeAt())) {
-        readOutFrom_ = copy_.MadeAt();
-        report_.outcome.push_back(ReadOutOffer(readOutFrom_));
-    }
     return verdict;
+}
+
+// What no repair gets past may still be read out of the file, from the copy the server never opened.
+std::optional<std::string> RepairRun::ReadOutOfferFor(const ChecksVerdict& checks) {
+    if (!checks.noRepairGetsPast || copy_.MadeAt().empty() || !files_.Exists(copy_.MadeAt())) return std::nullopt;
+    readOutFrom_ = copy_.MadeAt();
+    return ReadOutOffer(readOutFrom_);
+}
+
+void RepairRun::TakeEnd(const EndVerdict& verdict) {
+    report_.outcome.insert(report_.outcome.end(), verdict.texts.begin(), verdict.texts.end());
+    if (verdict.proven) outcome_ = RunOutcome::Proven;
+    concluded_ = true;
+}
+
+// A run that got to its end puts back what a refusal no repair gets past leaves moved, then writes
+// its report: once, whichever way it ended.
+void RepairRun::Conclude() {
+    if (!concluded_) return;
+    PutBackWhenNoRepairGetsPast();
+    WriteReport();
 }
 
 std::optional<std::vector<TableRows>> RepairRun::CountTables(RunStep stepId) {

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/query.h"
 #include "repair/check_verdict.h"
+#include "repair/end_verdict.h"
 #include "repair/file_moves.h"
 #include "repair/preflight.h"
 #include "repair/repair_cost.h"
@@ -93,8 +94,15 @@ private:
     void RunOnLaterServer();
     void RunEmergencyRepair(bool logPathFreeBefore);
     void RunRepairAndVerify();
-    // The checks' verdict, with what they found and why they prove nothing put into the report.
+    // The checks' verdict, with what they found put into the report.
     ChecksVerdict TakeChecksVerdict(ChecksVerdict verdict);
+    // Where the checks met what no repair gets past and a safety copy was made: the offer to read the
+    // tables out of it.
+    std::optional<std::string> ReadOutOfferFor(const ChecksVerdict& checks);
+    // The end's verdict: its texts into the report, its outcome the run's.
+    void TakeEnd(const EndVerdict& verdict);
+    // Once the procedure returned: the put-back and the report of a run that got to its end.
+    void Conclude();
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
     void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
@@ -137,7 +145,7 @@ private:
     std::string reportNote_;
     bool reportSaved_ = false;
     bool journalBehind_ = false;  // a step could not be written into the journal
-    bool newLog_ = false;
+    bool newLog_ = false;  // a log at the log path is this run's: it was free before the rebuild, and one is there after
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::vector<RanCheck> checks_;  // the repair checks and verifying checks, as they ran
     std::string readOutFrom_;       // the safety copy to read the tables out of, when no repair gets past
@@ -149,6 +157,7 @@ private:
     std::string costNote_;  // where the CSV was saved
     RunOutcome outcome_ = RunOutcome::Untouched;
     bool planShownOnly_ = false;
+    bool concluded_ = false;  // the run got to its end: it puts back what it must and writes its report
 };
 
 }  // namespace quenlor::repair_run

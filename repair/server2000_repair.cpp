@@ -130,7 +130,7 @@ bool RepairRun::CompleteLogRebuild() {
     ReportUpdatesSetting();
     report_.outcome.emplace_back(kRestartNeeded);
     step.Done();
-    WriteReport();
+    concluded_ = true;
     return false;
 }
 
@@ -144,45 +144,21 @@ void RepairRun::ReportOutcome2000() {
     const std::vector<ReadSet> reads =
         steps_.ReadAll({BuildStatusRead(name), BuildLiveStateRead(name), BuildFileListRead(name),
                         BuildRunningUpdatesRead(), BuildConfiguredUpdatesRead(), BuildRecoveryModelRead(name)});
-    const ReadValue status = FirstValue(reads[0], NotInCatalogue("master..sysdatabases", name));
-    const ReadValue liveState = FirstValue(reads[1], NoLiveState(name));
-    std::optional<std::string> unreadable;
-    if (!reads[2].problem.empty()) unreadable = reads[2].problem;
-
-    std::vector<std::string> notInService;
-    std::vector<std::string> problems;
-    if (status.value) {
-        const std::optional<long> bits = Number(*status.value);
-        if (!bits) {
-            AddDistinct(problems, "status " + *status.value);
-        } else if ((*bits & kStatusNotInService) != 0) {
-            notInService.push_back(*status.value);
-        }
-    } else {
-        AddDistinct(problems, status.problem);
+    End2000Facts facts;
+    facts.databaseName = name;
+    facts.logPath = Paths().log;
+    facts.newLog = newLog_;
+    facts.status = FirstValue(reads[0], NotInCatalogue("master..sysdatabases", name));
+    facts.liveState = FirstValue(reads[1], NoLiveState(name));
+    if (!reads[2].problem.empty()) facts.unreadable = reads[2].problem;
+    if (!checks_.empty()) {
+        facts.checks = TakeChecksVerdict(JudgeChecks2000(checks_));
+        facts.readOut = ReadOutOfferFor(*facts.checks);
     }
-    if (liveState.value) {
-        if (*liveState.value != kOnline) notInService.push_back(liveState.value->empty() ? "NULL" : *liveState.value);
-    } else {
-        AddDistinct(problems, liveState.problem);
-    }
-
-    std::optional<ChecksVerdict> checks;
-    if (!checks_.empty()) checks = TakeChecksVerdict(JudgeChecks2000(checks_));
-    std::vector<std::string>& end = report_.outcome;
-    if (!newLog_) end.push_back(Join(kLogNotRebuilt, Paths().log));
-    if (!notInService.empty()) end.push_back(Join(kRepairIncomplete, JoinAll(notInService, RunText::kStateSeparator)));
-    if (!problems.empty()) end.push_back(Join(kStatusUnreadable, JoinAll(problems, RunText::kProblemSeparator)));
-    if (unreadable) end.push_back(Join(kDatabaseUnreadable, *unreadable));
-    if (newLog_ && notInService.empty() && problems.empty() && !unreadable && checks && checks->proven) {
-        end.emplace_back(kRepairDone);
-        outcome_ = RunOutcome::Proven;
-    }
+    TakeEnd(JudgeEnd2000(facts));
     ReportUpdatesSetting(FirstValue(reads[3], ""), FirstValue(reads[4], ""));
-    ReportOptionsReset(status, FirstValue(reads[5], ""));
+    ReportOptionsReset(facts.status, FirstValue(reads[5], ""));
     step.Done();
-    PutBackWhenNoRepairGetsPast();
-    WriteReport();
 }
 
 // Batch 7's write of the status set the database's options as well: the report says what they

@@ -3,9 +3,12 @@
 
 #include "repair/check_findings.h"
 #include "repair/check_verdict.h"
+#include "repair/end_verdict.h"
 #include "repair/repair_texts.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace quenlor {
 namespace {
@@ -167,6 +170,65 @@ TEST(ChecksVerdict, OnA2000ServerTheSecondRepairCheckProvesWhenItFindsNothing) {
 
     const ChecksVerdict stopped = JudgeChecks2000({first, StoppedCheck(RanCheck::Kind::Repair)});
     EXPECT_EQ(stopped.problem, std::string(kChecksStopped));
+}
+
+ReadSet Rows(std::vector<std::string> values) {
+    ResultSet set;
+    set.columns = {"value"};
+    for (std::string& value : values) set.rows.push_back({std::move(value)});
+    return {set, {}};
+}
+
+// The end of a run on a server from 2005 on, from what its final checks read: proven only with the
+// database online for every user, readable, its log this run's, and the checks' proof when a repair ran.
+TEST(EndVerdict, ALaterServersEndIsProvenOnlyByAllItsFacts) {
+    struct Case {
+        std::string what;
+        std::function<void(LaterEndFacts&)> change;
+        bool proven;
+        std::vector<std::string> texts;
+    };
+    ChecksVerdict unproven;
+    unproven.problem = "修复未完成：验证检查仍发现 1 处错误";
+    ChecksVerdict proven;
+    proven.proven = true;
+    const Case cases[] = {
+        {"repaired", [](LaterEndFacts&) {}, true, {std::string(kRepairDone)}},
+        {"the checks prove nothing", [&](LaterEndFacts& f) { f.checks = unproven; }, false, {*unproven.problem}},
+        {"single user", [](LaterEndFacts& f) { f.reads[1] = Rows({"SINGLE_USER"}); }, false,
+         {std::string(kRepairIncomplete) + "SINGLE_USER"}},
+        {"no new log", [](LaterEndFacts& f) { f.logPathExists = false; }, false,
+         {std::string(kLogNotRebuilt) + "/data/sales_log.ldf"}},
+        {"attached with a new log",
+         [](LaterEndFacts& f) {
+             f.attached = true;
+             f.checks.reset();
+         },
+         true, {std::string(kAttachedWithNewLog) + std::string(kNewLogAt) + "/data/sales_log.ldf"}},
+        {"attached with its own log",
+         [](LaterEndFacts& f) {
+             f.attached = true;
+             f.checks.reset();
+             f.reads[2] = Rows({"/logs/sales_log.ldf"});
+         },
+         true, {std::string(kAttachedWithItsLog) + std::string(kLogAt) + "/logs/sales_log.ldf"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaterEndFacts facts;
+        facts.databaseName = "sales";
+        facts.logPath = "/data/sales_log.ldf";
+        facts.logPathFreeBefore = true;
+        facts.reads = {Rows({"ONLINE"}), Rows({"MULTI_USER"}), Rows({"/data/sales_log.ldf"}), Rows({"1"})};
+        facts.namedLogExists = true;
+        facts.logPathExists = true;
+        facts.checks = proven;
+        c.change(facts);
+        if (facts.attached) facts.logPathFreeBefore = LogLookedFor(facts) == facts.logPath;
+        const EndVerdict verdict = JudgeLaterEnd(facts);
+        EXPECT_EQ(verdict.proven, c.proven);
+        EXPECT_EQ(verdict.texts, c.texts);
+    }
 }
 
 }  // namespace
