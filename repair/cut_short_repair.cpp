@@ -30,14 +30,14 @@ bool RepairRun::FinishCutShortRun() {
     // rebuild it: the stub's own log goes at the swap.
     const bool later = setup_.procedure == Procedure::LaterServer;
     const RunStep rebuildStep = later ? RunStep::EmergencyCheck : BatchStep(2);
-    const bool logPathFree = !files_.Exists(Paths().log) || cutShort.journal.Reached(rebuildStep);
+    NoteLogPathBeforeRebuild(cutShort.journal.Reached(rebuildStep));
     if (later) {
-        RunEmergencyRepair(logPathFree);
+        RunEmergencyRepair();
         return true;
     }
     front_.ShowStatus(Fixed(kStatusLogRebuild));
     if (!files_.Exists(Paths().log)) steps_.RunReported(BatchStep(2), Batch(2));
-    FinishOnServer2000(logPathFree);
+    FinishOnServer2000();
     return true;
 }
 

@@ -15,12 +15,12 @@ using namespace RepairText;
 void RepairRun::RunInPlace() {
     report_.way = InPlaceWay(setup_.inPlace->state);
     if (setup_.safetyCopy && !CopyInPlace()) return;
-    const bool logPathFreeBefore = !files_.Exists(Paths().log);
+    NoteLogPathBeforeRebuild();
     if (setup_.procedure == Procedure::LaterServer) {
-        RunEmergencyRepair(logPathFreeBefore);
+        RunEmergencyRepair();
     } else {
         front_.ShowStatus(Fixed(kStatusLogRebuild));
-        FinishOnServer2000(logPathFreeBefore);
+        FinishOnServer2000();
     }
 }
 

@@ -47,10 +47,10 @@ void RepairRun::RunOnLaterServer() {
     }
 
     // The old log could not be moved: an attach might start from it, so only the repair is left.
-    const bool logPathFreeBeforeAttach = !files_.Exists(Paths().log);
-    if (logPathFreeBeforeAttach && AttachFirst(setup_.header)) {
+    NoteLogPathBeforeRebuild();
+    if (logPathFreeBefore_ && AttachFirst(setup_.header)) {
         if (TryAttachRebuildingLog()) {
-            ReportOutcomeLater(true, logPathFreeBeforeAttach);
+            ReportOutcomeLater(true);
             return;
         }
         if (!NoDatabaseAfterFailedAttach()) return;
@@ -69,12 +69,13 @@ void RepairRun::RunOnLaterServer() {
     if (!CreateStub(BuildStubWithLog(Name(), Paths().dataFile, Paths().log, StubSecondaries()))) return;
     if (!SwapStubForDataFile()) return;
 
-    RunEmergencyRepair(!files_.Exists(Paths().log));
+    NoteLogPathBeforeRebuild();
+    RunEmergencyRepair();
 }
 
 // The start fails without a log; emergency mode opens the data file without one, and the repair
 // check in single-user mode rebuilds it.
-void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
+void RepairRun::RunEmergencyRepair() {
     const std::string& name = Name();
     front_.ShowStatus(Fixed(kStatusEmergency));
     steps_.RunReported(RunStep::Online, {BuildSetOnline(name)});
@@ -84,12 +85,12 @@ void RepairRun::RunEmergencyRepair(bool logPathFreeBefore) {
     tablesBefore_ = CountTables(RunStep::CountBefore);
     RunRepairAndVerify();
     // The repair check rebuilds the log: one at the log path is this run's when the path was free.
-    newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
+    newLog_ = logPathFreeBefore_ && files_.Exists(Paths().log);
     if (tablesBefore_) tablesAfter_ = CountTables(RunStep::CountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     steps_.RunReported(RunStep::MultiUser, {BuildSetMultiUser(name)});
 
-    ReportOutcomeLater(false, logPathFreeBefore);
+    ReportOutcomeLater(false);
 }
 
 // The repair check, then a check without repair that proves it, while the database is still the
@@ -155,7 +156,7 @@ bool RepairRun::NoDatabaseAfterFailedAttach() {
 // this run brought about: after the repair, the log at the path the stub registered, new;
 // after the attach, the log the server names, present. After a repair, only a verifying check that
 // finds nothing proves it, whatever the state says.
-void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
+void RepairRun::ReportOutcomeLater(bool attached) {
     front_.ShowStatus(Fixed(kStatusFinalChecks));
     StepRunner::Step step = steps_.Start(RunStep::FinalChecks);
     const std::string& name = Name();
@@ -163,7 +164,7 @@ void RepairRun::ReportOutcomeLater(bool attached, bool logPathFreeBefore) {
     facts.databaseName = name;
     facts.logPath = Paths().log;
     facts.attached = attached;
-    facts.logPathFreeBefore = logPathFreeBefore;
+    facts.logPathFreeBefore = logPathFreeBefore_;
     facts.attachSaidNewLog = attachReportedNewLog_;
     facts.reads = steps_.ReadAll(
         {BuildStateRead(name), BuildUserAccessRead(name), BuildLogFilesRead(name), BuildDatabaseFilesRead(name)});

@@ -65,7 +65,7 @@ private:
 
     // Batches 2 to 8 on a 2000-generation server, then its final checks.
     void RunOnServer2000();
-    void FinishOnServer2000(bool logPathFreeBefore);
+    void FinishOnServer2000();
     bool CompleteLogRebuild();
     void ReportOutcome2000();
     void ReportUpdatesSetting();
@@ -92,7 +92,7 @@ private:
 
     // Servers from 2005 on: the attach that rebuilds the log, else the emergency repair.
     void RunOnLaterServer();
-    void RunEmergencyRepair(bool logPathFreeBefore);
+    void RunEmergencyRepair();
     void RunRepairAndVerify();
     // The checks' verdict, with what they found put into the report.
     ChecksVerdict TakeChecksVerdict(ChecksVerdict verdict);
@@ -105,7 +105,7 @@ private:
     void Conclude();
     bool TryAttachRebuildingLog();
     bool NoDatabaseAfterFailedAttach();
-    void ReportOutcomeLater(bool attached, bool logPathFreeBefore);
+    void ReportOutcomeLater(bool attached);
 
     // The user tables with their rows, read from the catalogue and counted within the request's
     // budget, which the user may stop; none when the catalogue cannot be read.
@@ -113,6 +113,11 @@ private:
     // The cost of the check, once the tables were counted before and after it.
     void ReportCost();
 
+    // Right before the server is asked for a log: whether the log path is free, so that a log there
+    // afterwards is this run's; a run cut short that had begun the rebuild counts it as its own.
+    void NoteLogPathBeforeRebuild(bool rebuildBegunBefore = false) {
+        logPathFreeBefore_ = rebuildBegunBefore || !files_.Exists(Paths().log);
+    }
     // A new login after the server ended the connection; false when it cannot be had.
     bool LogInAgain();
 
@@ -145,6 +150,7 @@ private:
     std::string reportNote_;
     bool reportSaved_ = false;
     bool journalBehind_ = false;  // a step could not be written into the journal
+    bool logPathFreeBefore_ = false;
     bool newLog_ = false;  // a log at the log path is this run's: it was free before the rebuild, and one is there after
     bool attachReportedNewLog_ = false;  // the server said the attach created a new log file
     std::vector<RanCheck> checks_;  // the repair checks and verifying checks, as they ran

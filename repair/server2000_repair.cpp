@@ -44,18 +44,17 @@ void RepairRun::RunOnServer2000() {
 
     if (!SwapStubForDataFile()) return;
 
-    // The log counts as this run's only if its path was free before the rebuild.
-    const bool logPathFreeBefore = !files_.Exists(Paths().log);
+    NoteLogPathBeforeRebuild();
     front_.ShowStatus(Fixed(kStatusLogRebuild));
     steps_.RunReported(BatchStep(2), Batch(2));
-    FinishOnServer2000(logPathFreeBefore);
+    FinishOnServer2000();
 }
 
 // From the log rebuild on, after batch 2 or in place: what batch 2 left undone, the options, the
 // two repair checks, the status reset, and the final checks.
-void RepairRun::FinishOnServer2000(bool logPathFreeBefore) {
+void RepairRun::FinishOnServer2000() {
     if (!CompleteLogRebuild()) return;
-    newLog_ = logPathFreeBefore && files_.Exists(Paths().log);
+    newLog_ = logPathFreeBefore_ && files_.Exists(Paths().log);
 
     const auto runBatch = [this](int number) { steps_.RunReported(BatchStep(number), Batch(number)); };
     // A log rebuild refused for a cause no repair gets past leaves nothing for the options and the
