@@ -7,6 +7,7 @@
 #include "platform/text/utf16.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace quenlor::datafile {
@@ -79,24 +80,40 @@ DataFile::Cached& DataFile::load(std::uint32_t number) {
     ages_.push_front(number);
     Cached& entry = cache_[number];
     entry.age = ages_.begin();
-    if (!readRaw(number, entry.page.bytes)) {
-        entry.fault = PageFault::Unreadable;
-        return entry;
-    }
-    switch (CheckPage(entry.page.bytes)) {
-    case PageCheck::BadChecksum: entry.fault = PageFault::BadChecksum; break;
-    case PageCheck::TornPage: entry.fault = PageFault::TornPage; break;
+    entry.fault = readRaw(number, entry.page.bytes) ? CheckLoaded(entry.page, number) : PageFault::Unreadable;
+    return entry;
+}
+
+PageFault DataFile::CheckLoaded(LoadedPage& page, std::uint32_t number) {
+    PageFault fault = PageFault::None;
+    switch (CheckPage(page.bytes)) {
+    case PageCheck::BadChecksum: fault = PageFault::BadChecksum; break;
+    case PageCheck::TornPage: fault = PageFault::TornPage; break;
     default: break;
     }
-    entry.page.header = ReadPageHeader(entry.page.bytes);
+    page.header = ReadPageHeader(page.bytes);
+    if (fault != PageFault::None) return fault;
     // A page of an allocated extent that was never formatted names no page and no type.
-    if (entry.fault != PageFault::None) return entry;
-    if (entry.page.header.self.null() && entry.page.header.type == 0) {
-        entry.fault = PageFault::NeverWritten;
-    } else if (entry.page.header.self != PageId{1, number}) {
-        entry.fault = PageFault::WrongAddress;
+    if (page.header.self.null() && page.header.type == 0) return PageFault::NeverWritten;
+    if (page.header.self != PageId{1, number}) return PageFault::WrongAddress;
+    return PageFault::None;
+}
+
+bool DataFile::readRun(std::uint32_t first, std::size_t count, std::vector<LoadedPage>& into, std::vector<PageFault>& faults) {
+    if (first >= pageCount_ || pageCount_ - first < count) return false;
+    into.resize(count);
+    faults.assign(count, PageFault::None);
+    static_assert(sizeof(LoadedPage::bytes) == kPageSize);
+    // One read for the run, then each page moved into its place.
+    std::vector<std::uint8_t>& buffer = runBuffer_;
+    buffer.resize(count * kPageSize);
+    bytesRead_ += buffer.size();
+    if (!file_->ReadAt(std::uint64_t{first} * kPageSize, buffer.data(), buffer.size())) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(into[i].bytes.data(), buffer.data() + i * kPageSize, kPageSize);
+        faults[i] = CheckLoaded(into[i], first + static_cast<std::uint32_t>(i));
     }
-    return entry;
+    return true;
 }
 
 const LoadedPage* DataFile::page(PageId id, PageFault& fault) {

@@ -62,6 +62,12 @@ public:
     const LoadedPage* page(PageId id, PageFault& fault);
     const LoadedPage* page(std::uint32_t number, PageFault& fault) { return page(PageId{1, number}, fault); }
 
+    // Reads `count` pages from `first` on into `into` (a sequential pass, past the cache) and
+    // checks each; the faults, one per page. A run past the file's end fails as a whole.
+    bool readRun(std::uint32_t first, std::size_t count, std::vector<LoadedPage>& into, std::vector<PageFault>& faults);
+    // Checks a page read as raw bytes and fills its header.
+    static PageFault CheckLoaded(LoadedPage& page, std::uint32_t number);
+
     // The pages the allocation unit owns (any type), from its IAM chain; by a scan of the file
     // (pages whose header names the unit, in allocated extents) when the chain cannot be followed.
     UnitPages unitPages(std::uint64_t allocationUnit, PageId firstIam);
@@ -94,6 +100,7 @@ private:
     std::list<std::uint32_t> ages_;  // most recent first
     std::unordered_map<std::uint32_t, std::vector<bool>> gams_;  // GAM interval → allocated extents
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> pfs_;  // PFS interval → its bytes
+    std::vector<std::uint8_t> runBuffer_;
 };
 
 // The versions this reader reads: 611 (2005) to 957 (2022).

@@ -7,6 +7,7 @@
 #include "platform/random_access_file.h"
 #include "platform/text/ascii_case.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -94,7 +95,10 @@ private:
 void AppendCsvField(std::string& line, const Cell& cell) {
     if (cell.state == Cell::State::Null) return;
     const std::string& text = cell.text;
-    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) {
+    // Four scans by memchr (vectorised) outrun one byte loop over long texts.
+    const auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    const bool quoted = text.empty() || holds(',') || holds('"') || holds('\n') || holds('\r');
+    if (!quoted) {
         line += text;
         return;
     }
