@@ -37,7 +37,7 @@ std::string SystemTableName(std::int32_t object) {
     case 54: return "sysidxstats";
     case 55: return "sysiscols";
     case 64: return "sysclsobjs";
-    default: return "object " + std::to_string(object);
+    default: return std::to_string(object);  // a system table this walk does not read by name
     }
 }
 
