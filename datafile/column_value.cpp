@@ -123,7 +123,11 @@ bool FormatVariant(Bytes bytes, std::string& text);
 // value of the type.
 std::string ValueFault(const Column& column) {
     const bool eightBit = column.type == Char || column.type == VarChar || column.type == Text;
-    if (eightBit && column.codePage == 0) return ExportText::CodePageUnknown(column.name, column.collation);
+    if (eightBit && column.codePage == 0) {
+        char collation[16];
+        std::snprintf(collation, sizeof collation, "0x%08X", static_cast<unsigned>(column.collation));
+        return ExportText::CodePageUnknown(column.name, std::string(collation));
+    }
     if (eightBit) return ExportText::NotInCodePage(column.name, column.codePage);
     return ExportText::ColumnUnreadable(column.name);
 }

@@ -184,7 +184,12 @@ std::string SchemaScript(const std::vector<const Table*>& tables) {
 
 std::string LoadScript(const std::vector<const Table*>& tables, const std::vector<std::string>& files,
                        const std::string& folder) {
-    std::string script = ExportText::LoadHeader(folder) + "SET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
+    // The folder is named in a comment line: no character of it may end that line.
+    std::string shown = folder;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    std::string script = ExportText::LoadHeader(shown) + "SET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const Table& table = *tables[t];
         if (files[t].empty()) continue;

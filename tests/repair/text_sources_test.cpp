@@ -74,7 +74,11 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "SIGTERM", "SIGHUP", "[y/N]", "--server", "--login", "--database", "--password", "--no-copy", ".before-repair",
         "--yes", "--dry-run", "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "--count-budget",
         "--finish-cut-short", "continue", "undo", "--lang", "zh|en", "zh 或 en", "zh 中文", "en 英文", "--help",
-        "--version", "-S", "-U", "-d", "-P", "-h", "-v"};
+        "--version", "-S", "-U", "-d", "-P", "-h", "-v",
+        // The export's command line, its files and formats, and the collations it names.
+        "export", "--to", "--table", "--list", "--code-page", "-i", "ExportFolder", "schema.sql", "load.sql",
+        "report.txt", "sqlcmd", "BULK INSERT", "CSV", "RFC 4180", "UTF-8", "NULL", "Chinese_PRC", "Chinese_Taiwan",
+        "varchar", "char", "text"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");

@@ -3,7 +3,6 @@
 // The English texts of the export of tables straight out of a data file, without a server.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -44,10 +43,8 @@ inline constexpr std::string_view kPointerDamaged = "its pointer to the value ou
 inline std::string ColumnUnreadable(std::string_view column) {
     return "column " + std::string(column) + " does not hold a value of its type";
 }
-inline std::string CodePageUnknown(std::string_view column, std::uint32_t collation) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(collation));
-    return "column " + std::string(column) + ": the code page of its collation " + hex +
+inline std::string CodePageUnknown(std::string_view column, std::string_view collation) {
+    return "column " + std::string(column) + ": the code page of its collation " + std::string(collation) +
            " is not known to this reader (give it with --code-page, for example --code-page 936 for Chinese_PRC)";
 }
 inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
