@@ -133,10 +133,54 @@ bool DataFile::OwnedBy(const PageHeader& header, std::uint64_t allocationUnit) {
            (allocationUnit & 0xffff) == 0;
 }
 
+std::size_t UnitPages::count() const {
+    std::size_t total = 0;
+    for (const PageRun& run : runs) total += run.count;
+    return total;
+}
+
+bool UnitPages::contains(std::uint32_t page) const {
+    const auto after = std::upper_bound(runs.begin(), runs.end(), page,
+                                        [](std::uint32_t number, const PageRun& run) { return number < run.first; });
+    return after != runs.begin() && page - std::prev(after)->first < std::prev(after)->count;
+}
+
+std::vector<std::uint32_t> UnitPages::list() const {
+    std::vector<std::uint32_t> pages;
+    for (const PageRun& run : runs) {
+        for (std::uint32_t i = 0; i < run.count; ++i) pages.push_back(run.first + i);
+    }
+    return pages;
+}
+
+void UnitPages::add(std::uint32_t first, std::uint32_t count) {
+    if (count == 0) return;
+    if (!runs.empty() && runs.back().first + runs.back().count == first) {
+        runs.back().count += count;
+    } else {
+        runs.push_back({first, count});
+    }
+}
+
+void UnitPages::normalise() {
+    std::sort(runs.begin(), runs.end(), [](const PageRun& a, const PageRun& b) { return a.first < b.first; });
+    std::vector<PageRun> merged;
+    for (const PageRun& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().first + merged.back().count) {
+            const std::uint64_t end = std::max<std::uint64_t>(std::uint64_t{merged.back().first} + merged.back().count,
+                                                              std::uint64_t{run.first} + run.count);
+            merged.back().count = static_cast<std::uint32_t>(end - merged.back().first);
+        } else {
+            merged.push_back(run);
+        }
+    }
+    runs = std::move(merged);
+}
+
 UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
     UnitPages result;
     if (firstIam.null()) return result;  // an allocation unit without pages
-    std::set<std::uint32_t> pages;
+    UnitPages& pages = result;
     std::set<std::uint32_t> seenIam;
     PageId iam = firstIam;
     while (!iam.null()) {
@@ -167,7 +211,7 @@ UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
         const PageId start = *ReadPageId(all, *headerSlot + 40);
         for (std::size_t single = 0; single < 8; ++single) {
             const PageId one = *ReadPageId(all, *headerSlot + 46 + 6 * single);
-            if (!one.null() && one.file == 1 && one.page < pageCount_) pages.insert(one.page);
+            if (!one.null() && one.file == 1 && one.page < pageCount_) pages.add(one.page);
         }
         const std::size_t bitmapBytes = std::min(kIamBitmapBytes, end - (*bitmapSlot + 4));
         for (std::size_t byte = 0; byte < bitmapBytes; ++byte) {
@@ -178,13 +222,13 @@ UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
                 const std::uint64_t first = std::uint64_t{start.page} + (byte * 8 + bit) * 8;
                 // Pages of a dedicated extent that were never used stay free in the PFS.
                 for (std::uint64_t p = first; p < first + 8 && p < pageCount_; ++p) {
-                    if (pageAllocated(static_cast<std::uint32_t>(p))) pages.insert(static_cast<std::uint32_t>(p));
+                    if (pageAllocated(static_cast<std::uint32_t>(p))) pages.add(static_cast<std::uint32_t>(p));
                 }
             }
         }
         iam = header.next;
     }
-    result.pages.assign(pages.begin(), pages.end());
+    result.normalise();
     return result;
 }
 
@@ -247,7 +291,7 @@ UnitPages DataFile::scanForUnit(std::uint64_t allocationUnit) {
         if (!OwnedBy(entry.page.header, allocationUnit)) continue;
         if (entry.page.header.type == static_cast<std::uint8_t>(PageType::Iam)) continue;
         if (!extentAllocated(number) || !pageAllocated(number)) continue;
-        result.pages.push_back(number);
+        result.add(number);
     }
     return result;
 }

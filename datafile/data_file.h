@@ -41,11 +41,25 @@ struct LoadedPage {
     PageHeader header;
 };
 
-// How the pages of an allocation unit were found.
+// Consecutive pages: `count` pages from `first` on.
+struct PageRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+// The pages of an allocation unit, as runs (a few bytes for a run of extents, whatever the
+// table's size), and how they were found.
 struct UnitPages {
-    std::vector<std::uint32_t> pages;  // ascending
-    bool foundByScan = false;          // the IAM chain could not be followed
+    std::vector<PageRun> runs;  // ascending, neither overlapping nor touching
+    bool foundByScan = false;   // the IAM chain could not be followed
     std::vector<std::pair<PageId, PageFault>> faults;  // IAM pages that could not be used
+
+    std::size_t count() const;
+    bool contains(std::uint32_t page) const;
+    std::vector<std::uint32_t> list() const;  // every page, for small units
+    // Adds a page or a run; Normalise() then sorts and merges them.
+    void add(std::uint32_t first, std::uint32_t count = 1);
+    void normalise();
 };
 
 class DataFile {

@@ -32,7 +32,7 @@ TableReadResult ReadTableRows(DataFile& file, const Table& table, const RowSink&
         for (const auto& [page, fault] : pages.faults) {
             result.problems.push_back({page, ExportText::IamUnusable(PageName(page), PageFaultText(fault))});
         }
-        total += pages.pages.size();
+        total += pages.count();
         units.emplace_back(unit.id, std::move(pages));
     }
     std::vector<Cell> row(table.columns.size());
@@ -53,7 +53,7 @@ TableReadResult ReadTableRows(DataFile& file, const Table& table, const RowSink&
         // through the allocation pages), but a pointer that leaves the table is said.
         const PageId next = page->header.next;
         if (table.clustered && !next.null() &&
-            (next.file != 1 || !std::binary_search(pagesOfUnit->pages.begin(), pagesOfUnit->pages.end(), next.page))) {
+            (next.file != 1 || !pagesOfUnit->contains(next.page))) {
             result.problems.push_back({page->header.self, ExportText::ChainBroken(PageName(page->header.self), PageName(next))});
         }
         const std::size_t end = RecordAreaEnd(page->header);
@@ -90,29 +90,27 @@ TableReadResult ReadTableRows(DataFile& file, const Table& table, const RowSink&
     for (const auto& [unitId, pages] : units) {
         unit = unitId;
         pagesOfUnit = &pages;
-        for (std::size_t at = 0; at < pages.pages.size();) {
-            // The longest run of consecutive pages from here, read in one go.
-            std::size_t count = 1;
-            while (count < kRunPages && at + count < pages.pages.size() &&
-                   pages.pages[at + count] == pages.pages[at] + count) {
-                ++count;
-            }
-            if (!file.readRun(pages.pages[at], count, run, faults)) {
-                // Read one by one instead, each page's fault its own.
-                run.resize(count);
-                faults.resize(count);
-                for (std::size_t i = 0; i < count; ++i) {
-                    const LoadedPage* single = file.page(pages.pages[at + i], faults[i]);
-                    if (single) run[i] = *single;
+        for (const PageRun& pageRun : pages.runs) {
+            for (std::uint32_t at = 0; at < pageRun.count;) {
+                // Up to kRunPages consecutive pages read in one go.
+                const std::uint32_t first = pageRun.first + at;
+                const std::size_t count = std::min<std::size_t>(kRunPages, pageRun.count - at);
+                if (!file.readRun(first, count, run, faults)) {
+                    // Read one by one instead, each page's fault its own.
+                    run.resize(count);
+                    faults.resize(count);
+                    for (std::size_t i = 0; i < count; ++i) {
+                        const LoadedPage* single = file.page(first + static_cast<std::uint32_t>(i), faults[i]);
+                        if (single) run[i] = *single;
+                    }
                 }
+                for (std::size_t i = 0; i < count; ++i) {
+                    ++done;
+                    readPage(first + static_cast<std::uint32_t>(i), faults[i], run[i]);
+                    if (progress) progress(done, total);
+                }
+                at += static_cast<std::uint32_t>(count);
             }
-            for (std::size_t i = 0; i < count; ++i) {
-                ++done;
-                const std::uint32_t number = pages.pages[at + i];
-                readPage(number, faults[i], run[i]);
-                if (progress) progress(done, total);
-            }
-            at += count;
         }
     }
     return result;
