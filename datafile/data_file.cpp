@@ -19,6 +19,7 @@ constexpr std::uint32_t kGamInterval = 511232;  // pages covered by one GAM page
 constexpr std::size_t kIamBitmapBytes = 7988;
 constexpr std::uint32_t kPfsInterval = 8088;  // pages covered by one PFS page
 constexpr std::uint8_t kPfsAllocated = 0x40;
+constexpr std::size_t kKeptAllocationPages = 64;  // PFS and GAM pages kept decoded at a time
 
 std::string BootName(Bytes record) {
     std::u16string name;
@@ -252,6 +253,7 @@ bool DataFile::extentAllocated(std::uint32_t number) {
                 }
             }
         }
+        if (gams_.size() >= kKeptAllocationPages) gams_.clear();
         found = gams_.emplace(interval, std::move(allocated)).first;
     }
     const std::size_t extent = (number % kGamInterval) / 8;
@@ -274,6 +276,7 @@ bool DataFile::pageAllocated(std::uint32_t number) {
                 bytes.assign(pfs->bytes.begin() + *slot + 4, pfs->bytes.begin() + *slot + 4 + static_cast<std::ptrdiff_t>(count));
             }
         }
+        if (pfs_.size() >= kKeptAllocationPages) pfs_.clear();  // read again when needed: memory stays bounded
         found = pfs_.emplace(interval, std::move(bytes)).first;
     }
     const std::size_t index = number % kPfsInterval;
