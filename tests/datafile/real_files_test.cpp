@@ -224,7 +224,9 @@ TEST_P(RealFiles, PrimaryKeysAsTheScriptDeclaresThem) {
         const auto key = keys.find(table.name);
         if (key == keys.end()) continue;
         EXPECT_EQ(table.primaryKey, key->second.first) << table.name;
-        if (!table.primaryKey.empty()) EXPECT_EQ(table.primaryKeyClustered, key->second.second) << table.name;
+        if (!table.primaryKey.empty()) {
+            EXPECT_EQ(table.primaryKeyClustered, key->second.second) << table.name;
+        }
     }
 }
 
