@@ -389,11 +389,16 @@ Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
 
 void ReadCell(DataFile& file, const Column& column, const Record& record, Cell& cell) {
     cell.state = Cell::State::Null;
-    if (record.isNull(column.nullBit)) return;
     const auto unreadable = [&](std::string why) {
         cell.state = Cell::State::Unreadable;
         cell.text = std::move(why);
     };
+    // A column added after the row was written: NULL if it may be; else its value is the default
+    // kept in the catalogue, which this reader does not read (never a NULL it could not hold).
+    if (column.nullBit > static_cast<int>(record.columnCount) && !column.nullable) {
+        return unreadable(ExportText::ColumnAddedLater(column.name));
+    }
+    if (record.isNull(column.nullBit)) return;
     if (column.variable) {
         if (column.variableIndex < 1) return unreadable(ExportText::ColumnUnreadable(column.name));
         if (static_cast<std::size_t>(column.variableIndex) > record.variables.size()) return;  // trailing NULLs are not kept

@@ -50,6 +50,9 @@ inline std::string CodePageUnknown(std::string_view column, std::string_view col
 inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
     return "column " + std::string(column) + " holds bytes that are no text in code page " + std::to_string(codePage);
 }
+inline std::string ColumnAddedLater(std::string_view column) {
+    return "column " + std::string(column) + " was added after the row was written, with a default this reader does not read yet";
+}
 inline constexpr std::string_view kFaultOutsideFile = "it lies outside this file";
 inline constexpr std::string_view kFaultUnreadable = "it cannot be read from the disk";
 inline constexpr std::string_view kFaultChecksum = "its checksum does not match";

@@ -41,6 +41,9 @@ inline std::string CodePageUnknown(std::string_view column, std::string_view col
 inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
     return "列 " + std::string(column) + " 中的字节不是代码页 " + std::to_string(codePage) + " 的文字";
 }
+inline std::string ColumnAddedLater(std::string_view column) {
+    return "列 " + std::string(column) + " 是在该行写入之后加上的，其默认值本读取器尚不读取";
+}
 inline constexpr std::string_view kFaultOutsideFile = "它位于本文件之外";
 inline constexpr std::string_view kFaultUnreadable = "无法从磁盘读取";
 inline constexpr std::string_view kFaultChecksum = "校验和不符";
