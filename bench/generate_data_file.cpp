@@ -23,9 +23,9 @@ int main(int argc, char** argv) {
                      {"amount", 60, 8},
                      {"placed", 61, 8},
                      {"shipped", 104, 1},
-                     {"note", 175, 900, 0, 0, kLatin1General}};
+                     {"note", 175, 1000, 0, 0, kLatin1General}};
     long long n = 0;
-    std::string note(900, ' ');
+    std::string note(1000, ' ');
     table.nextRow = [&](WriterRow& row) {
         if (n == rows) return false;
         ++n;

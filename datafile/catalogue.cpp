@@ -37,7 +37,7 @@ std::string SystemTableName(std::int32_t object) {
     case 54: return "sysidxstats";
     case 55: return "sysiscols";
     case 64: return "sysclsobjs";
-    default: return "object " + std::to_string(object);
+    default: return std::to_string(object);  // a system table this walk does not read by name
     }
 }
 
@@ -124,7 +124,7 @@ void CatalogueWalk::chainRows(PageId first, std::uint64_t unit, std::int32_t obj
             damaged(at, fault == PageFault::None ? PageFault::WrongAddress : fault, object);
             const UnitPages scanned = file_.scanForUnit(unit);
             std::vector<std::uint32_t> rest;
-            for (const std::uint32_t number : scanned.pages) {
+            for (const std::uint32_t number : scanned.list()) {
                 if (!seen.count(number)) rest.push_back(number);
             }
             rowsOfPages(rest, unit, object, handler);
@@ -143,7 +143,7 @@ bool CatalogueWalk::systemRows(std::int32_t object, const RowHandler& handler) {
             if (unit.owner != rowset.id || unit.type != 1) continue;
             const UnitPages pages = file_.unitPages(unit.id, unit.firstIam);
             for (const auto& [page, fault] : pages.faults) damaged(page, fault, object);
-            rowsOfPages(pages.pages, unit.id, object, handler);
+            rowsOfPages(pages.list(), unit.id, object, handler);
             return true;
         }
     }
@@ -180,7 +180,7 @@ Catalogue CatalogueWalk::run() {
     {
         const UnitPages pages = file_.unitPages(kRowsetsUnit, rowsetsUnit->second.firstIam);
         for (const auto& [page, fault] : pages.faults) damaged(page, fault, 5);
-        rowsOfPages(pages.pages, kRowsetsUnit, 5, rowsetHandler);
+        rowsOfPages(pages.list(), kRowsetsUnit, 5, rowsetHandler);
     }
 
     // sysclsobjs: the schemas' names.

@@ -34,9 +34,15 @@ std::string Hex(Bytes bytes) {
     return text;
 }
 
+void PutTwo(char* at, unsigned value) {
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+}
+
 std::string Two(unsigned value) {
-    char text[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), 0};
-    return text;
+    char text[2];
+    PutTwo(text, value);
+    return std::string(text, 2);
 }
 
 // The decimal digits of an unsigned little-endian integer of any width (decimal's up to 16 bytes),
@@ -84,14 +90,23 @@ std::string TimeText(std::uint64_t units, int scale) {
     std::uint64_t perSecond = 1;
     for (int i = 0; i < scale; ++i) perSecond *= 10;
     const std::uint64_t seconds = units / perSecond;
-    std::string text = Two(static_cast<unsigned>(seconds / 3600 % 100)) + ":" + Two(static_cast<unsigned>(seconds / 60 % 60)) +
-                       ":" + Two(static_cast<unsigned>(seconds % 60));
+    char text[20];
+    PutTwo(text, static_cast<unsigned>(seconds / 3600 % 100));
+    text[2] = ':';
+    PutTwo(text + 3, static_cast<unsigned>(seconds / 60 % 60));
+    text[5] = ':';
+    PutTwo(text + 6, static_cast<unsigned>(seconds % 60));
+    std::size_t length = 8;
     if (scale > 0) {
-        std::string fraction = std::to_string(units % perSecond);
-        fraction.insert(0, static_cast<std::size_t>(scale) - fraction.size(), '0');
-        text += "." + fraction;
+        text[length++] = '.';
+        std::uint64_t fraction = units % perSecond;
+        for (int i = scale - 1; i >= 0; --i) {
+            text[length + static_cast<std::size_t>(i)] = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        length += static_cast<std::size_t>(scale);
     }
-    return text;
+    return std::string(text, length);
 }
 
 int TimeScale(const Column& column) { return column.scale <= 7 ? column.scale : 7; }
@@ -99,10 +114,7 @@ int TimeScale(const Column& column) { return column.scale <= 7 ? column.scale : 
 std::size_t TimeBytes(int scale) { return scale <= 2 ? 3 : scale <= 4 ? 4 : 5; }
 
 bool CharacterText(const Column& column, Bytes bytes, std::string& text) {
-    auto converted = CodePageToUtf8(column.codePage, bytes);
-    if (!converted) return false;
-    text = std::move(*converted);
-    return true;
+    return CodePageToUtf8(column.codePage, bytes, text);
 }
 
 bool FormatVariant(Bytes bytes, std::string& text);
@@ -111,7 +123,11 @@ bool FormatVariant(Bytes bytes, std::string& text);
 // value of the type.
 std::string ValueFault(const Column& column) {
     const bool eightBit = column.type == Char || column.type == VarChar || column.type == Text;
-    if (eightBit && column.codePage == 0) return ExportText::CodePageUnknown(column.name, column.collation);
+    if (eightBit && column.codePage == 0) {
+        char collation[16];
+        std::snprintf(collation, sizeof collation, "0x%08X", static_cast<unsigned>(column.collation));
+        return ExportText::CodePageUnknown(column.name, std::string(collation));
+    }
     if (eightBit) return ExportText::NotInCodePage(column.name, column.codePage);
     return ExportText::ColumnUnreadable(column.name);
 }
@@ -129,10 +145,16 @@ std::string DateText(std::int64_t days) {
     const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
     const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const std::int64_t year = era * 400 + yoe + (month <= 2 ? 1 : 0);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%04lld-%02lld-%02lld", static_cast<long long>(year),
-                  static_cast<long long>(month), static_cast<long long>(day));
-    return buffer;
+    if (year < 0 || year > 9999) return std::to_string(year) + "-" + Two(static_cast<unsigned>(month)) + "-" + Two(static_cast<unsigned>(day));
+    const unsigned y = static_cast<unsigned>(year);
+    char text[10];
+    PutTwo(text, y / 100);
+    PutTwo(text + 2, y % 100);
+    text[4] = '-';
+    PutTwo(text + 5, static_cast<unsigned>(month));
+    text[7] = '-';
+    PutTwo(text + 8, static_cast<unsigned>(day));
+    return std::string(text, 10);
 }
 
 bool TypeRead(const Column& column) {
@@ -361,15 +383,25 @@ bool FormatVariant(Bytes bytes, std::string& text) {
 
 Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
     Cell cell;
-    if (record.isNull(column.nullBit)) return cell;
+    ReadCell(file, column, record, cell);
+    return cell;
+}
+
+void ReadCell(DataFile& file, const Column& column, const Record& record, Cell& cell) {
+    cell.state = Cell::State::Null;
     const auto unreadable = [&](std::string why) {
         cell.state = Cell::State::Unreadable;
         cell.text = std::move(why);
-        return cell;
     };
+    // A column added after the row was written: NULL if it may be; else its value is the default
+    // kept in the catalogue, which this reader does not read (never a NULL it could not hold).
+    if (column.nullBit > static_cast<int>(record.columnCount) && !column.nullable) {
+        return unreadable(ExportText::ColumnAddedLater(column.name));
+    }
+    if (record.isNull(column.nullBit)) return;
     if (column.variable) {
         if (column.variableIndex < 1) return unreadable(ExportText::ColumnUnreadable(column.name));
-        if (static_cast<std::size_t>(column.variableIndex) > record.variables.size()) return cell;  // trailing NULLs are not kept
+        if (static_cast<std::size_t>(column.variableIndex) > record.variables.size()) return;  // trailing NULLs are not kept
         const VariableColumn& stored = record.variables[static_cast<std::size_t>(column.variableIndex) - 1];
         Bytes bytes = stored.data;
         std::string offRow;
@@ -382,8 +414,8 @@ Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
             bytes = Bytes(reinterpret_cast<const std::uint8_t*>(offRow.data()), offRow.size());
         }
         cell.state = Cell::State::Value;
-        if (!FormatValue(column, bytes, cell.text)) return unreadable(ValueFault(column));
-        return cell;
+        if (!FormatValue(column, bytes, cell.text)) unreadable(ValueFault(column));
+        return;
     }
     std::size_t size = column.type == Bit ? 1 : static_cast<std::size_t>(column.length > 0 ? column.length : 0);
     if (column.fixedOffset < 4 || size == 0 || static_cast<std::size_t>(column.fixedOffset) + size > record.fixed.size()) {
@@ -396,8 +428,7 @@ Cell ReadCell(DataFile& file, const Column& column, const Record& record) {
         bytes = Bytes(&bit, 1);
     }
     cell.state = Cell::State::Value;
-    if (!FormatValue(column, bytes, cell.text)) return unreadable(ValueFault(column));
-    return cell;
+    if (!FormatValue(column, bytes, cell.text)) unreadable(ValueFault(column));
 }
 
 }  // namespace quenlor::datafile

@@ -19,6 +19,8 @@ struct Cell {
 };
 
 Cell ReadCell(DataFile& file, const Column& column, const Record& record);
+// The same into `cell`, its text's storage reused (a table's rows read one after the other).
+void ReadCell(DataFile& file, const Column& column, const Record& record, Cell& cell);
 
 // Whether this reader reads the column's type.
 bool TypeRead(const Column& column);

@@ -7,6 +7,7 @@
 #include "platform/text/utf16.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace quenlor::datafile {
@@ -18,6 +19,7 @@ constexpr std::uint32_t kGamInterval = 511232;  // pages covered by one GAM page
 constexpr std::size_t kIamBitmapBytes = 7988;
 constexpr std::uint32_t kPfsInterval = 8088;  // pages covered by one PFS page
 constexpr std::uint8_t kPfsAllocated = 0x40;
+constexpr std::size_t kKeptAllocationPages = 64;  // PFS and GAM pages kept decoded at a time
 
 std::string BootName(Bytes record) {
     std::u16string name;
@@ -79,24 +81,40 @@ DataFile::Cached& DataFile::load(std::uint32_t number) {
     ages_.push_front(number);
     Cached& entry = cache_[number];
     entry.age = ages_.begin();
-    if (!readRaw(number, entry.page.bytes)) {
-        entry.fault = PageFault::Unreadable;
-        return entry;
-    }
-    switch (CheckPage(entry.page.bytes)) {
-    case PageCheck::BadChecksum: entry.fault = PageFault::BadChecksum; break;
-    case PageCheck::TornPage: entry.fault = PageFault::TornPage; break;
+    entry.fault = readRaw(number, entry.page.bytes) ? CheckLoaded(entry.page, number) : PageFault::Unreadable;
+    return entry;
+}
+
+PageFault DataFile::CheckLoaded(LoadedPage& page, std::uint32_t number) {
+    PageFault fault = PageFault::None;
+    switch (CheckPage(page.bytes)) {
+    case PageCheck::BadChecksum: fault = PageFault::BadChecksum; break;
+    case PageCheck::TornPage: fault = PageFault::TornPage; break;
     default: break;
     }
-    entry.page.header = ReadPageHeader(entry.page.bytes);
+    page.header = ReadPageHeader(page.bytes);
+    if (fault != PageFault::None) return fault;
     // A page of an allocated extent that was never formatted names no page and no type.
-    if (entry.fault != PageFault::None) return entry;
-    if (entry.page.header.self.null() && entry.page.header.type == 0) {
-        entry.fault = PageFault::NeverWritten;
-    } else if (entry.page.header.self != PageId{1, number}) {
-        entry.fault = PageFault::WrongAddress;
+    if (page.header.self.null() && page.header.type == 0) return PageFault::NeverWritten;
+    if (page.header.self != PageId{1, number}) return PageFault::WrongAddress;
+    return PageFault::None;
+}
+
+bool DataFile::readRun(std::uint32_t first, std::size_t count, std::vector<LoadedPage>& into, std::vector<PageFault>& faults) {
+    if (first >= pageCount_ || pageCount_ - first < count) return false;
+    into.resize(count);
+    faults.assign(count, PageFault::None);
+    static_assert(sizeof(LoadedPage::bytes) == kPageSize);
+    // One read for the run, then each page moved into its place.
+    std::vector<std::uint8_t>& buffer = runBuffer_;
+    buffer.resize(count * kPageSize);
+    bytesRead_ += buffer.size();
+    if (!file_->ReadAt(std::uint64_t{first} * kPageSize, buffer.data(), buffer.size())) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(into[i].bytes.data(), buffer.data() + i * kPageSize, kPageSize);
+        faults[i] = CheckLoaded(into[i], first + static_cast<std::uint32_t>(i));
     }
-    return entry;
+    return true;
 }
 
 const LoadedPage* DataFile::page(PageId id, PageFault& fault) {
@@ -116,10 +134,54 @@ bool DataFile::OwnedBy(const PageHeader& header, std::uint64_t allocationUnit) {
            (allocationUnit & 0xffff) == 0;
 }
 
+std::size_t UnitPages::count() const {
+    std::size_t total = 0;
+    for (const PageRun& run : runs) total += run.count;
+    return total;
+}
+
+bool UnitPages::contains(std::uint32_t page) const {
+    const auto after = std::upper_bound(runs.begin(), runs.end(), page,
+                                        [](std::uint32_t number, const PageRun& run) { return number < run.first; });
+    return after != runs.begin() && page - std::prev(after)->first < std::prev(after)->count;
+}
+
+std::vector<std::uint32_t> UnitPages::list() const {
+    std::vector<std::uint32_t> pages;
+    for (const PageRun& run : runs) {
+        for (std::uint32_t i = 0; i < run.count; ++i) pages.push_back(run.first + i);
+    }
+    return pages;
+}
+
+void UnitPages::add(std::uint32_t first, std::uint32_t count) {
+    if (count == 0) return;
+    if (!runs.empty() && runs.back().first + runs.back().count == first) {
+        runs.back().count += count;
+    } else {
+        runs.push_back({first, count});
+    }
+}
+
+void UnitPages::normalise() {
+    std::sort(runs.begin(), runs.end(), [](const PageRun& a, const PageRun& b) { return a.first < b.first; });
+    std::vector<PageRun> merged;
+    for (const PageRun& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().first + merged.back().count) {
+            const std::uint64_t end = std::max<std::uint64_t>(std::uint64_t{merged.back().first} + merged.back().count,
+                                                              std::uint64_t{run.first} + run.count);
+            merged.back().count = static_cast<std::uint32_t>(end - merged.back().first);
+        } else {
+            merged.push_back(run);
+        }
+    }
+    runs = std::move(merged);
+}
+
 UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
     UnitPages result;
     if (firstIam.null()) return result;  // an allocation unit without pages
-    std::set<std::uint32_t> pages;
+    UnitPages& pages = result;
     std::set<std::uint32_t> seenIam;
     PageId iam = firstIam;
     while (!iam.null()) {
@@ -150,7 +212,7 @@ UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
         const PageId start = *ReadPageId(all, *headerSlot + 40);
         for (std::size_t single = 0; single < 8; ++single) {
             const PageId one = *ReadPageId(all, *headerSlot + 46 + 6 * single);
-            if (!one.null() && one.file == 1 && one.page < pageCount_) pages.insert(one.page);
+            if (!one.null() && one.file == 1 && one.page < pageCount_) pages.add(one.page);
         }
         const std::size_t bitmapBytes = std::min(kIamBitmapBytes, end - (*bitmapSlot + 4));
         for (std::size_t byte = 0; byte < bitmapBytes; ++byte) {
@@ -161,13 +223,13 @@ UnitPages DataFile::unitPages(std::uint64_t allocationUnit, PageId firstIam) {
                 const std::uint64_t first = std::uint64_t{start.page} + (byte * 8 + bit) * 8;
                 // Pages of a dedicated extent that were never used stay free in the PFS.
                 for (std::uint64_t p = first; p < first + 8 && p < pageCount_; ++p) {
-                    if (pageAllocated(static_cast<std::uint32_t>(p))) pages.insert(static_cast<std::uint32_t>(p));
+                    if (pageAllocated(static_cast<std::uint32_t>(p))) pages.add(static_cast<std::uint32_t>(p));
                 }
             }
         }
         iam = header.next;
     }
-    result.pages.assign(pages.begin(), pages.end());
+    result.normalise();
     return result;
 }
 
@@ -191,6 +253,7 @@ bool DataFile::extentAllocated(std::uint32_t number) {
                 }
             }
         }
+        if (gams_.size() >= kKeptAllocationPages) gams_.clear();
         found = gams_.emplace(interval, std::move(allocated)).first;
     }
     const std::size_t extent = (number % kGamInterval) / 8;
@@ -213,6 +276,7 @@ bool DataFile::pageAllocated(std::uint32_t number) {
                 bytes.assign(pfs->bytes.begin() + *slot + 4, pfs->bytes.begin() + *slot + 4 + static_cast<std::ptrdiff_t>(count));
             }
         }
+        if (pfs_.size() >= kKeptAllocationPages) pfs_.clear();  // read again when needed: memory stays bounded
         found = pfs_.emplace(interval, std::move(bytes)).first;
     }
     const std::size_t index = number % kPfsInterval;
@@ -230,7 +294,7 @@ UnitPages DataFile::scanForUnit(std::uint64_t allocationUnit) {
         if (!OwnedBy(entry.page.header, allocationUnit)) continue;
         if (entry.page.header.type == static_cast<std::uint8_t>(PageType::Iam)) continue;
         if (!extentAllocated(number) || !pageAllocated(number)) continue;
-        result.pages.push_back(number);
+        result.add(number);
     }
     return result;
 }

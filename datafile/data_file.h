@@ -41,11 +41,25 @@ struct LoadedPage {
     PageHeader header;
 };
 
-// How the pages of an allocation unit were found.
+// Consecutive pages: `count` pages from `first` on.
+struct PageRun {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+};
+
+// The pages of an allocation unit, as runs (a few bytes for a run of extents, whatever the
+// table's size), and how they were found.
 struct UnitPages {
-    std::vector<std::uint32_t> pages;  // ascending
-    bool foundByScan = false;          // the IAM chain could not be followed
+    std::vector<PageRun> runs;  // ascending, neither overlapping nor touching
+    bool foundByScan = false;   // the IAM chain could not be followed
     std::vector<std::pair<PageId, PageFault>> faults;  // IAM pages that could not be used
+
+    std::size_t count() const;
+    bool contains(std::uint32_t page) const;
+    std::vector<std::uint32_t> list() const;  // every page, for small units
+    // Adds a page or a run; Normalise() then sorts and merges them.
+    void add(std::uint32_t first, std::uint32_t count = 1);
+    void normalise();
 };
 
 class DataFile {
@@ -61,6 +75,12 @@ public:
     // The checked page; nullptr with the fault when it cannot be used. Valid until the next call.
     const LoadedPage* page(PageId id, PageFault& fault);
     const LoadedPage* page(std::uint32_t number, PageFault& fault) { return page(PageId{1, number}, fault); }
+
+    // Reads `count` pages from `first` on into `into` (a sequential pass, past the cache) and
+    // checks each; the faults, one per page. A run past the file's end fails as a whole.
+    bool readRun(std::uint32_t first, std::size_t count, std::vector<LoadedPage>& into, std::vector<PageFault>& faults);
+    // Checks a page read as raw bytes and fills its header.
+    static PageFault CheckLoaded(LoadedPage& page, std::uint32_t number);
 
     // The pages the allocation unit owns (any type), from its IAM chain; by a scan of the file
     // (pages whose header names the unit, in allocated extents) when the chain cannot be followed.
@@ -94,6 +114,7 @@ private:
     std::list<std::uint32_t> ages_;  // most recent first
     std::unordered_map<std::uint32_t, std::vector<bool>> gams_;  // GAM interval → allocated extents
     std::unordered_map<std::uint32_t, std::vector<std::uint8_t>> pfs_;  // PFS interval → its bytes
+    std::vector<std::uint8_t> runBuffer_;
 };
 
 // The versions this reader reads: 611 (2005) to 957 (2022).

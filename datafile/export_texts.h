@@ -27,6 +27,7 @@ QUENLOR_TEXT(ExportText, kPointerDamaged);
 QUENLOR_COMPOSED_TEXT(ExportText, ColumnUnreadable)
 QUENLOR_COMPOSED_TEXT(ExportText, CodePageUnknown)
 QUENLOR_COMPOSED_TEXT(ExportText, NotInCodePage)
+QUENLOR_COMPOSED_TEXT(ExportText, ColumnAddedLater)
 QUENLOR_TEXT(ExportText, kFaultOutsideFile);
 QUENLOR_TEXT(ExportText, kFaultUnreadable);
 QUENLOR_TEXT(ExportText, kFaultChecksum);

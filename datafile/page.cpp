@@ -1,6 +1,8 @@
 // A data file's page: header, checksum and torn-page checks, slots.
 #include "datafile/page.h"
 
+#include <cstring>
+
 namespace quenlor::datafile {
 
 namespace {
@@ -47,12 +49,15 @@ std::uint32_t PageChecksum(const PageBuffer& page) {
     const Bytes bytes(page);
     std::uint32_t checksum = 0;
     for (std::size_t sector = 0; sector < kSectors; ++sector) {
-        std::uint32_t combined = 0;
-        for (std::size_t word = 0; word < kSectorSize / 4; ++word) {
-            const std::size_t offset = sector * kSectorSize + word * 4;
-            if (offset == kChecksumOffset) continue;
-            combined ^= Le32(bytes, offset);
+        // The XOR of the sector's 32-bit words, taken eight bytes at a time.
+        std::uint64_t wide = 0;
+        for (std::size_t offset = sector * kSectorSize; offset < (sector + 1) * kSectorSize; offset += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, page.data() + offset, 8);
+            wide ^= word;
         }
+        std::uint32_t combined = static_cast<std::uint32_t>(wide) ^ static_cast<std::uint32_t>(wide >> 32);
+        if (sector == 0) combined ^= Le32(bytes, kChecksumOffset);  // the checksum's own place is left out
         checksum ^= RotateLeft(combined, static_cast<unsigned>(15 - sector));
     }
     return checksum;

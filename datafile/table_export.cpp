@@ -7,6 +7,7 @@
 #include "platform/random_access_file.h"
 #include "platform/text/ascii_case.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -94,7 +95,10 @@ private:
 void AppendCsvField(std::string& line, const Cell& cell) {
     if (cell.state == Cell::State::Null) return;
     const std::string& text = cell.text;
-    if (!text.empty() && text.find_first_of(",\"\r\n") == std::string::npos) {
+    // Four scans by memchr (vectorised) outrun one byte loop over long texts.
+    const auto holds = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    const bool quoted = text.empty() || holds(',') || holds('"') || holds('\n') || holds('\r');
+    if (!quoted) {
         line += text;
         return;
     }
@@ -180,7 +184,12 @@ std::string SchemaScript(const std::vector<const Table*>& tables) {
 
 std::string LoadScript(const std::vector<const Table*>& tables, const std::vector<std::string>& files,
                        const std::string& folder) {
-    std::string script = ExportText::LoadHeader(folder) + "SET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
+    // The folder is named in a comment line: no character of it may end that line.
+    std::string shown = folder;
+    for (char& c : shown) {
+        if (static_cast<unsigned char>(c) < 0x20) c = '?';
+    }
+    std::string script = ExportText::LoadHeader(shown) + "SET NOCOUNT ON;\nSET XACT_ABORT ON;\nGO\n";
     for (std::size_t t = 0; t < tables.size(); ++t) {
         const Table& table = *tables[t];
         if (files[t].empty()) continue;

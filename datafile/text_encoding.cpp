@@ -65,18 +65,15 @@ std::optional<unsigned> CollationCodePage(std::uint32_t collation) {
     }
 }
 
-std::optional<std::string> CodePageToUtf8(unsigned codePage, Bytes text) {
-    std::string out;
-    out.reserve(text.size());
-    bool ascii = true;
-    for (const std::uint8_t byte : text) {
-        if (byte >= 0x80) {
-            ascii = false;
-            break;
-        }
+bool CodePageToUtf8(unsigned codePage, Bytes text, std::string& out) {
+    std::uint8_t high = 0;
+    for (const std::uint8_t byte : text) high |= byte;
+    if (high < 0x80) {
+        out.assign(reinterpret_cast<const char*>(text.data()), text.size());
+        return true;
     }
-    if (ascii) return std::string(reinterpret_cast<const char*>(text.data()), text.size());
     if (codePage == 1252) {
+        out.clear();
         for (const std::uint8_t byte : text) {
             if (byte < 0x80 || byte >= 0xA0) {
                 AppendUtf8(out, byte);
@@ -86,9 +83,19 @@ std::optional<std::string> CodePageToUtf8(unsigned codePage, Bytes text) {
                 AppendUtf8(out, byte);  // the unassigned five pass as the control characters they map to
             }
         }
-        return out;
+        return true;
     }
-    return SystemCodePageToUtf8(codePage, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (codePage == 0) return false;
+    auto converted = SystemCodePageToUtf8(codePage, std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+    if (!converted) return false;
+    out = std::move(*converted);
+    return true;
+}
+
+std::optional<std::string> CodePageToUtf8(unsigned codePage, Bytes text) {
+    std::string out;
+    if (!CodePageToUtf8(codePage, text, out)) return std::nullopt;
+    return out;
 }
 
 std::string Utf16LeToUtf8(Bytes text) {

@@ -19,6 +19,8 @@ std::optional<unsigned> CollationCodePage(std::uint32_t collation);
 // page cannot be converted on this system. 1252 and ASCII are converted here; the others by the
 // system's converter.
 std::optional<std::string> CodePageToUtf8(unsigned codePage, Bytes text);
+// The same into `out` (its storage reused); false where the other gives nullopt.
+bool CodePageToUtf8(unsigned codePage, Bytes text, std::string& out);
 // UTF-8 of UTF-16 little-endian text (nchar, nvarchar, ntext); unpaired surrogates become U+FFFD.
 std::string Utf16LeToUtf8(Bytes text);
 

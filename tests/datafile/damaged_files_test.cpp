@@ -42,7 +42,7 @@ TablePages PagesOf(const std::filesystem::path& path, const std::string& name) {
         for (const AllocationUnit& unit : table.units) {
             if (unit.type != 1) continue;
             pages.iam = unit.firstIam;
-            for (const std::uint32_t number : file.unitPages(unit.id, unit.firstIam).pages) {
+            for (const std::uint32_t number : file.unitPages(unit.id, unit.firstIam).list()) {
                 PageFault fault = PageFault::None;
                 const LoadedPage* page = file.page(number, fault);
                 if (page && page->header.type == 1) pages.data.push_back(number);
@@ -191,7 +191,7 @@ TEST_F(DamagedFiles, DamagedCataloguePageCostsOnlyItsTables) {
         }
         for (const auto& [id, unit] : catalogue.units) {
             if (id != ((1ull << 48) | (41ull << 16))) continue;
-            for (const std::uint32_t number : file.unitPages(unit.id, unit.firstIam).pages) {
+            for (const std::uint32_t number : file.unitPages(unit.id, unit.firstIam).list()) {
                 PageFault fault = PageFault::None;
                 const LoadedPage* page = file.page(number, fault);
                 if (!page || page->header.type != 1) continue;

@@ -125,6 +125,23 @@ public:
         const std::uint16_t slot = open_->add(record);
         return {open_->number, slot};
     }
+    // Adds the record on a page of its own after the open one (a row moved away from its place).
+    std::pair<std::uint32_t, std::uint16_t> addElsewhere(const std::string& record) {
+        if (!held_) held_ = std::move(open_);
+        startPage();
+        const std::uint16_t slot = open_->add(record);
+        const std::pair<std::uint32_t, std::uint16_t> at{open_->number, slot};
+        flush();
+        open_ = std::move(held_);
+        return at;
+    }
+    // Overwrites bytes of a record on the open page.
+    void patch(std::uint32_t page, std::uint16_t slot, std::size_t offset, const std::string& bytes) {
+        if (!open_ || open_->number != page) throw std::logic_error("only the open page can be patched");
+        std::uint16_t at = 0;
+        std::memcpy(&at, open_->bytes.data() + kPage - 2 - 2 * slot, 2);
+        std::memcpy(open_->bytes.data() + at + offset, bytes.data(), bytes.size());
+    }
     void finish() {
         if (open_) flush();
     }
@@ -163,6 +180,7 @@ private:
     std::uint64_t id_;
     std::uint8_t type_;
     std::unique_ptr<OpenPage> open_;
+    std::unique_ptr<OpenPage> held_;
     std::vector<std::uint32_t> pages_;
     std::vector<std::uint32_t> extents_;
     std::uint32_t next_ = 0;
@@ -202,15 +220,23 @@ std::vector<Placed> Layout(const std::vector<WriterColumn>& columns, std::size_t
 }
 
 std::string Record(const std::vector<WriterColumn>& columns, const std::vector<Placed>& placed, std::size_t fixedEnd,
-                   const std::vector<StoredValue>& values, const std::vector<std::string>& pointers, bool ghost) {
+                   const std::vector<StoredValue>& values, const std::vector<std::string>& pointers, bool ghost,
+                   const std::string& backPointer = std::string()) {
     std::size_t variables = 0;
     for (const WriterColumn& column : columns) variables += column.variable() ? 1 : 0;
+    // A forwarded record keeps the address of its stub as one more variable column.
+    const bool forwarded = !backPointer.empty();
+    if (forwarded) ++variables;
     std::string record(fixedEnd, '\0');
-    record[0] = static_cast<char>((ghost ? 0x0c : 0x00) | 0x10 | (variables ? 0x20 : 0));
+    record[0] = static_cast<char>((ghost ? 0x0c : forwarded ? 0x02 : 0x00) | 0x10 | (variables ? 0x20 : 0));
     Put(reinterpret_cast<std::uint8_t*>(record.data()) + 2, fixedEnd, 2);
     std::string bitmap((columns.size() + 7) / 8, '\0');
     std::vector<std::string> variableData(variables);
     std::vector<bool> complex(variables, false);
+    if (forwarded) {
+        variableData.back() = backPointer;
+        complex.back() = true;
+    }
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const bool null = !values[i].bytes;
         if (null) bitmap[i / 8] = static_cast<char>(bitmap[i / 8] | (1 << (i % 8)));
@@ -396,9 +422,10 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
     std::uint64_t blobIds = 0;
     struct Written {
         std::int32_t object;
-        std::uint64_t rowset;
-        std::unique_ptr<Unit> rows, lob, overflow;
-        std::int64_t count = 0;
+        std::vector<std::uint64_t> rowsets;             // one per partition
+        std::vector<std::unique_ptr<Unit>> rows;        // the in-row unit of each partition
+        std::unique_ptr<Unit> lob, overflow;            // shared by the partitions here
+        std::vector<std::int64_t> counts;
         std::vector<Placed> placed;
     };
     std::vector<Written> written;
@@ -408,15 +435,22 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
         if (!schemas.count(table.schema)) schemas[table.schema] = static_cast<std::int32_t>(5 + schemas.size());
         Written w;
         w.object = static_cast<std::int32_t>(1000 + 16 * t);
-        w.rowset = 0x0100000000000000ull + (std::uint64_t{t + 1} << 16);
         const std::uint64_t base = std::uint64_t(static_cast<std::uint32_t>(w.object)) << 16;
-        w.rows = std::make_unique<Unit>(file, base, 1);
+        for (int p = 0; p < std::max(1, table.partitions); ++p) {
+            w.rowsets.push_back(0x0100000000000000ull + (std::uint64_t{t + 1} << 24) + (std::uint64_t(p) << 16));
+            // Each further partition's unit a number of its own, as the server gives them.
+            w.rows.push_back(std::make_unique<Unit>(file, (std::uint64_t(p) << 48) | base | (p ? 0x100000000000ull : 0), 1));
+            w.counts.push_back(0);
+        }
         w.lob = std::make_unique<Unit>(file, (255ull << 48) | base, 3);
         w.overflow = std::make_unique<Unit>(file, (256ull << 48) | base, 3);
         std::size_t fixedEnd = 0;
         w.placed = Layout(table.columns, fixedEnd);
         WriterRow row;
+        std::size_t dealt = 0;
         while (table.nextRow && (row = WriterRow{}, table.nextRow(row))) {
+            const std::size_t partition = dealt++ % w.rows.size();
+            Unit& rows = *w.rows[partition];
             std::vector<std::string> pointers(table.columns.size());
             for (std::size_t i = 0; i < table.columns.size(); ++i) {
                 const WriterColumn& column = table.columns[i];
@@ -427,10 +461,20 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
                     pointers[i] = WriteOverflow(*w.overflow, blobIds, *row.values[i].bytes);
                 }
             }
-            w.rows->add(Record(table.columns, w.placed, fixedEnd, row.values, pointers, row.ghost));
-            if (!row.ghost) ++w.count;
+            if (row.forwarded) {
+                // The stub first, then the row where it moved, then the stub's pointer to it.
+                std::string stub(9, '\0');
+                stub[0] = 0x04;
+                const auto [stubPage, stubSlot] = rows.add(stub);
+                const auto [page, slot] = rows.addElsewhere(Record(table.columns, w.placed, fixedEnd, row.values, pointers, false,
+                                                                   std::string{4, 0} + RowAddress(stubPage, stubSlot)));
+                rows.patch(stubPage, stubSlot, 1, RowAddress(page, slot));
+            } else {
+                rows.add(Record(table.columns, w.placed, fixedEnd, row.values, pointers, row.ghost));
+            }
+            if (!row.ghost) ++w.counts[partition];
         }
-        w.rows->finish();
+        for (auto& rows : w.rows) rows->finish();
         w.lob->finish();
         w.overflow->finish();
         written.push_back(std::move(w));
@@ -469,7 +513,7 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
     for (std::size_t t = 0; t < tables_.size(); ++t) {
         const WriterTable& table = tables_[t];
         const Written& w = written[t];
-        rowsetRow(w.rowset, w.object, 0, w.count);
+        for (std::size_t p = 0; p < w.rowsets.size(); ++p) rowsetRow(w.rowsets[p], w.object, 0, w.counts[p]);
         std::string fixed;
         Append(fixed, static_cast<std::uint32_t>(w.object), 4);
         Append(fixed, static_cast<std::uint32_t>(schemas[table.schema]), 4);
@@ -497,7 +541,7 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
             colpar += std::string(14, '\0');
             columns.add(CatalogueRow(colpar, 16, column.name));
             std::string layout;
-            Append(layout, w.rowset, 8);
+            Append(layout, w.rowsets.front(), 8);
             Append(layout, i + 1, 4);
             Append(layout, i + 1, 4);
             Append(layout, 0, 8);
@@ -510,12 +554,15 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
             Append(layout, static_cast<std::uint32_t>(w.placed[i].nullBit), 4);
             Append(layout, static_cast<std::uint32_t>(w.placed[i].bitPosition), 2);
             Append(layout, 0, 4);
-            columnsLayout.add(CatalogueRow(layout, 14));
+            for (std::size_t p = 0; p < w.rowsets.size(); ++p) {
+                layout.replace(0, 8, StoredInt(static_cast<std::int64_t>(w.rowsets[p]), 8));
+                columnsLayout.add(CatalogueRow(layout, 14));
+            }
         }
     }
     std::vector<Unit*> units;
     for (Written& w : written) {
-        units.push_back(w.rows.get());
+        for (auto& rows : w.rows) units.push_back(rows.get());
         units.push_back(w.lob.get());
         units.push_back(w.overflow.get());
     }
@@ -542,9 +589,9 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
     for (Unit* unit : units) WriteIam(file, *unit);
     std::vector<std::string> unitRows;
     for (std::size_t t = 0; t < written.size(); ++t) {
-        unitRows.push_back(unitRow(*written[t].rows, 1, written[t].rowset));
-        unitRows.push_back(unitRow(*written[t].lob, 2, written[t].rowset));
-        unitRows.push_back(unitRow(*written[t].overflow, 3, written[t].rowset));
+        for (std::size_t p = 0; p < written[t].rows.size(); ++p) unitRows.push_back(unitRow(*written[t].rows[p], 1, written[t].rowsets[p]));
+        unitRows.push_back(unitRow(*written[t].lob, 2, written[t].rowsets.front()));
+        unitRows.push_back(unitRow(*written[t].overflow, 3, written[t].rowsets.front()));
     }
     const std::uint64_t owners[] = {5u << 16, 3u << 16, (1ull << 48) | (34u << 16), (1ull << 48) | (41u << 16), (1ull << 48) | (64u << 16)};
     for (std::size_t s = 0; s < 5; ++s) unitRows.push_back(unitRow(*system[s], 1, owners[s]));
@@ -613,10 +660,10 @@ std::vector<WrittenPages> DataFileWriter::write(const std::filesystem::path& pat
     std::vector<WrittenPages> result;
     for (const Written& w : written) {
         WrittenPages pages;
-        pages.data = w.rows->pages();
+        for (const auto& rows : w.rows) pages.data.insert(pages.data.end(), rows->pages().begin(), rows->pages().end());
         pages.lob = w.lob->pages();
         pages.lob.insert(pages.lob.end(), w.overflow->pages().begin(), w.overflow->pages().end());
-        pages.iam = w.rows->iam;
+        pages.iam = w.rows.front()->iam;
         result.push_back(pages);
     }
     return result;

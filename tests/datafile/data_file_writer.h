@@ -33,13 +33,15 @@ struct StoredValue {
 
 struct WriterRow {
     std::vector<StoredValue> values;
-    bool ghost = false;  // a deleted row not yet cleaned away
+    bool ghost = false;      // a deleted row not yet cleaned away
+    bool forwarded = false;  // moved to another place of the heap, a forwarding stub left in its own
 };
 
 struct WriterTable {
     std::string schema = "dbo";
     std::string name;
     std::vector<WriterColumn> columns;
+    int partitions = 1;  // the rows dealt to the partitions in turn
     // Fills the next row and answers true, or answers false at the end.
     std::function<bool(WriterRow&)> nextRow;
 };

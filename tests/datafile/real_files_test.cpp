@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -206,6 +207,27 @@ TEST_P(RealFiles, EveryTableHoldsTheScriptsRows) {
     std::set<std::string> wanted = real.extraTables;
     for (const auto& [name, rows] : inserts) wanted.insert(name);
     EXPECT_EQ(found, wanted);
+}
+
+// The primary keys of instpubs.sql's CREATE TABLE statements, found in both files' catalogues.
+TEST_P(RealFiles, PrimaryKeysAsTheScriptDeclaresThem) {
+    const std::map<std::string, std::pair<std::vector<std::string>, bool>> keys = {
+        {"authors", {{"au_id"}, true}},        {"publishers", {{"pub_id"}, true}},
+        {"titles", {{"title_id"}, true}},      {"titleauthor", {{"au_id", "title_id"}, true}},
+        {"stores", {{"stor_id"}, true}},       {"sales", {{"stor_id", "ord_num", "title_id"}, true}},
+        {"jobs", {{"job_id"}, true}},          {"pub_info", {{"pub_id"}, true}},
+        {"employee", {{"emp_id"}, false}},     {"roysched", {{}, false}},
+        {"discounts", {{}, false}},
+    };
+    DataFile file(OpenRandomAccessFile(test::RealFile(GetParam().file).string()));
+    for (const Table& table : ReadCatalogue(file).tables) {
+        const auto key = keys.find(table.name);
+        if (key == keys.end()) continue;
+        EXPECT_EQ(table.primaryKey, key->second.first) << table.name;
+        if (!table.primaryKey.empty()) {
+            EXPECT_EQ(table.primaryKeyClustered, key->second.second) << table.name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pubs, RealFiles, ::testing::ValuesIn(kRealFiles),

@@ -239,5 +239,49 @@ TEST(WrittenFiles, ValuesOutsideTheRowAndDeletedRows) {
     }
 }
 
+// A heap of three partitions with rows moved away from their place (a forwarding stub left
+// behind) and deleted rows: every row read exactly once, from all partitions, with the
+// catalogue's count the sum of theirs.
+TEST(WrittenFiles, PartitionsForwardedAndDeletedRows) {
+    const std::filesystem::path path = test::NewTemporaryFolder("partitions") / "partitions.mdf";
+    test::DataFileWriter writer;
+    WriterTable table;
+    table.name = "events";
+    table.partitions = 3;
+    table.columns = {{"id", 56, 4, 0, 0, 0, false}, {"what", 167, 200, 0, 0, kLatin1General}};
+    int n = 0;
+    table.nextRow = [&](WriterRow& row) {
+        if (n == 3000) return false;
+        ++n;
+        row.values = {{StoredInt(n, 4)}, {"event " + std::to_string(n) + std::string(static_cast<std::size_t>(n % 150), '.')}};
+        row.forwarded = n % 97 == 0;
+        row.ghost = n % 101 == 0;
+        return true;
+    };
+    writer.add(std::move(table));
+    writer.write(path);
+
+    DataFile file(OpenRandomAccessFile(path.string()));
+    const Catalogue catalogue = ReadCatalogue(file);
+    ASSERT_EQ(catalogue.tables.size(), 1u);
+    const Table& events = catalogue.tables[0];
+    EXPECT_EQ(events.rowsets.size(), 3u);
+    TableReadResult result;
+    const auto rows = RowsOf(file, events, &result);
+    EXPECT_EQ(result.rowsSkipped, 0);
+    std::set<int> ids;
+    for (const auto& row : rows) {
+        const int id = std::stoi(row[0].text);
+        EXPECT_TRUE(ids.insert(id).second) << "row " << id << " read twice";
+        EXPECT_EQ(row[1].text, "event " + std::to_string(id) + std::string(static_cast<std::size_t>(id % 150), '.'));
+    }
+    std::set<int> expected;
+    for (int id = 1; id <= 3000; ++id) {
+        if (id % 101 != 0) expected.insert(id);
+    }
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(events.rowCount, static_cast<std::int64_t>(expected.size()));
+}
+
 }  // namespace
 }  // namespace quenlor::datafile

@@ -81,7 +81,11 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "CREATE ANY DATABASE", "CONNECT SQL", "sysadmin", "dbcreator", "sysdatabases", "encrypt_option", "TRUE",
         "FALSE", "Force Strict Encryption", "Force Encryption", "FreeTDS", "TDS", "sqlcmd", "IP", "例如 sa",
         "--trust-server-certificate", "--ca-file", "--encrypt", "-N", "-C", "PEM", "Use Encryption for Data",
-        "Trust Server Certificate", "True", "False"};
+        "Trust Server Certificate", "True", "False",
+        // The export's command line, its files and formats, and the collations it names.
+        "export", "--to", "--table", "--list", "--code-page", "-i", "ExportFolder", "schema.sql", "load.sql",
+        "report.txt", "sqlcmd", "BULK INSERT", "CSV", "RFC 4180", "UTF-8", "NULL", "Chinese_PRC", "Chinese_Taiwan",
+        "varchar", "char", "text"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");

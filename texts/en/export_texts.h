@@ -3,7 +3,6 @@
 // The English texts of the export of tables straight out of a data file, without a server.
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -44,14 +43,15 @@ inline constexpr std::string_view kPointerDamaged = "its pointer to the value ou
 inline std::string ColumnUnreadable(std::string_view column) {
     return "column " + std::string(column) + " does not hold a value of its type";
 }
-inline std::string CodePageUnknown(std::string_view column, std::uint32_t collation) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(collation));
-    return "column " + std::string(column) + ": the code page of its collation " + hex +
+inline std::string CodePageUnknown(std::string_view column, std::string_view collation) {
+    return "column " + std::string(column) + ": the code page of its collation " + std::string(collation) +
            " is not known to this reader (give it with --code-page, for example --code-page 936 for Chinese_PRC)";
 }
 inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
     return "column " + std::string(column) + " holds bytes that are no text in code page " + std::to_string(codePage);
+}
+inline std::string ColumnAddedLater(std::string_view column) {
+    return "column " + std::string(column) + " was added after the row was written, with a default this reader does not read yet";
 }
 inline constexpr std::string_view kFaultOutsideFile = "it lies outside this file";
 inline constexpr std::string_view kFaultUnreadable = "it cannot be read from the disk";

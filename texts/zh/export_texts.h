@@ -3,7 +3,6 @@
 // 不经服务器、直接从数据文件读出表时的中文文字。
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -35,14 +34,15 @@ inline std::string LobDamaged(std::string_view page) { return "其行外值在�
 inline std::string LobPageUnusable(std::string_view page) { return "存放其行外值的页 " + std::string(page) + " 无法使用"; }
 inline constexpr std::string_view kPointerDamaged = "其指向行外值的指针已损坏";
 inline std::string ColumnUnreadable(std::string_view column) { return "列 " + std::string(column) + " 中不是其类型的值"; }
-inline std::string CodePageUnknown(std::string_view column, std::uint32_t collation) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(collation));
-    return "列 " + std::string(column) + "：本读取器不知道其排序规则 " + hex +
+inline std::string CodePageUnknown(std::string_view column, std::string_view collation) {
+    return "列 " + std::string(column) + "：本读取器不知道其排序规则 " + std::string(collation) +
            " 的代码页（请用 --code-page 给出，例如 Chinese_PRC 用 --code-page 936）";
 }
 inline std::string NotInCodePage(std::string_view column, unsigned codePage) {
     return "列 " + std::string(column) + " 中的字节不是代码页 " + std::to_string(codePage) + " 的文字";
+}
+inline std::string ColumnAddedLater(std::string_view column) {
+    return "列 " + std::string(column) + " 是在该行写入之后加上的，其默认值本读取器尚不读取";
 }
 inline constexpr std::string_view kFaultOutsideFile = "它位于本文件之外";
 inline constexpr std::string_view kFaultUnreadable = "无法从磁盘读取";
@@ -113,7 +113,7 @@ namespace quenlor::zh {
 // 命令行 `quenlor export`。
 namespace ExportCommandText {
 inline constexpr std::string_view kHelp =
-    "用法：quenlor export 文件.mdf [--to 文件夹] [--table 表名]... [--list] [--code-page N] [--lang zh|en]\n"
+    "用法：quenlor export 文件.mdf [--to 文件夹] [--table 表名]... [--list] [--code-page 编号] [--lang zh|en]\n"
     "\n"
     "不经服务器，直接从主数据文件中读出用户表，写入一个新文件夹：每个表一个 CSV 文件（RFC 4180，UTF-8，\n"
     "带标题行；NULL 为空字段，空字符串为 \"\"）、建表的 schema.sql、用 sqlcmd 和 BULK INSERT（SQL Server 2017\n"
@@ -123,8 +123,8 @@ inline constexpr std::string_view kHelp =
     "  --to 文件夹    要写入的新文件夹（默认：数据文件旁的 文件名_export）\n"
     "  --table 表名   只读取此表（表名或 架构.表名）；可多次给出\n"
     "  --list         列出各表及其列和系统目录记录的行数；不写任何文件\n"
-    "  --code-page N  本读取器不认识其排序规则时，char、varchar 和 text 所用的代码页\n"
-    "                 （Chinese_PRC 为 936，Chinese_Taiwan 950，日文 932，韩文 949，1250-1258，874）\n"
+    "  --code-page 编号  本读取器不认识其排序规则时，char、varchar 和 text 所用的代码页\n"
+    "                   （Chinese_PRC 为 936，Chinese_Taiwan 950，日文 932，韩文 949，1250-1258，874）\n"
     "  --lang zh|en   消息和报告所用的语言\n"
     "\n"
     "退出状态：0 所有表都已完整读出；1 部分页、行或表已跳过（报告中逐一列出），其余已读出；\n"
