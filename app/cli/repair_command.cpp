@@ -87,7 +87,9 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     const Terminal& terminal = *terminalOpened;
 
     std::optional<std::string> password;
-    if (options.passwordFromStandardInput) {
+    if (options.trustedConnection) {
+        password = std::string();  // Windows authentication: the driver logs in as this account
+    } else if (options.passwordFromStandardInput) {
         password = ReadStandardInputLine();
         if (!password) {
             Say(errors, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordOnInput);
@@ -111,7 +113,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     RunRequest request;
     request.dataFilePath = dataFile;
     request.serverName = options.server;
-    request.login = options.login;
+    request.login = options.trustedConnection ? std::string() : options.login;
     request.password = SecretText(*password);
     WipeSecret(*password);
     request.safetyCopy = options.safetyCopy;
@@ -148,6 +150,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
             std::unique_ptr<OdbcQuery> query;
             try {
                 query = std::make_unique<OdbcQuery>();
+                query->UseTrustedConnection(options.trustedConnection);
             } catch (const Exception& error) {
                 // No ODBC driver for SQL Server: the machine is not set up for the tool.
                 front.RunEnded(EndWithError(error.what()));

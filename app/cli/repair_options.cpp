@@ -1,6 +1,7 @@
 // The command line of `quenlor repair`, read into its options or refused with the reason.
 #include "app/cli/repair_options.h"
 
+#include "app/cli/console_program_texts.h"
 #include "app/start/command_line_texts.h"
 #include "platform/text/language.h"
 
@@ -77,6 +78,7 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
     RepairCommandLine line;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    bool loginGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
@@ -109,6 +111,10 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             options.passwordFromStandardInput = true;
             continue;
         }
+        if (argument == "-E" || argument == "--trusted-connection") {
+            options.trustedConnection = true;
+            continue;
+        }
         bool known = false;
         for (const ValueOption& option : kValueOptions) {
             const std::string shortName = std::string("-") + option.shortName;
@@ -138,6 +144,7 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             }
             if (option.optional) options.*option.optional = *value;
             if (option.text) options.*option.text = *value;
+            if (option.text == &RepairOptions::login) loginGiven = true;
             known = true;
             break;
         }
@@ -159,6 +166,11 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
                                 options.countBudget->find_first_not_of("0123456789") != std::string::npos ||
                                 std::stoi(*options.countBudget) > 86400)) {
         line.refusal = Refusal(CommandLineText::kCountBudgetValue.str());
+        return line;
+    }
+    if (options.trustedConnection && (loginGiven || options.passwordFromStandardInput)) {
+        line.refusal = Refusal(loginGiven ? ConsoleProgramText::kTrustedWithLogin.str()
+                                          : ConsoleProgramText::kTrustedWithPassword.str());
         return line;
     }
     if (files.empty()) {

@@ -11,6 +11,9 @@ struct SqlServerLogin {
     std::string user;
     std::string password;
     std::string dataSource{};  // the Data Source as written, for a driver that reads the OLE DB forms itself
+    // Windows authentication (a trusted connection): the driver logs in as the process's account,
+    // with neither user nor password.
+    bool trusted = false;
 };
 
 // Reads an OLE DB connection string for the SQL Server provider (Provider SQLOLEDB or
@@ -27,7 +30,7 @@ std::string FreeTdsServerName(std::string_view dataSource);
 // FreeTDS 1.3 ends a braced value at the first "}" followed by ";" and keeps "}}" as it
 // is, so a value that needs braces is braced without doubling anything, the string ends
 // with ";", and a value holding "};" (or a NUL) is refused with an Exception naming the
-// field, never the value.
+// field, never the value. A trusted login asks for Trusted_Connection instead of UID and PWD.
 std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::string_view driverName);
 
 }  // namespace quenlor

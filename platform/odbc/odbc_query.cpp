@@ -334,6 +334,10 @@ const std::vector<ResultSet>& OdbcQuery::ResultSets() const {
     return resultSets_;
 }
 
+void OdbcQuery::UseTrustedConnection(bool trusted) {
+    trusted_ = trusted;
+}
+
 void OdbcQuery::Connect() {
     if (!heldConnectionString_) throw DatabaseError(PlatformText::kNoConnectionString.str());
     struct ForgetAtEnd {
@@ -341,6 +345,12 @@ void OdbcQuery::Connect() {
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
+    if (trusted_) {
+        login.trusted = true;
+        login.user.clear();
+        WipeSecret(login.password);
+        login.password.clear();
+    }
     std::string odbcString = IsFreeTdsDriver(handles_->driverName)
                                  ? BuildFreeTdsConnectionString(login, handles_->driverName)
                                  : BuildMicrosoftConnectionString(login, handles_->driverName);
