@@ -136,6 +136,7 @@ TEST_F(ConsoleProgram, SaysWhatItIsAndPointsToTheWindow) {
         {{"--version"}, 0, "Quenlor ", ""},
         {{"repair", "--help"}, 0, "退出状态", ""},
         {{"window"}, 3, "", "窗口是同一文件夹中的 quenlor.exe"},
+        {{"--lang", "fr"}, 3, "", "--lang 的参数只能是 zh 或 en"},
         {{"repair"}, 3, "", "quenlor repair"},
     };
     for (const Row& row : rows) {
