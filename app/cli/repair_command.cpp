@@ -59,7 +59,7 @@ RunEnd EndWithError(const std::string& message, RunOutcome outcome = RunOutcome:
     return RunEnd{outcome, {EndNotice{EndNotice::Kind::Error, message, {}, {}, true}}, false};
 }
 
-// Ends the process as by the held signal, if one came; else gives the status.
+// Ends the process as by the held termination, if one came; else gives the status.
 int EndWith(TerminationWatch& watch, int status) {
     if (watch.Finish()) watch.EndAsHeld();
     return status;
@@ -81,7 +81,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     }
     const RepairOptions& options = *line.options;
 
-    // Before any other thread: the signals are blocked in all of them.
+    // Before any other thread: on POSIX the signals are blocked in all of them.
     TerminationWatch watch;
     const std::unique_ptr<Terminal> terminalOpened = OpenTerminal();
     const Terminal& terminal = *terminalOpened;
