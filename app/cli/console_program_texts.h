@@ -10,5 +10,8 @@ namespace quenlor::ConsoleProgramText {
 
 QUENLOR_TEXT(ConsoleProgramText, kConsoleHelp);
 QUENLOR_TEXT(ConsoleProgramText, kUnknownCommand);
+QUENLOR_TEXT(ConsoleProgramText, kLanguageRefused);
+QUENLOR_TEXT(ConsoleProgramText, kTrustedWithLogin);
+QUENLOR_TEXT(ConsoleProgramText, kTrustedWithPassword);
 
 }  // namespace quenlor::ConsoleProgramText

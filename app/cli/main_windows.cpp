@@ -23,6 +23,10 @@ int wmain(int argc, wchar_t* argv[]) {
     SetRunLanguage(ChooseLanguage(language, LanguageOfThisEnvironment()));
     if (repair) return cli::RunRepairCommand(rest);
 
+    if (language.value && !LanguageNamed(*language.value)) {
+        TextStream::StandardError().Write(ConsoleProgramText::kLanguageRefused.str());
+        return cli::kExitUsage;
+    }
     const std::vector<std::string>& asked = language.others;
     if (asked.empty() || (asked.size() == 1 && (asked[0] == "-h" || asked[0] == "--help" || asked[0] == "/?"))) {
         TextStream::StandardOutput().Write(ConsoleProgramText::kConsoleHelp.str());

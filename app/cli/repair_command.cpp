@@ -59,7 +59,7 @@ RunEnd EndWithError(const std::string& message, RunOutcome outcome = RunOutcome:
     return RunEnd{outcome, {EndNotice{EndNotice::Kind::Error, message, {}, {}, true}}, false};
 }
 
-// Ends the process as by the held signal, if one came; else gives the status.
+// Ends the process as by the held termination, if one came; else gives the status.
 int EndWith(TerminationWatch& watch, int status) {
     if (watch.Finish()) watch.EndAsHeld();
     return status;
@@ -81,13 +81,15 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     }
     const RepairOptions& options = *line.options;
 
-    // Before any other thread: the signals are blocked in all of them.
+    // Before any other thread: on POSIX the signals are blocked in all of them.
     TerminationWatch watch;
     const std::unique_ptr<Terminal> terminalOpened = OpenTerminal();
     const Terminal& terminal = *terminalOpened;
 
     std::optional<std::string> password;
-    if (options.passwordFromStandardInput) {
+    if (options.trustedConnection) {
+        password = std::string();  // Windows authentication: the driver logs in as this account
+    } else if (options.passwordFromStandardInput) {
         password = ReadStandardInputLine();
         if (!password) {
             Say(errors, CommandLineText::kRepairProgram + CommandLineText::kNoPasswordOnInput);
@@ -111,7 +113,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
     RunRequest request;
     request.dataFilePath = dataFile;
     request.serverName = options.server;
-    request.login = options.login;
+    request.login = options.trustedConnection ? std::string() : options.login;
     request.password = SecretText(*password);
     WipeSecret(*password);
     request.safetyCopy = options.safetyCopy;
@@ -152,6 +154,7 @@ int RunRepairCommand(const std::vector<std::string>& arguments) {
             std::unique_ptr<OdbcQuery> query;
             try {
                 query = std::make_unique<OdbcQuery>();
+                query->UseTrustedConnection(options.trustedConnection);
             } catch (const Exception& error) {
                 // No ODBC driver for SQL Server: the machine is not set up for the tool.
                 front.RunEnded(EndWithError(error.what()));

@@ -1,6 +1,7 @@
 // The command line of `quenlor repair`, read into its options or refused with the reason.
 #include "app/cli/repair_options.h"
 
+#include "app/cli/console_program_texts.h"
 #include "app/start/command_line_texts.h"
 #include "platform/text/language.h"
 
@@ -82,6 +83,7 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
     RepairCommandLine line;
     std::vector<std::string> files;
     bool optionsEnded = false;
+    bool loginGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
@@ -114,6 +116,10 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             options.passwordFromStandardInput = true;
             continue;
         }
+        if (argument == "-E" || argument == "--trusted-connection") {
+            options.trustedConnection = true;
+            continue;
+        }
         bool known = false;
         for (const ValueOption& option : kValueOptions) {
             const std::string shortName = std::string("-") + option.shortName;
@@ -143,6 +149,7 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
             }
             if (option.optional) options.*option.optional = *value;
             if (option.text) options.*option.text = *value;
+            if (option.text == &RepairOptions::login) loginGiven = true;
             known = true;
             break;
         }
@@ -168,6 +175,11 @@ RepairCommandLine ReadRepairOptions(const std::vector<std::string>& arguments,
     }
     if (options.trustServerCertificate && options.caFile) {
         line.refusal = Refusal(CommandLineText::kTrustAndCaFile.str());
+        return line;
+    }
+    if (options.trustedConnection && (loginGiven || options.passwordFromStandardInput)) {
+        line.refusal = Refusal(loginGiven ? ConsoleProgramText::kTrustedWithLogin.str()
+                                          : ConsoleProgramText::kTrustedWithPassword.str());
         return line;
     }
     if (files.empty()) {

@@ -22,6 +22,7 @@ struct RepairOptions {
     std::optional<std::string> database;  // none: the name proposed from the file's name
     std::string dataFile;
     bool passwordFromStandardInput = false;  // -P -
+    bool trustedConnection = false;          // -E: Windows authentication, no login or password
     bool safetyCopy = true;
     bool yes = false;
     bool dryRun = false;

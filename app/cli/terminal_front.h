@@ -1,7 +1,7 @@
 #pragma once
 
 // The run's front of `quenlor repair` on a terminal: the steps on standard error, the questions on
-// the controlling terminal or answered by the options, the outcome on standard output.
+// the person's terminal or console or answered by the options, the outcome on standard output.
 
 #include "app/front_clock.h"
 #include "platform/terminal/terminal.h"
@@ -72,9 +72,9 @@ public:
     // note to standard output and, when the report could not be saved, the report to standard error.
     void RunEnded(const RunEnd& end) override;
 
-    // A Ctrl-C: while the run offers to stop its check and a terminal is there, asks whether to stop
-    // (CommandLineText::kConfirmStop) and stops on yes; true then, whatever the answer. False
-    // otherwise: the signal is to be held.
+    // A Ctrl-C (on Windows Ctrl-Break too): while the run offers to stop its check and a terminal is
+    // there, asks whether to stop (CommandLineText::kConfirmStop) and stops on yes; true then,
+    // whatever the answer. False otherwise: the termination is to be held.
     bool StopRequested();
 
 

@@ -104,8 +104,12 @@ std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::strin
     } else {
         out += "SERVERNAME=" + std::string(kFreeTdsCheckedServer) + ";";
     }
-    AppendPair(out, "UID", login.user, PlatformText::kLoginField);
-    AppendPair(out, "PWD", login.password, PlatformText::kPasswordField);
+    if (login.trusted) {
+        out += "Trusted_Connection=Yes;";
+    } else {
+        AppendPair(out, "UID", login.user, PlatformText::kLoginField);
+        AppendPair(out, "PWD", login.password, PlatformText::kPasswordField);
+    }
     // A 2000-generation server speaks TDS 7.1. Naming it also avoids FreeTDS 1.3's "auto"
     // version search, which ignores the login time-out against a server that never answers.
     out += "TDS_Version=7.1;ClientCharset=UTF-8;";

@@ -17,6 +17,9 @@ struct SqlServerLogin {
     // (FreeTDS: trusted).
     std::optional<bool> trustServerCertificate{};
     std::string certificateAuthorities{};  // Server Certificate: the authorities' file; empty: the system's
+    // Windows authentication (a trusted connection): the driver logs in as the process's account,
+    // with neither user nor password.
+    bool trusted = false;
 };
 
 // The freetds.conf section a connection whose certificate is checked goes through: FreeTDS checks a
@@ -43,7 +46,7 @@ std::string FreeTdsServerName(std::string_view dataSource);
 // FreeTDS 1.3 ends a braced value at the first "}" followed by ";" and keeps "}}" as it
 // is, so a value that needs braces is braced without doubling anything, the string ends
 // with ";", and a value holding "};" (or a NUL) is refused with an Exception naming the
-// field, never the value.
+// field, never the value. A trusted login asks for Trusted_Connection instead of UID and PWD.
 std::string BuildFreeTdsConnectionString(const SqlServerLogin& login, std::string_view driverName);
 
 }  // namespace quenlor

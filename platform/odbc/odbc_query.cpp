@@ -397,6 +397,10 @@ const std::vector<ResultSet>& OdbcQuery::ResultSets() const {
     return resultSets_;
 }
 
+void OdbcQuery::UseTrustedConnection(bool trusted) {
+    trusted_ = trusted;
+}
+
 void OdbcQuery::Connect() {
     if (!heldConnectionString_) throw DatabaseError(PlatformText::kNoConnectionString.str());
     struct ForgetAtEnd {
@@ -404,6 +408,12 @@ void OdbcQuery::Connect() {
         ~ForgetAtEnd() { query.ForgetConnectionString(); }
     } forget{*this};
     SqlServerLogin login = ReadSqlServerLogin(*heldConnectionString_);
+    if (trusted_) {
+        login.trusted = true;
+        login.user.clear();
+        WipeSecret(login.password);
+        login.password.clear();
+    }
     std::optional<CheckedServerConfiguration> configuration;
     if (IsFreeTdsDriver(handles_->driverName) && !login.trustServerCertificate.value_or(true))
         configuration.emplace(login);

@@ -41,6 +41,10 @@ public:
     void SetConnectionTimeout(std::chrono::seconds timeout);
     void SetCommandTimeout(std::chrono::seconds timeout);
 
+    // Windows authentication from the next login on: the connection string's user and password are
+    // not given to the driver, which logs in as the process's account.
+    void UseTrustedConnection(bool trusted);
+
     // True while a connection is open and not known to be dead.
     bool IsConnected() const;
 
@@ -85,6 +89,7 @@ private:
     std::vector<ServerMessage> messages_;
     std::vector<ResultSet> resultSets_;
     std::chrono::seconds connectionTimeout_ = kDefaultConnectionTimeout;
+    bool trusted_ = false;
     std::chrono::seconds commandTimeout_ = kDefaultCommandTimeout;
     bool dead_ = false;
 };

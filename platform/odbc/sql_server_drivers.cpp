@@ -49,8 +49,12 @@ std::string BuildMicrosoftConnectionString(const SqlServerLogin& login, std::str
     AppendBraced(out, "DRIVER", driverName, PlatformText::kDriverNameField);
     AppendBraced(out, "SERVER", login.dataSource.empty() ? std::string_view("(local)") : login.dataSource,
                  PlatformText::kServerNameField);
-    AppendBraced(out, "UID", login.user, PlatformText::kLoginField);
-    AppendBraced(out, "PWD", login.password, PlatformText::kPasswordField);
+    if (login.trusted) {
+        out += "Trusted_Connection=Yes;";
+    } else {
+        AppendBraced(out, "UID", login.user, PlatformText::kLoginField);
+        AppendBraced(out, "PWD", login.password, PlatformText::kPasswordField);
+    }
     // The keys of Microsoft's drivers since SQL Native Client.
     if (login.requireEncryption) out += "Encrypt=yes;";
     if (login.trustServerCertificate)

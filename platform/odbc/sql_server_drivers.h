@@ -24,7 +24,8 @@ bool IsFreeTdsDriver(std::string_view driverName);
 // The ODBC connection string for one of Microsoft's SQL Server drivers: every value braced with
 // "}" doubled inside, the Data Source as written (the driver reads host, host,port,
 // host\instance, (local) and . itself; an empty one is the local server). A value holding a NUL
-// is refused with an Exception naming the field, never the value.
+// is refused with an Exception naming the field, never the value. A trusted login asks for
+// Trusted_Connection instead of UID and PWD.
 std::string BuildMicrosoftConnectionString(const SqlServerLogin& login, std::string_view driverName);
 
 }  // namespace quenlor

@@ -39,6 +39,7 @@ void ExpectSame(const RepairOptions& actual, const RepairOptions& expected) {
     EXPECT_EQ(actual.database, expected.database);
     EXPECT_EQ(actual.dataFile, expected.dataFile);
     EXPECT_EQ(actual.passwordFromStandardInput, expected.passwordFromStandardInput);
+    EXPECT_EQ(actual.trustedConnection, expected.trustedConnection);
     EXPECT_EQ(actual.safetyCopy, expected.safetyCopy);
     EXPECT_EQ(actual.yes, expected.yes);
     EXPECT_EQ(actual.dryRun, expected.dryRun);
@@ -81,6 +82,13 @@ TEST(RepairOptions, AcceptedLinesGiveTheirOptions) {
          With([](RepairOptions& o) { o.yes = true; o.server = "db"; })},
         {"a file that looks like an option after --", {"--", "-odd.mdf"}, {},
          With([](RepairOptions& o) { o.dataFile = "-odd.mdf"; })},
+        {"Windows authentication", {"-E", "-S", ".", kFile}, {},
+         With([](RepairOptions& o) { o.trustedConnection = true; o.server = "."; })},
+        {"Windows authentication, long, a login from the environment", {"--trusted-connection", "-S", "db\\SQL2000", kFile},
+         {{"SQLCMDUSER", "admin"}},
+         With([](RepairOptions& o) { o.trustedConnection = true; o.server = "db\\SQL2000"; o.login = "admin"; })},
+        {"a Windows path", {"-S", "(local),1433", "D:\\data\\sales.mdf"}, {},
+         With([](RepairOptions& o) { o.server = "(local),1433"; o.dataFile = "D:\\data\\sales.mdf"; })},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -97,7 +105,7 @@ TEST(RepairOptions, HelpIsAnsweredWhateverElseIsThere) {
         EXPECT_TRUE(Read(arguments).help);
     }
     const std::string help = RepairHelpText();
-    for (const char* part : {"-S, --server", "-U, --login", "-d, --database", "-P -", "--no-copy", "--yes", "--dry-run",
+    for (const char* part : {"-S, --server", "-U, --login", "-d, --database", "-P -", "-E, --trusted-connection", "--no-copy", "--yes", "--dry-run",
                              "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "SQLCMDPASSWORD",
                              "退出状态", "  0  ", "  1  ", "  2  ", "  3  "})
         EXPECT_THAT(help, HasSubstr(part));
@@ -127,6 +135,9 @@ TEST(RepairOptions, RefusedLinesSayWhyWithoutRepeatingValues) {
         {"a budget too long", {"--count-budget", "86401", kFile}, "--count-budget 的参数必须是"},
         {"a language that is neither zh nor en", {"--lang", "fr", kFile}, "--lang 的参数只能是 zh 或 en。"},
         {"a language before the help", {"--lang=" + secret, "--help"}, "--lang 的参数只能是 zh 或 en。"},
+        {"Windows authentication with a login", {"-E", "-U", "sa", kFile}, "不能同时指定 -U"},
+        {"Windows authentication with a password", {"-P", "-", "-E", kFile}, "不能同时指定 -P"},
+        {"Windows authentication glued to a value", {"-E" + secret, kFile}, "未知选项 -E。"},
     };
     for (const Refused& row : rows) {
         SCOPED_TRACE(row.name);

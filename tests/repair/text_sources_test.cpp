@@ -60,6 +60,10 @@ std::vector<std::string> SourcesUnder(const std::string& folder) {
 
 TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
     const std::vector<std::string> quoted = {
+        // The Windows console program's names, sessions, example path (its escapes read as blanks)
+        // and Windows authentication.
+        "quenlor-cli.exe repair", "quenlor-cli.exe", "quenlor.exe", "PowerShell", "Enter-PSSession", "Invoke-Command",
+        "Server Core", "D: data sales.mdf", "--trusted-connection",
         "sp_configure 'allow updates', 0 reconfigure with override", "'allow updates'", "sp_configure",
         "sp_detach_db", "OFFLINE", "DBCC checkdb", "DBCC CHECKDB", "REPAIR_ALLOW_DATA_LOSS", "DATABASEPROPERTYEX",
         "sys.master_files", "SQL Server", "Quenlor", ".mdf", ".ndf", "MB/s", "MB", "GB", "_bak", "_repair_",
@@ -74,7 +78,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         "SIGTERM", "SIGHUP", "[y/N]", "--server", "--login", "--database", "--password", "--no-copy", ".before-repair",
         "--yes", "--dry-run", "--allow-upgrade", "--allow-unrecognised-header", "--in-place", "--count-budget",
         "--finish-cut-short", "continue", "undo", "--lang", "zh|en", "zh 或 en", "zh 中文", "en 英文", "--help",
-        "--version", "-S", "-U", "-d", "-P", "-h", "-v",
+        "--version", "-S", "-U", "-d", "-P", "-h", "-v", "-E",
         // What a failed connection or login and the login's rights name: statements, roles, settings.
         "ALTER LOGIN", "ENABLE", "WITH PASSWORD", "OLD_PASSWORD", "WITH DEFAULT_DATABASE", "ALTER SERVER ROLE",
         "ADD MEMBER", "RECONFIGURE WITH OVERRIDE", "sp_addsrvrolemember", "DBCC REBUILD_LOG", "DBCC CHECKPRIMARYFILE",

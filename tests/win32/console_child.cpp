@@ -1,4 +1,4 @@
-// A console program run by a test under Wine: pipes for its standard streams, its own console when asked.
+// A console program run by a test under Wine: pipes for its standard streams, no console.
 
 #include "tests/win32/console_child.h"
 
@@ -38,15 +38,6 @@ void Inheritable(HANDLE* read, HANDLE* write, bool childReads) {
     SetHandleInformation(childReads ? *write : *read, HANDLE_FLAG_INHERIT, 0);
 }
 
-// Runs a function attached to another process's console, the test's own given up meanwhile.
-template <typename Work>
-void OnConsoleOf(DWORD process, Work work) {
-    FreeConsole();
-    if (!AttachConsole(process)) throw std::runtime_error("AttachConsole");
-    work();
-    FreeConsole();
-}
-
 }  // namespace
 
 struct ConsoleChild::Parts {
@@ -80,8 +71,7 @@ ConsoleChild::ConsoleChild(const std::string& program, const ConsoleChildOptions
     startup.hStdInput = inRead;
     startup.hStdOutput = outWrite;
     startup.hStdError = errWrite;
-    const DWORD flags = CREATE_UNICODE_ENVIRONMENT |
-                        (options.ownConsole ? CREATE_NEW_CONSOLE | CREATE_NEW_PROCESS_GROUP : DETACHED_PROCESS);
+    const DWORD flags = CREATE_UNICODE_ENVIRONMENT | DETACHED_PROCESS;
     const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                                         &startup, &parts_->process);
     for (const auto& [name, value] : saved) SetEnvironmentVariableW(name.c_str(), value ? value->c_str() : nullptr);
@@ -122,73 +112,6 @@ ConsoleChild::~ConsoleChild() {
     CloseHandle(parts_->process.hThread);
     CloseHandle(parts_->process.hProcess);
     delete parts_;
-}
-
-bool ConsoleChild::WaitForErrors(const std::string& text, std::chrono::milliseconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (Errors().find(text) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > end ||
-            WaitForSingleObject(parts_->process.hProcess, 50) == WAIT_OBJECT_0)
-            return Errors().find(text) != std::string::npos;
-    }
-    return true;
-}
-
-bool ConsoleChild::WaitForScreen(const std::string& text, std::chrono::milliseconds deadline) {
-    const std::wstring wanted = Widen(text);
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    for (;;) {
-        std::wstring screen;
-        OnConsoleOf(parts_->process.dwProcessId, [&] {
-            const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                           nullptr, OPEN_EXISTING, 0, nullptr);
-            CONSOLE_SCREEN_BUFFER_INFO info;
-            if (out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
-                const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwCursorPosition.Y + 1);
-                screen.assign(cells, L' ');
-                DWORD read = 0;
-                ReadConsoleOutputCharacterW(out, screen.data(), cells, COORD{0, 0}, &read);
-                screen.resize(read);
-            }
-            if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-        });
-        if (screen.find(wanted) != std::wstring::npos) return true;
-        if (std::chrono::steady_clock::now() > end ||
-            WaitForSingleObject(parts_->process.hProcess, 50) == WAIT_OBJECT_0)
-            return false;
-    }
-}
-
-void ConsoleChild::SendBreak() {
-    OnConsoleOf(parts_->process.dwProcessId, [&] {
-        SetConsoleCtrlHandler(nullptr, TRUE);  // not this test
-        GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, parts_->process.dwProcessId);
-    });
-}
-
-void ConsoleChild::Type(const std::string& text) {
-    const std::wstring keys = Widen(text);
-    OnConsoleOf(parts_->process.dwProcessId, [&] {
-        const HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
-        std::vector<INPUT_RECORD> records;
-        for (const wchar_t c : keys) {
-            for (const BOOL down : {TRUE, FALSE}) {
-                INPUT_RECORD record{};
-                record.EventType = KEY_EVENT;
-                record.Event.KeyEvent.bKeyDown = down;
-                record.Event.KeyEvent.wRepeatCount = 1;
-                record.Event.KeyEvent.wVirtualKeyCode = c == L'\r' ? VK_RETURN : 0;
-                record.Event.KeyEvent.uChar.UnicodeChar = c;
-                records.push_back(record);
-            }
-        }
-        DWORD written = 0;
-        if (in != INVALID_HANDLE_VALUE) {
-            WriteConsoleInputW(in, records.data(), static_cast<DWORD>(records.size()), &written);
-            CloseHandle(in);
-        }
-    });
 }
 
 int ConsoleChild::Wait(std::chrono::milliseconds deadline) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // A console program run by a test under Wine: its arguments, environment and standard input, its
-// standard output and error read through pipes, its exit status; with a console of its own, or
-// none (as in a scheduled task or Invoke-Command).
+// standard output and error read through pipes, its exit status; without a console, as in a
+// scheduled task or Invoke-Command.
 
 #include <chrono>
 #include <optional>
@@ -16,8 +16,7 @@ struct ConsoleChildOptions {
     std::vector<std::string> arguments;  // after the program's path
     // Variables set (a value) or removed (none) in the test's own environment.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
-    std::string input;         // standard input, then its end
-    bool ownConsole = false;   // a new console (and process group) instead of none
+    std::string input;  // standard input, then its end
 };
 
 // Started at once; its output is gathered while it runs. The destructor ends a child still running.
@@ -27,15 +26,6 @@ public:
     ~ConsoleChild();
     ConsoleChild(const ConsoleChild&) = delete;
     ConsoleChild& operator=(const ConsoleChild&) = delete;
-
-    // Whether standard error holds the text, waited for up to the deadline.
-    bool WaitForErrors(const std::string& text, std::chrono::milliseconds deadline);
-    // Whether the child's console shows the text, waited for up to the deadline (ownConsole).
-    bool WaitForScreen(const std::string& text, std::chrono::milliseconds deadline);
-    // Ctrl-Break to the child's process group (ownConsole).
-    void SendBreak();
-    // Types the text on the child's console (ownConsole); "\r" is the Enter key.
-    void Type(const std::string& text);
 
     // The exit status, once the child has ended (at most the deadline; -1 past it).
     int Wait(std::chrono::milliseconds deadline = std::chrono::minutes(2));

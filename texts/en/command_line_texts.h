@@ -24,6 +24,8 @@ inline constexpr std::string_view kRepairHelp =
     "  -U, --login LOGIN              the SQL Server login (default: SQLCMDUSER, else sa)\n"
     "  -d, --database NAME            the database name (default: from the file name, as in the window)\n"
     "  -P -                           read the password from one line of standard input\n"
+    "  -E, --trusted-connection       Windows authentication (a trusted connection): log in as the\n"
+    "                                 current account, without login or password\n"
     "      --no-copy                  no safety copy first (default: the copy DATAFILE.before-repair)\n"
     "      --yes                      follow the repair plan without asking (REPAIR_ALLOW_DATA_LOSS may\n"
     "                                 delete data)\n"

@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of the Windows console program quenlor-cli.exe of its own; its repair speaks the
-// texts of `quenlor repair`.
+// The texts of the Windows console program quenlor-cli.exe of its own (its repair speaks the
+// texts of `quenlor repair`), and the refusals of Windows authentication's option -E.
 
 #include <string_view>
 
@@ -25,5 +25,12 @@ inline constexpr std::string_view kConsoleHelp =
 inline constexpr std::string_view kUnknownCommand =
     "quenlor-cli.exe: unknown command; to repair, use quenlor-cli.exe repair (see quenlor-cli.exe --help).\n"
     "The window is quenlor.exe, in the same folder.\n";
+
+// A --lang that names neither language.
+inline constexpr std::string_view kLanguageRefused = "quenlor-cli.exe: --lang takes zh or en.\n";
+
+// -E (Windows authentication) with a login or a password source of its own.
+inline constexpr std::string_view kTrustedWithLogin = "-E logs in as the current Windows account: -U cannot be given with it.";
+inline constexpr std::string_view kTrustedWithPassword = "-E takes no password: -P cannot be given with it.";
 
 }  // namespace quenlor::en::ConsoleProgramText

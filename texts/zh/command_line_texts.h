@@ -22,6 +22,7 @@ inline constexpr std::string_view kRepairHelp =
     "  -U, --login 登录名             SQL Server 登录名（默认取 SQLCMDUSER，否则 sa）\n"
     "  -d, --database 数据库名        数据库名称（默认由文件名得出，与窗口相同）\n"
     "  -P -                           从标准输入读取一行作为密码\n"
+    "  -E, --trusted-connection       Windows 身份验证（信任连接）：以当前账户登录，不用登录名和密码\n"
     "      --no-copy                  修复前不复制数据文件（默认复制到 数据文件.before-repair）\n"
     "      --yes                      不询问，按修复计划执行（REPAIR_ALLOW_DATA_LOSS 可能删除数据）\n"
     "      --dry-run                  只登录、检查并显示修复计划，不移动文件，不修改服务器\n"

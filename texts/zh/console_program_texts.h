@@ -1,7 +1,7 @@
 #pragma once
 
-// The texts of the Windows console program quenlor-cli.exe of its own; its repair speaks the
-// texts of `quenlor repair`.
+// The texts of the Windows console program quenlor-cli.exe of its own (its repair speaks the
+// texts of `quenlor repair`), and the refusals of Windows authentication's option -E.
 
 #include <string_view>
 
@@ -24,5 +24,12 @@ inline constexpr std::string_view kConsoleHelp =
 inline constexpr std::string_view kUnknownCommand =
     "quenlor-cli.exe：未知的命令；修复请用 quenlor-cli.exe repair，用法见 quenlor-cli.exe --help。\n"
     "窗口是同一文件夹中的 quenlor.exe。\n";
+
+// A --lang that names neither language.
+inline constexpr std::string_view kLanguageRefused = "quenlor-cli.exe：--lang 的参数只能是 zh 或 en。\n";
+
+// -E (Windows authentication) with a login or a password source of its own.
+inline constexpr std::string_view kTrustedWithLogin = "-E 以当前的 Windows 账户登录，不能同时指定 -U。";
+inline constexpr std::string_view kTrustedWithPassword = "-E 不用密码，不能同时指定 -P。";
 
 }  // namespace quenlor::zh::ConsoleProgramText
