@@ -23,7 +23,9 @@ TEST(TrustedConnection, AsksTheDriverForWindowsAuthenticationWithoutUserOrPasswo
     const Row rows[] = {
         {".", true, "DRIVER={SQL Server};SERVER={.};Trusted_Connection=Yes;"},
         {"db\\SQL2000", true, "DRIVER={SQL Server};SERVER={db\\SQL2000};Trusted_Connection=Yes;"},
-        {"(local),1433", false, "DRIVER={FreeTDS};SERVER=127.0.0.1,1433;Trusted_Connection=Yes;TDS_Version=7.1;ClientCharset=UTF-8;"},
+        {"(local),1433", false,
+         "DRIVER={FreeTDS};SERVER=127.0.0.1,1433;Trusted_Connection=Yes;TDS_Version=7.1;ClientCharset=UTF-8;"
+         "Encryption=request;"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.server);
