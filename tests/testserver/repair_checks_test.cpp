@@ -288,6 +288,27 @@ TEST(RepairChecks, TheLinesOfARepairReadAsEachGenerationWordsThem) {
     }
 }
 
+// WITH TABLERESULTS the same lines come as rows in the same order, the index a repair rebuilds by
+// its id, and the log rebuild's lines as messages without an error.
+TEST(RepairChecks, TableResultsGiveTheSameLinesAsRows) {
+    Damaged database(k2019, {"--bad-page", "sales.orders=7", "--unrepaired-table", "sales.客户"});
+    const OdbcOutcome repair = database.Run(
+        "DBCC CHECKDB (N'sales', REPAIR_ALLOW_DATA_LOSS) WITH ALL_ERRORMSGS, NO_INFOMSGS, TABLERESULTS");
+    EXPECT_TRUE(repair.succeeded) << repair.messages;
+    EXPECT_THAT(repair.numbers, ElementsAre(5111, 5113, 5029));
+    std::vector<std::vector<std::string>> rows;  // Error, Level, ObjectId, IndexId
+    for (const std::vector<std::string>& row : repair.rows) rows.push_back({row[0], row[1], row[7], row[8]});
+    const std::string customers = "2073058421", orders = "2089058478";
+    EXPECT_THAT(rows, ElementsAre(ElementsAre("8928", "16", customers, "0"), ElementsAre("8922", "10", customers, "0"),
+                                  ElementsAre("8990", "10", customers, "0"), ElementsAre("8949", "10", customers, "0"),
+                                  ElementsAre("7911", "10", orders, "0"), ElementsAre("2592", "10", orders, "0"),
+                                  ElementsAre("8928", "16", orders, "0"), ElementsAre("8911", "10", orders, "0"),
+                                  ElementsAre("8939", "16", orders, "0"), ElementsAre("8911", "10", orders, "0"),
+                                  ElementsAre("8945", "16", orders, "2"), ElementsAre("8911", "10", orders, "2"),
+                                  ElementsAre("8990", "10", orders, "0"), ElementsAre("8949", "10", orders, "0"),
+                                  ElementsAre("8989", "10", "0", "0"), ElementsAre("8912", "10", "0", "0")));
+}
+
 // A check of a database without damage: WITH NO_INFOMSGS nothing at all, through either client;
 // without it the lines of each object, then "found 0 and 0" and the end of DBCC's execution.
 TEST(RepairChecks, ACleanCheckSendsNothingWithNoInfomsgsAndItsInformationOtherwise) {
