@@ -192,11 +192,12 @@ TEST_F(ConsoleProgram, AWholeRepairOnBothGenerationsWithItsReport) {
         const Ended end = RunToEnd(Repair({"--yes"}));
         EXPECT_EQ(end.status, 0) << end.err;
         const std::vector<std::string> lines = Lines(end.out);
-        ASSERT_EQ(lines.size(), 2u) << end.out;
+        ASSERT_EQ(lines.size(), 3u) << end.out;
         EXPECT_EQ(lines[0], "修复完成");
+        EXPECT_THAT(lines[1], HasSubstr("未发现错误。"));  // what the checks found
         const std::string saved(RepairText::kReportSaved);
-        ASSERT_EQ(lines[1].rfind(saved + data + "sales_repair_", 0), 0u) << lines[1];
-        const std::string report = lines[1].substr(saved.size());
+        ASSERT_EQ(lines[2].rfind(saved + data + "sales_repair_", 0), 0u) << lines[2];
+        const std::string report = lines[2].substr(saved.size());
         EXPECT_THAT(report, MatchesRegex(".*_repair_\\d+-\\d+\\.txt"));
         EXPECT_THAT(Read(report), HasSubstr("REPAIR_ALLOW_DATA_LOSS"));
         EXPECT_THAT(end.err, HasSubstr(std::string(RepairText::kStatusServerCheck) + "\n"));
