@@ -9,74 +9,78 @@
 #include "datafile/table_export.h"
 #include "platform/errors.h"
 #include "platform/random_access_file.h"
+#include "platform/terminal/text_stream.h"
 
-#include <iostream>
+#include <string>
+#include <string_view>
 
 namespace quenlor::cli {
 
 namespace {
+
+// A line to standard output, or to standard error: as Unicode to a console, UTF-8 elsewhere.
+void Out(std::string_view line) { TextStream::StandardOutput().Write(std::string(line) + "\n"); }
+void Err(std::string_view line) { TextStream::StandardError().Write(std::string(line) + "\n"); }
 
 int ListTables(const ExportCommandOptions& options) {
     datafile::DataFile file(OpenRandomAccessFile(options.dataFile));
     datafile::Catalogue catalogue = datafile::ReadCatalogue(file);
     datafile::AssumeCodePage(catalogue, options.codePage);
     const auto tables = datafile::ChooseTables(catalogue, options.tables);
-    std::cout << ExportCommandText::ListHeader(file.boot().name, file.boot().version, tables.size()) << "\n";
+    Out(ExportCommandText::ListHeader(file.boot().name, file.boot().version, tables.size()));
     for (const datafile::Table* table : tables) {
-        std::cout << ExportCommandText::ListTable(table->qualifiedName(), table->rowCount) << "\n";
-        if (!table->unreadable.empty()) std::cout << "    " << table->unreadable << "\n";
+        Out(ExportCommandText::ListTable(table->qualifiedName(), table->rowCount));
+        if (!table->unreadable.empty()) Out("    " + table->unreadable);
         for (const datafile::Column& column : table->columns) {
-            std::cout << "    " << column.name << " " << datafile::TypeDefinition(column)
-                      << (column.nullable ? " NULL" : " NOT NULL") << "\n";
+            Out("    " + column.name + " " + datafile::TypeDefinition(column) + (column.nullable ? " NULL" : " NOT NULL"));
         }
         if (!table->primaryKey.empty()) {
             std::string key;
             for (const std::string& name : table->primaryKey) key += (key.empty() ? "" : ", ") + name;
-            std::cout << ExportCommandText::ListKey(key) << "\n";
+            Out(ExportCommandText::ListKey(key));
         }
     }
     for (const datafile::CatalogueDamage& damage : catalogue.damage) {
-        std::cout << ExportText::CataloguePage(datafile::PageName(damage.page), damage.systemTable,
-                                               datafile::PageFaultText(damage.fault))
-                  << "\n";
+        Out(ExportText::CataloguePage(datafile::PageName(damage.page), damage.systemTable,
+                                      datafile::PageFaultText(damage.fault)));
     }
     return catalogue.damage.empty() ? kExportAllRead : kExportSomeSkipped;
 }
 
 int Export(const ExportCommandOptions& options) {
     const std::string folder = options.folder ? *options.folder : datafile::DefaultExportFolder(options.dataFile);
-    std::cerr << ExportCommandText::Starting(options.dataFile, folder) << "\n";
+    Err(ExportCommandText::Starting(options.dataFile, folder));
     std::size_t lastTenth = 0;
     const datafile::ExportSummary summary = datafile::ExportTables(
         options.dataFile, folder, datafile::ExportOptions{options.tables, options.codePage}, [&](const datafile::ExportProgress& step) {
             if (step.pagesTotal == 0) {
-                std::cerr << ExportCommandText::TableStarted(step.tableNumber, step.tableCount, step.table) << "\n";
+                Err(ExportCommandText::TableStarted(step.tableNumber, step.tableCount, step.table));
                 lastTenth = 0;
                 return;
             }
             const std::size_t tenth = step.pagesDone * 10 / step.pagesTotal;
             if (step.pagesTotal >= 1000 && tenth > lastTenth && tenth < 10) {
-                std::cerr << ExportCommandText::TableProgress(tenth * 10, step.rows) << "\n";
+                Err(ExportCommandText::TableProgress(tenth * 10, step.rows));
                 lastTenth = tenth;
             }
         });
     for (const datafile::TableExport& table : summary.tables) {
         if (!table.notRead.empty()) {
-            std::cout << ExportText::TableNotRead(table.name, table.notRead) << "\n";
+            Out(ExportText::TableNotRead(table.name, table.notRead));
         } else {
-            std::cout << ExportText::TableLine(table.name, table.file, table.rows, table.catalogueRows) << "\n";
-            if (table.rowsSkipped) std::cout << ExportText::RowsSkipped(table.rowsSkipped) << "\n";
-            if (table.pagesSkipped) std::cout << ExportText::PagesSkipped(table.pagesSkipped) << "\n";
-            for (const datafile::TableProblem& problem : table.problems) std::cout << "    " << problem.what << "\n";
+            Out(ExportText::TableLine(table.name, table.file, table.rows, table.catalogueRows));
+            if (table.rowsSkipped) Out(ExportText::RowsSkipped(table.rowsSkipped));
+            if (table.pagesSkipped) Out(ExportText::PagesSkipped(table.pagesSkipped));
+            for (const datafile::TableProblem& problem : table.problems) Out("    " + problem.what);
         }
     }
-    for (const std::string& problem : summary.catalogueProblems) std::cout << problem << "\n";
+    for (const std::string& problem : summary.catalogueProblems) Out(problem);
     switch (summary.outcome) {
-    case datafile::ExportSummary::Outcome::AllRead: std::cout << ExportText::kOutcomeAllRead << "\n"; break;
-    case datafile::ExportSummary::Outcome::SomeSkipped: std::cout << ExportText::kOutcomeSomeSkipped << "\n"; break;
-    case datafile::ExportSummary::Outcome::NothingRead: std::cout << ExportText::kOutcomeNothingRead << "\n"; break;
+    case datafile::ExportSummary::Outcome::AllRead: Out(ExportText::kOutcomeAllRead); break;
+    case datafile::ExportSummary::Outcome::SomeSkipped: Out(ExportText::kOutcomeSomeSkipped); break;
+    case datafile::ExportSummary::Outcome::NothingRead: Out(ExportText::kOutcomeNothingRead); break;
     }
-    std::cout << ExportCommandText::Written(summary.folder) << "\n";
+    Out(ExportCommandText::Written(summary.folder));
     switch (summary.outcome) {
     case datafile::ExportSummary::Outcome::AllRead: return kExportAllRead;
     case datafile::ExportSummary::Outcome::SomeSkipped: return kExportSomeSkipped;
@@ -90,23 +94,24 @@ int Export(const ExportCommandOptions& options) {
 int RunExportCommand(const std::vector<std::string>& arguments) {
     const ExportCommandLine line = ReadExportOptions(arguments);
     if (line.help) {
-        std::cout << ExportCommandText::kHelp;
+        TextStream::StandardOutput().Write(ExportCommandText::kHelp.str());
         return kExportAllRead;
     }
     if (!line.options) {
-        std::cerr << line.refusal << "\n" << ExportCommandText::kSeeHelp << "\n";
+        Err(line.refusal);
+        Err(ExportCommandText::kSeeHelp.str());
         return kExportUsage;
     }
     try {
         return line.options->list ? ListTables(*line.options) : Export(*line.options);
     } catch (const datafile::NoSuchTableError& error) {
-        std::cerr << error.what() << "\n";
+        Err(error.what());
         return kExportUsage;
     } catch (const Exception& error) {
-        std::cerr << error.what() << "\n";
+        Err(error.what());
         return kExportNothingRead;
     } catch (const std::exception& error) {
-        std::cerr << error.what() << "\n";
+        Err(error.what());
         return kExportNothingRead;
     }
 }

@@ -114,7 +114,9 @@ public:
     Damaged(const std::string& version, const std::vector<std::string>& faults)
         : version_(version), server_([&] {
               TestServerOptions options;
-              options.extraArgs = {"--product-version", version};
+              // What a check says, in plain sessions: the encryption of a later server's login is not
+              // what these tests are about.
+              options.extraArgs = {"--product-version", version, "--encryption", "none"};
               options.extraArgs.insert(options.extraArgs.end(), faults.begin(), faults.end());
               return options;
           }()) {
