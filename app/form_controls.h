@@ -5,7 +5,7 @@
 
 #include "platform/errors.h"
 #include "platform/text/text.h"
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 #include "texts/en/form_texts.h"
 #include "texts/zh/form_texts.h"
 

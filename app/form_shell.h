@@ -14,7 +14,7 @@
 #include "platform/query.h"
 #include "platform/responsive_file_system.h"
 #include "platform/responsive_query.h"
-#include "repair/data_file_choice.h"
+#include "repair/setup/data_file_choice.h"
 
 #include <memory>
 #include <string_view>

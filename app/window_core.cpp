@@ -2,8 +2,8 @@
 
 #include "app/window_core.h"
 
-#include "repair/repair_procedure.h"
-#include "repair/repair_texts.h"
+#include "repair/run/repair_procedure.h"
+#include "repair/telling/repair_texts.h"
 
 #include <utility>
 

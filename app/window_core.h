@@ -7,7 +7,7 @@
 #include "app/front_clock.h"
 #include "platform/file_system.h"
 #include "platform/query.h"
-#include "repair/run_front.h"
+#include "repair/run/run_front.h"
 
 #include <chrono>
 #include <functional>

@@ -5,9 +5,9 @@
 
 #include "datafile/table_export.h"
 #include "platform/errors.h"
-#include "repair/repair_cost.h"
-#include "repair/repair_texts.h"
-#include "repair/status_texts.h"
+#include "repair/telling/repair_cost.h"
+#include "repair/telling/repair_texts.h"
+#include "repair/telling/status_texts.h"
 
 #include <memory>
 #include <mutex>

@@ -7,10 +7,10 @@
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
-#include "repair/name_derivation.h"
-#include "repair/repair_procedure.h"
-#include "repair/repair_statements.h"
-#include "repair/repair_texts.h"
+#include "repair/setup/name_derivation.h"
+#include "repair/run/repair_procedure.h"
+#include "repair/server/repair_statements.h"
+#include "repair/telling/repair_texts.h"
 
 #include <cstdlib>
 #include <iostream>

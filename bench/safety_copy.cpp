@@ -4,7 +4,7 @@
 //   safety_copy FROM TO
 
 #include "platform/posix/posix_file_system.h"
-#include "repair/safety_copy.h"
+#include "repair/files/safety_copy.h"
 
 #include <chrono>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "platform/errors.h"
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/ole_db_connection_string.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

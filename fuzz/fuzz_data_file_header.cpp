@@ -4,8 +4,8 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/text/utf16.h"
-#include "repair/data_file_header.h"
-#include "repair/data_file_texts.h"
+#include "repair/setup/data_file_header.h"
+#include "repair/telling/data_file_texts.h"
 
 #include <cstddef>
 #include <cstdint>

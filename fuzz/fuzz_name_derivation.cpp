@@ -2,7 +2,7 @@
 // functions it stands on, each against a plain reference built from std::string_view.
 
 #include "fuzz/fuzz_check.h"
-#include "repair/name_derivation.h"
+#include "repair/setup/name_derivation.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -2,7 +2,7 @@
 // string literal that gives back exactly the text.
 
 #include "fuzz/fuzz_check.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,9 +13,9 @@
 #include "platform/terminal/text_stream.h"
 #include "platform/terminal/termination_watch.h"
 #include "platform/text/secret_wipe.h"
-#include "repair/data_file_choice.h"
-#include "repair/repair_journal.h"
-#include "repair/repair_procedure.h"
+#include "repair/setup/data_file_choice.h"
+#include "repair/files/repair_journal.h"
+#include "repair/run/repair_procedure.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_stream.h"
 #include "platform/terminal/wakeup.h"
-#include "repair/run_front.h"
+#include "repair/run/run_front.h"
 
 #include <condition_variable>
 #include <functional>

@@ -4,7 +4,7 @@
 
 #include "app/form_controls.h"
 #include "app/window_core.h"
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

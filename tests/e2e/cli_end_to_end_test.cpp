@@ -2,11 +2,11 @@
 // without a display, against the stand-in server in 2000 mode and playing SQL Server 2019, with
 // real files. Through pipes (no terminal) and through a pseudo-terminal (the prompts, Ctrl-C).
 
-#include "repair/cost_texts.h"
-#include "repair/refusal_texts.h"
-#include "repair/repair_statements.h"
-#include "repair/repair_texts.h"
-#include "repair/status_texts.h"
+#include "repair/telling/cost_texts.h"
+#include "repair/telling/refusal_texts.h"
+#include "repair/server/repair_statements.h"
+#include "repair/telling/repair_texts.h"
+#include "repair/telling/status_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/program_session.h"

@@ -2,7 +2,7 @@
 // without the rights, and each encryption the server negotiates, through the built program against
 // the stand-in in each of its modes.
 
-#include "repair/connection_texts.h"
+#include "repair/telling/connection_texts.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/program_session.h"
 #include "tests/support/test_server.h"

@@ -3,7 +3,7 @@
 // server and the files exactly as that moment left them. The next run, told to finish what was cut
 // short, ends repaired and proven, with catalogue updates off and nothing of the stub left.
 
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/program_session.h"
 #include "tests/support/test_server.h"

@@ -4,7 +4,7 @@
 
 #include "app/qt/main_window.h"
 #include "platform/qt/question_dialog.h"
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/e2e/end_to_end_fixture.h"
 #include "tests/support/data_file_pages.h"
 

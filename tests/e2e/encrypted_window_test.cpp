@@ -3,7 +3,7 @@
 
 #include "tests/e2e/end_to_end_fixture.h"
 
-#include "repair/connection_texts.h"
+#include "repair/telling/connection_texts.h"
 
 namespace quenlor {
 namespace {

@@ -12,8 +12,8 @@
 #include "platform/qt/open_file_dialog.h"
 #include "platform/qt/question_dialog.h"
 #include "platform/responsive_query.h"
-#include "repair/repair_procedure.h"
-#include "repair/repair_texts.h"
+#include "repair/run/repair_procedure.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/test_server.h"
 

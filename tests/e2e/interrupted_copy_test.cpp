@@ -4,9 +4,9 @@
 
 #include "platform/odbc/odbc_query.h"
 #include "platform/posix/posix_file_system.h"
-#include "repair/repair_journal.h"
-#include "repair/repair_procedure.h"
-#include "repair/repair_texts.h"
+#include "repair/files/repair_journal.h"
+#include "repair/run/repair_procedure.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/support/data_file_pages.h"
 #include "tests/support/interrupted_work.h"
 #include "tests/support/test_server.h"

@@ -4,7 +4,7 @@
 #include "tests/e2e/end_to_end_fixture.h"
 #include "tests/datafile/real_files.h"
 
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "tests/e2e/end_to_end_fixture.h"
 
-#include "repair/data_file_header.h"
-#include "repair/repair_journal.h"
-#include "repair/repair_statements.h"
-#include "repair/status_texts.h"
+#include "repair/setup/data_file_header.h"
+#include "repair/files/repair_journal.h"
+#include "repair/server/repair_statements.h"
+#include "repair/telling/status_texts.h"
 #include "tests/repair/composed_text.h"
 
 #include <QAbstractButton>

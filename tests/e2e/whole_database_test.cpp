@@ -4,8 +4,8 @@
 
 #include "tests/e2e/end_to_end_fixture.h"
 
-#include "repair/data_file_texts.h"
-#include "repair/refusal_texts.h"
+#include "repair/telling/data_file_texts.h"
+#include "repair/telling/refusal_texts.h"
 
 #include <algorithm>
 #include <map>

@@ -5,7 +5,7 @@
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/sql_server_drivers.h"
 #include "platform/odbc/strict_encryption_probe.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

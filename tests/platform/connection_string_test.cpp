@@ -1,7 +1,7 @@
 #include "platform/errors.h"
 #include "platform/odbc/free_tds_connection_string.h"
 #include "platform/odbc/ole_db_connection_string.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>

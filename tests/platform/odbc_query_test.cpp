@@ -2,7 +2,7 @@
 #include "platform/odbc/odbc_query.h"
 #include "platform/platform_texts.h"
 #include "platform/text/language.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "tests/repair/composed_text.h"
 #include "tests/support/test_server.h"
 

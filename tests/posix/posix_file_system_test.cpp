@@ -1,7 +1,7 @@
 #include "platform/posix/posix_file_system.h"
 
-#include "repair/repair_procedure.h"
-#include "repair/safety_copy.h"
+#include "repair/run/repair_procedure.h"
+#include "repair/files/safety_copy.h"
 #include "tests/support/interrupted_work.h"
 
 #include <gtest/gtest.h>

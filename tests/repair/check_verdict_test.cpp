@@ -1,10 +1,10 @@
 // What a check's messages say it found, fixed and left, and the verdict of a run's checks, in the
 // order and the words real servers send them (the driver gives the errors before the rest).
 
-#include "repair/check_findings.h"
-#include "repair/check_verdict.h"
-#include "repair/end_verdict.h"
-#include "repair/repair_texts.h"
+#include "repair/server/check_findings.h"
+#include "repair/server/check_verdict.h"
+#include "repair/server/end_verdict.h"
+#include "repair/telling/repair_texts.h"
 
 #include <gtest/gtest.h>
 

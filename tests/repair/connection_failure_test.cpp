@@ -1,8 +1,8 @@
 // Why a connection or a login failed, from the messages the drivers give: the tool's explanation for
 // each, the most particular cause first.
 
-#include "repair/connection_texts.h"
-#include "repair/server_refusals.h"
+#include "repair/telling/connection_texts.h"
+#include "repair/server/server_refusals.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

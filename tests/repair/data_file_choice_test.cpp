@@ -1,6 +1,6 @@
-#include "repair/data_file_choice.h"
+#include "repair/setup/data_file_choice.h"
 
-#include "repair/repair_journal.h"
+#include "repair/files/repair_journal.h"
 #include "tests/repair/repair_fakes.h"
 #include "tests/support/data_file_pages.h"
 

@@ -1,4 +1,4 @@
-#include "repair/data_file_header.h"
+#include "repair/setup/data_file_header.h"
 
 #include "tests/support/data_file_pages.h"
 

@@ -3,11 +3,11 @@
 
 #include "platform/errors.h"
 #include "platform/text/language.h"
-#include "repair/data_file_check.h"
-#include "repair/repair_plan.h"
-#include "repair/repair_report.h"
-#include "repair/repair_statements.h"
-#include "repair/status_texts.h"
+#include "repair/setup/data_file_check.h"
+#include "repair/telling/repair_plan.h"
+#include "repair/telling/repair_report.h"
+#include "repair/server/repair_statements.h"
+#include "repair/telling/status_texts.h"
 #include "tests/repair/composed_text.h"
 
 #include <gtest/gtest.h>

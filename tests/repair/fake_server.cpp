@@ -4,7 +4,7 @@
 #include "tests/repair/fake_server.h"
 
 #include "platform/errors.h"
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "tests/repair/statement_shapes.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
-#include "repair/repair_procedure.h"
+#include "repair/run/repair_procedure.h"
 
 #include "platform/errors.h"
-#include "repair/refusal_texts.h"
-#include "repair/repair_statements.h"
-#include "repair/status_texts.h"
+#include "repair/telling/refusal_texts.h"
+#include "repair/server/repair_statements.h"
+#include "repair/telling/status_texts.h"
 #include "tests/repair/fake_server.h"
 #include "tests/repair/repair_fakes.h"
 #include "tests/support/data_file_pages.h"

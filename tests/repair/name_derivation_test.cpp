@@ -1,4 +1,4 @@
-#include "repair/name_derivation.h"
+#include "repair/setup/name_derivation.h"
 
 #include <gtest/gtest.h>
 

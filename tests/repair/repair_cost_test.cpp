@@ -1,9 +1,9 @@
 // What a repair check cost: the tables read from the catalogue, the check's findings per object, and
 // the line, table and CSV that say it, never claiming an exact loss where a count failed.
 
-#include "repair/repair_cost.h"
+#include "repair/telling/repair_cost.h"
 
-#include "repair/cost_texts.h"
+#include "repair/telling/cost_texts.h"
 
 #include <gtest/gtest.h>
 

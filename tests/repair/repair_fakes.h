@@ -5,10 +5,10 @@
 #include "platform/errors.h"
 #include "platform/file_system.h"
 #include "platform/query.h"
-#include "repair/run_front.h"
-#include "repair/name_derivation.h"
-#include "repair/repair_texts.h"
-#include "repair/run_clock.h"
+#include "repair/run/run_front.h"
+#include "repair/setup/name_derivation.h"
+#include "repair/telling/repair_texts.h"
+#include "repair/run/run_clock.h"
 
 #include <chrono>
 #include <cstdint>

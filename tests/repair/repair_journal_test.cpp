@@ -1,9 +1,9 @@
-#include "repair/repair_journal.h"
+#include "repair/files/repair_journal.h"
 
-#include "repair/run_steps.h"
-#include "repair/name_derivation.h"
-#include "repair/repair_report.h"
-#include "repair/repair_texts.h"
+#include "repair/run/run_steps.h"
+#include "repair/setup/name_derivation.h"
+#include "repair/telling/repair_report.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/repair/composed_text.h"
 #include "tests/repair/repair_fakes.h"
 

@@ -1,7 +1,7 @@
-#include "repair/repair_plan.h"
+#include "repair/telling/repair_plan.h"
 
-#include "repair/repair_report.h"
-#include "repair/repair_statements.h"
+#include "repair/telling/repair_report.h"
+#include "repair/server/repair_statements.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 #include "platform/errors.h"
 

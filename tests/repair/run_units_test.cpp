@@ -2,10 +2,10 @@
 // steps, the file moves with their flushes, and the checks before anything is touched.
 
 #include "platform/errors.h"
-#include "repair/file_moves.h"
-#include "repair/preflight.h"
-#include "repair/run_paths.h"
-#include "repair/step_runner.h"
+#include "repair/files/file_moves.h"
+#include "repair/setup/preflight.h"
+#include "repair/setup/run_paths.h"
+#include "repair/run/step_runner.h"
 #include "tests/repair/repair_fakes.h"
 
 #include <gtest/gtest.h>

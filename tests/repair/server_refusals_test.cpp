@@ -1,6 +1,6 @@
-#include "repair/server_refusals.h"
+#include "repair/server/server_refusals.h"
 
-#include "repair/refusal_texts.h"
+#include "repair/telling/refusal_texts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Which builder of repair/repair_statements.h made a statement, whatever database name and paths
+// Which builder of repair/server/repair_statements.h made a statement, whatever database name and paths
 // it was given: each builder's output with placeholder arguments is a shape whose placeholders
 // match any text. The fake server of the repair's tests recognises statements by these shapes,
 // so a change of a statement's wording changes the shape with it.

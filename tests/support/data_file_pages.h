@@ -1,6 +1,6 @@
 #pragma once
 
-#include "repair/data_file_header.h"
+#include "repair/setup/data_file_header.h"
 #include "testserver/primary_file_list.h"
 
 #include <cstddef>

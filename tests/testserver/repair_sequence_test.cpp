@@ -11,7 +11,7 @@
 #include <ostream>
 #include <regex>
 
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "testserver/database_files.h"
 #include "tests/support/sql_clients.h"
 #include "tests/support/test_server.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 
 namespace quenlor::testserver {
 namespace {

@@ -14,7 +14,7 @@
 #include <map>
 #include <sstream>
 
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "tests/support/child_process.h"
 #include <nlohmann/json.hpp>
 #include "tests/support/test_server.h"

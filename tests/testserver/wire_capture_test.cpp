@@ -22,7 +22,7 @@
 #include <sstream>
 #include <thread>
 
-#include "repair/repair_statements.h"
+#include "repair/server/repair_statements.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_server.h"
 #include "tests/testserver/odbc_session.h"

@@ -3,7 +3,7 @@
 // with real files on Z:.
 
 #include "platform/win32/wide_text.h"
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 #include "tests/cli/command_line_cases.h"
 #include "tests/repair/composed_text.h"
 #include "tests/support/data_file_pages.h"

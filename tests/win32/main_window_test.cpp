@@ -9,7 +9,7 @@
 #include "platform/responsive_query.h"
 #include "platform/win32/control_text.h"
 #include "platform/window_placement.h"
-#include "repair/repair_texts.h"
+#include "repair/telling/repair_texts.h"
 #include "app/form_controls.h"
 #include "platform/win32/wide_text.h"
 #include "tests/repair/composed_text.h"

@@ -1,7 +1,7 @@
 // The repair's own path work with Windows paths: the backslash is the separator.
 
-#include "repair/name_derivation.h"
-#include "repair/run_paths.h"
+#include "repair/setup/name_derivation.h"
+#include "repair/setup/run_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "platform/win32/win32_file_system.h"
 #include "platform/win32/wide_text.h"
-#include "repair/safety_copy.h"
+#include "repair/files/safety_copy.h"
 
 #include <gtest/gtest.h>
 
