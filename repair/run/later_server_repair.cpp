@@ -4,16 +4,12 @@
 // emergency-mode repair check, which rebuilds the log.
 
 #include "platform/errors.h"
-#include "repair/telling/cost_texts.h"
 #include "repair/setup/data_file_check.h"
 #include "repair/run/repair_run.h"
 #include "repair/server/repair_statements.h"
 #include "repair/telling/repair_texts.h"
-#include "repair/telling/run_texts.h"
 #include "repair/telling/status_texts.h"
 #include "repair/telling/text_parts.h"
-
-#include <algorithm>
 
 namespace quenlor::repair_run {
 
