@@ -4,22 +4,28 @@
 
 #include "datafile/export_texts.h"
 #include "platform/errors.h"
+#include "platform/new_files.h"
 #include "platform/random_access_file.h"
 #include "platform/text/ascii_case.h"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 namespace quenlor::datafile {
 
 namespace {
 
-std::filesystem::path PathOf(const std::string& utf8) { return std::filesystem::path(std::u8string(utf8.begin(), utf8.end())); }
-std::string Utf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
+// Where a path's last name begins: after its last separator (on Windows '\\' or '/').
+std::size_t NameStart(const std::string& path) {
+    const std::size_t slash = FolderSeparator() == '/' ? path.rfind('/') : path.find_last_of("\\/");
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
+// A name in a folder: the folder's path and the separator, unless the folder is empty or ends in one.
+std::string InFolder(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    const char last = folder.back();
+    return last == '/' || last == FolderSeparator() ? folder + name : folder + FolderSeparator() + name;
 }
 
 std::string Bracketed(const std::string& name) {
@@ -71,23 +77,23 @@ std::string Converted(const Column& column) {
     }
 }
 
+// A file of the export, new in its new folder; an error that keeps it from being written whole is
+// raised.
 class OutputFile {
 public:
-    explicit OutputFile(const std::filesystem::path& path) : path_(path), stream_(path, std::ios::binary | std::ios::trunc) {
-        if (!stream_) throw Exception(ExportText::CannotWrite(Utf8Of(path)));
+    explicit OutputFile(std::string path) : path_(std::move(path)), file_(CreateNewFile(path_)) {
+        if (!file_) throw Exception(ExportText::CannotWrite(path_));
     }
     void write(const std::string& text) {
-        stream_.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (!stream_) throw Exception(ExportText::CannotWrite(Utf8Of(path_)));
+        if (!file_->Write(text)) throw Exception(ExportText::CannotWrite(path_));
     }
     void close() {
-        stream_.close();
-        if (stream_.fail()) throw Exception(ExportText::CannotWrite(Utf8Of(path_)));
+        if (!file_->Close()) throw Exception(ExportText::CannotWrite(path_));
     }
 
 private:
-    std::filesystem::path path_;
-    std::ofstream stream_;
+    std::string path_;
+    std::unique_ptr<NewFile> file_;
 };
 
 }  // namespace
@@ -111,14 +117,15 @@ void AppendCsvField(std::string& line, const Cell& cell) {
 }
 
 std::string DefaultExportFolder(const std::string& source) {
-    const std::filesystem::path file = PathOf(source);
-    const std::filesystem::path folder = file.parent_path();
-    const std::string base = Utf8Of(file.stem()) + "_export";
-    std::error_code error;
+    const std::size_t start = NameStart(source);
+    const std::string folder = source.substr(0, start);
+    const std::string name = source.substr(start);
+    // The name without its last extension (a leading dot is no extension).
+    const std::size_t dot = name.rfind('.');
+    const std::string base = (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + "_export";
     for (int n = 1;; ++n) {
-        const std::string name = n == 1 ? base : base + "_" + std::to_string(n);
-        const std::filesystem::path candidate = folder / PathOf(name);
-        if (!std::filesystem::exists(candidate, error)) return Utf8Of(candidate);
+        const std::string candidate = InFolder(folder, n == 1 ? base : base + "_" + std::to_string(n));
+        if (!PathExists(candidate)) return candidate;
     }
 }
 
@@ -248,19 +255,15 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
     const std::vector<const Table*> chosen = ChooseTables(catalogue, options.tables);
 
     ExportSummary summary;
-    std::error_code absoluteError;
-    summary.folder = Utf8Of(std::filesystem::absolute(PathOf(folder), absoluteError));
+    summary.folder = AbsolutePath(folder);
     summary.version = file.boot().version;
     summary.database = file.boot().name;
     for (const CatalogueDamage& damage : catalogue.damage) {
         summary.catalogueProblems.push_back(ExportText::CataloguePage(PageName(damage.page), damage.systemTable, PageFaultText(damage.fault)));
     }
 
-    const std::filesystem::path target = PathOf(folder);
-    std::error_code error;
-    if (std::filesystem::exists(target, error) || !std::filesystem::create_directory(target, error) || error) {
-        throw Exception(ExportText::FolderNotCreated(folder));
-    }
+    const std::string& target = folder;
+    if (PathExists(target) || !CreateNewFolder(target)) throw Exception(ExportText::FolderNotCreated(folder));
 
     std::set<std::string> taken;
     std::vector<std::string> files;
@@ -284,7 +287,7 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
         }
         exported.file = FileNameFor(table, taken);
         files.push_back(exported.file);
-        OutputFile csv(target / PathOf(exported.file));
+        OutputFile csv(InFolder(target, exported.file));
         std::string header;
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             if (i) header.push_back(',');
@@ -336,7 +339,7 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
                       : anyRead   ? ExportSummary::Outcome::SomeSkipped
                                   : ExportSummary::Outcome::NothingRead;
 
-    OutputFile schema(target / "schema.sql");
+    OutputFile schema(InFolder(target, "schema.sql"));
     std::vector<const Table*> written;
     std::vector<std::string> writtenFiles;
     for (std::size_t t = 0; t < chosen.size(); ++t) {
@@ -347,10 +350,10 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
     }
     schema.write(SchemaScript(written));
     schema.close();
-    OutputFile load(target / "load.sql");
+    OutputFile load(InFolder(target, "load.sql"));
     load.write(LoadScript(written, writtenFiles, summary.folder));
     load.close();
-    OutputFile report(target / "report.txt");
+    OutputFile report(InFolder(target, "report.txt"));
     report.write(ExportReport(source, summary));
     report.close();
     return summary;

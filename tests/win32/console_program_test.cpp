@@ -245,5 +245,51 @@ TEST_F(ConsoleProgram, BothLanguagesFromAPipe) {
     }
 }
 
+// A folder with its files and the folders in it, gone.
+void RemoveFolder(const std::string& folder) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Widen(folder + "*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = Narrow(found.cFileName);
+            if (name == "." || name == "..") continue;
+            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveFolder(folder + name + "\\");
+            } else {
+                DeleteFileW(Widen(folder + name).c_str());
+            }
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(Widen(folder).c_str());
+}
+
+// The export without a server, as an administrator on Server Core runs it: the tables of a real file
+// into a new folder beside a copy of it, the copy unchanged, the outcome said in the console's text.
+TEST(ConsoleProgramExport, ReadsTheTablesOfARealFileIntoANewFolder) {
+    const std::string pubs = Read(testing::WindowsPathOf(QUENLOR_PUBS_FILE));
+    ASSERT_GT(pubs.size(), 1000000u);
+    wchar_t temporary[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temporary), 0u);
+    const std::string folder = Narrow(temporary) + "quenlor-export-" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+    const std::string copy = folder + "pubs.mdf.before-repair";
+    Write(copy, pubs);
+
+    const Ended end = RunToEnd(Session({"export", copy, "--lang", "en"}));
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+    EXPECT_THAT(end.out, HasSubstr("dbo.authors"));
+    EXPECT_EQ(Read(copy), pubs);
+    const std::string exported = folder + "pubs.mdf_export\\";
+    EXPECT_THAT(Read(exported + "dbo.authors.csv"), HasSubstr("172-32-1176"));
+    EXPECT_TRUE(Exists(exported + "schema.sql"));
+    EXPECT_TRUE(Exists(exported + "load.sql"));
+
+    // A second export never writes into the first one's folder.
+    const Ended again = RunToEnd(Session({"export", copy, "--to", exported}));
+    EXPECT_NE(again.status, 0);
+    RemoveFolder(folder);
+}
+
 }  // namespace
 }  // namespace quenlor

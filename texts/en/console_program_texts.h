@@ -10,6 +10,7 @@ namespace quenlor::en::ConsoleProgramText {
 // Without arguments, and for --help.
 inline constexpr std::string_view kConsoleHelp =
     "Usage: quenlor-cli.exe repair [OPTION]... DATAFILE\n"
+    "       quenlor-cli.exe export DATAFILE [--to FOLDER] [--table NAME]... [--list]\n"
     "       quenlor-cli.exe --help | --version\n"
     "\n"
     "The console program of Quenlor: when a SQL Server database's (2000 to 2022) log file is lost or\n"
@@ -19,6 +20,8 @@ inline constexpr std::string_view kConsoleHelp =
     "quenlor-cli.exe repair -S . -U sa D:\\data\\sales.mdf\n"
     "\n"
     "The options, where the password comes from and the exit statuses: quenlor-cli.exe repair --help.\n"
+    "Where no repair gets past, export reads the tables out of a copy of the data file without a server\n"
+    "(quenlor-cli.exe export --help).\n"
     "The window is quenlor.exe, in the same folder.\n";
 
 // A first argument that is no command of this program.

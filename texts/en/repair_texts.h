@@ -248,9 +248,8 @@ inline constexpr std::string_view kRepairCheckName = "the repair check";
 inline constexpr std::string_view kVerifyCheckName = "the verifying check";
 inline std::string ReadOutOffer(std::string_view copy) {
 #ifdef _WIN32
-    // The reader of data files is part of the Linux programs only, so far.
     return "Most of the data of a database the server cannot repair is still in its file: the tables can be read out "
-           "of the safety copy without a server (the copy: " + std::string(copy) + "; read it out with quenlor export on Linux).";
+           "of the safety copy without a server (quenlor-cli.exe export " + std::string(copy) + ").";
 #else
     return "Most of the data of a database the server cannot repair is still in its file: the tables can be read out "
            "of the safety copy without a server (quenlor export " + std::string(copy) + ").";

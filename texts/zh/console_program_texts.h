@@ -10,6 +10,7 @@ namespace quenlor::zh::ConsoleProgramText {
 // Without arguments, and for --help.
 inline constexpr std::string_view kConsoleHelp =
     "用法：quenlor-cli.exe repair [选项]... 数据文件\n"
+    "      quenlor-cli.exe export 数据文件 [--to 文件夹] [--table 表名]... [--list]\n"
     "      quenlor-cli.exe --help | --version\n"
     "\n"
     "Quenlor 的控制台程序：SQL Server 数据库（2000 至 2022）的日志丢失或损坏时，从主数据文件恢复数据库。\n"
@@ -17,7 +18,8 @@ inline constexpr std::string_view kConsoleHelp =
     "SSH、Server Core 和脚本。请在数据库服务器所在的计算机上运行，例如：\n"
     "quenlor-cli.exe repair -S . -U sa D:\\data\\sales.mdf\n"
     "\n"
-    "选项、密码来源和退出状态见 quenlor-cli.exe repair --help。\n"
+    "选项、密码来源和退出状态见 quenlor-cli.exe repair --help。修复不了时，export 不经服务器从数据文件的副本读出各表\n"
+    "（见 quenlor-cli.exe export --help）。\n"
     "窗口是同一文件夹中的 quenlor.exe。\n";
 
 // A first argument that is no command of this program.

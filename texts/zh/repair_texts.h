@@ -203,9 +203,8 @@ inline constexpr std::string_view kRepairCheckName = "修复检查";
 inline constexpr std::string_view kVerifyCheckName = "验证检查";
 inline std::string ReadOutOffer(std::string_view copy) {
 #ifdef _WIN32
-    // The reader of data files is part of the Linux programs only, so far.
-    return "服务器修复不了的数据库，数据大多仍在文件中：可以不经服务器，从修复前的副本读出各表（副本：" + std::string(copy) +
-           "；读出用 Linux 上的 quenlor export）。";
+    return "服务器修复不了的数据库，数据大多仍在文件中：可以不经服务器，从修复前的副本读出各表（quenlor-cli.exe export " +
+           std::string(copy) + "）。";
 #else
     return "服务器修复不了的数据库，数据大多仍在文件中：可以不经服务器，从修复前的副本读出各表（quenlor export " +
            std::string(copy) + "）。";
