@@ -19,7 +19,13 @@ std::uint32_t RotateLeft(std::uint32_t value, unsigned count) {
 }  // namespace
 
 std::string PageName(PageId id) {
-    return "(" + std::to_string(id.file) + ":" + std::to_string(id.page) + ")";
+    // Appended one by one: GCC 12 warns falsely (-Wrestrict) of a literal joined to a number's text.
+    std::string name(1, '(');
+    name += std::to_string(id.file);
+    name += ':';
+    name += std::to_string(id.page);
+    name += ')';
+    return name;
 }
 
 std::optional<PageId> ReadPageId(Bytes bytes, std::size_t offset) {

@@ -20,6 +20,8 @@ namespace quenlor {
 
 namespace {
 
+// The probe is built on POSIX only; on Windows it answers that it cannot tell.
+#ifndef _WIN32
 void U8(std::vector<unsigned char>& out, unsigned value) {
     out.push_back(static_cast<unsigned char>(value & 0xFF));
 }
@@ -88,6 +90,7 @@ std::vector<unsigned char> ClientHello(const std::string& host) {
     record.insert(record.end(), handshake.begin(), handshake.end());
     return record;
 }
+#endif
 
 }  // namespace
 

@@ -164,7 +164,14 @@ inline std::string Starting(std::string_view file, std::string_view folder) {
     return "Reading " + std::string(file) + " (read-only) into " + std::string(folder);
 }
 inline std::string TableStarted(std::size_t number, std::size_t count, std::string_view table) {
-    return "[" + std::to_string(number) + "/" + std::to_string(count) + "] " + std::string(table);
+    // Appended one by one: GCC 12 warns falsely (-Wrestrict) of a literal joined to a number's text.
+    std::string text(1, '[');
+    text += std::to_string(number);
+    text += '/';
+    text += std::to_string(count);
+    text += "] ";
+    text += table;
+    return text;
 }
 inline std::string TableProgress(std::size_t percent, std::int64_t rows) {
     return "    " + std::to_string(percent) + "% of its pages, " + std::to_string(rows) + " rows";
