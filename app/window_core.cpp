@@ -2,6 +2,7 @@
 
 #include "app/window_core.h"
 
+#include "platform/machine_name.h"
 #include "repair/run/repair_procedure.h"
 #include "repair/telling/repair_texts.h"
 
@@ -125,6 +126,8 @@ RunRequest WindowFront::Request(const std::string& dataFile) const {
     request.login = std::move(fields.login);
     request.password = std::move(fields.password);
     request.safetyCopy = SafetyCopyWanted();
+    // A server on this machine is trusted as the command line trusts it, by its name as by loopback.
+    request.machineName = MachineName();
     return request;
 }
 

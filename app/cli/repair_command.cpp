@@ -8,6 +8,7 @@
 #include "app/start/command_line_texts.h"
 #include "platform/errors.h"
 #include "platform/odbc/odbc_query.h"
+#include "platform/machine_name.h"
 #include "platform/terminal/process_input.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/text_stream.h"

@@ -11,9 +11,6 @@ namespace quenlor {
 // The variable's value; none when it is not set.
 std::optional<std::string> EnvironmentValue(const std::string& name);
 
-// This computer's name, by which a server on it may be named; empty when it cannot be had.
-std::string MachineName();
-
 // One line of standard input, without its line end (CR LF or LF; an empty line is an empty
 // password); none when the input ends before any byte. The bytes are taken as UTF-8; a console's
 // input is read as Unicode.

@@ -12,13 +12,6 @@
 
 namespace quenlor {
 
-std::string MachineName() {
-    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
-    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
-    if (!GetComputerNameW(name, &length)) return {};
-    return Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(name), length));
-}
-
 std::optional<std::string> EnvironmentValue(const std::string& name) {
     const std::u16string wideName = Utf8ToUtf16(name);
     const wchar_t* key = reinterpret_cast<const wchar_t*>(wideName.c_str());
