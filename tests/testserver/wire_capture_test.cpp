@@ -140,6 +140,19 @@ void KnockAt(int port) {
     ::close(fd);
 }
 
+// tshark may say it captures a moment before packets reach it: the capture is ready once it has
+// said so and has seen an empty connection to the port.
+::testing::AssertionResult CaptureIsReady(int port, const std::string& summaryPath, const std::string& messagesPath) {
+    if (!WaitForFileToHold(messagesPath, "Capturing on"))
+        return ::testing::AssertionFailure() << ReadFile(messagesPath);
+    const auto knockDeadline = std::chrono::steady_clock::now() + kDeadline;
+    while (std::chrono::steady_clock::now() < knockDeadline) {
+        KnockAt(port);
+        if (WaitForFileToHold(summaryPath, "SYN", 1, std::chrono::milliseconds(500))) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << ReadFile(summaryPath);
+}
+
 std::vector<std::vector<std::string>> Lines(const std::string& output) {
     std::vector<std::vector<std::string>> lines;
     std::istringstream in(output);
@@ -169,16 +182,7 @@ TEST(WireCapture, EveryReplyOfARepairDecodesAsTokensWithNothingMalformed) {
     const std::string messagesPath = server.Folder() + "/tshark.txt";
     Capture capture(server.Port(), pcapPath, summaryPath, messagesPath);
     ASSERT_TRUE(capture.Started());
-    ASSERT_TRUE(WaitForFileToHold(messagesPath, "Capturing on")) << ReadFile(messagesPath);
-    // tshark may say it captures a moment before packets reach it: the repair starts once an empty
-    // connection has been seen.
-    const auto knockDeadline = std::chrono::steady_clock::now() + kDeadline;
-    bool seen = false;
-    while (!seen && std::chrono::steady_clock::now() < knockDeadline) {
-        KnockAt(server.Port());
-        seen = WaitForFileToHold(summaryPath, "SYN", 1, std::chrono::milliseconds(500));
-    }
-    ASSERT_TRUE(seen) << ReadFile(summaryPath);
+    ASSERT_TRUE(CaptureIsReady(server.Port(), summaryPath, messagesPath));
 
     const std::string name = "sales";
     const std::string folder = server.Folder() + "/data/";
@@ -271,14 +275,7 @@ TEST(WireCapture, EncryptedLoginsDecodeWithNothingMalformed) {
         const std::string messagesPath = server.Folder() + "/tshark.txt";
         Capture capture(server.Port(), pcapPath, summaryPath, messagesPath);
         ASSERT_TRUE(capture.Started());
-        ASSERT_TRUE(WaitForFileToHold(messagesPath, "Capturing on")) << ReadFile(messagesPath);
-        const auto knockDeadline = std::chrono::steady_clock::now() + kDeadline;
-        bool seen = false;
-        while (!seen && std::chrono::steady_clock::now() < knockDeadline) {
-            KnockAt(server.Port());
-            seen = WaitForFileToHold(summaryPath, "SYN", 1, std::chrono::milliseconds(500));
-        }
-        ASSERT_TRUE(seen) << ReadFile(summaryPath);
+        ASSERT_TRUE(CaptureIsReady(server.Port(), summaryPath, messagesPath));
         {
             OdbcSession session(server.OdbcConnectionString() + ";TDS_Version=7.1;Encryption=request");
             ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
