@@ -80,8 +80,8 @@ void RepairRun::RunEmergencyRepair() {
     // In emergency mode the database can be read: its tables are counted before the check and after.
     tablesBefore_ = CountTables(RunStep::CountBefore);
     RunRepairAndVerify();
-    // The repair check rebuilds the log: one at the log path is this run's when the path was free.
-    newLog_ = logPathFreeBefore_ && files_.Exists(Paths().log);
+    // The repair check rebuilds the log.
+    NoteLogAfterRebuild();
     if (tablesBefore_) tablesAfter_ = CountTables(RunStep::CountAfter);
     front_.ShowStatus(Fixed(kStatusReset));
     steps_.RunReported(RunStep::MultiUser, {BuildSetMultiUser(name)});
@@ -165,7 +165,7 @@ void RepairRun::ReportOutcomeLater(bool attached) {
     facts.reads = steps_.ReadAll(
         {BuildStateRead(name), BuildUserAccessRead(name), BuildLogFilesRead(name), BuildDatabaseFilesRead(name)});
     facts.namedLogExists = files_.Exists(LogLookedFor(facts));
-    facts.logPathExists = files_.Exists(Paths().log);
+    facts.newLog = newLog_;
     if (!attached) {
         facts.checks = TakeChecksVerdict(JudgeEmergencyChecks(checks_));
         facts.readOut = ReadOutOfferFor(*facts.checks);

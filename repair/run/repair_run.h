@@ -118,6 +118,8 @@ private:
     void NoteLogPathBeforeRebuild(bool rebuildBegunBefore = false) {
         logPathFreeBefore_ = rebuildBegunBefore || !files_.Exists(Paths().log);
     }
+    // Right after the rebuild: a log at the log path is this run's when the path was free before.
+    void NoteLogAfterRebuild() { newLog_ = logPathFreeBefore_ && files_.Exists(Paths().log); }
     // A new login after the server ended the connection; false when it cannot be had.
     bool LogInAgain();
 

@@ -54,7 +54,7 @@ void RepairRun::RunOnServer2000() {
 // two repair checks, the status reset, and the final checks.
 void RepairRun::FinishOnServer2000() {
     if (!CompleteLogRebuild()) return;
-    newLog_ = logPathFreeBefore_ && files_.Exists(Paths().log);
+    NoteLogAfterRebuild();
 
     const auto runBatch = [this](int number) { steps_.RunReported(BatchStep(number), Batch(number)); };
     // A log rebuild refused for a cause no repair gets past leaves nothing for the options and the

@@ -73,8 +73,7 @@ EndVerdict JudgeLaterEnd(const LaterEndFacts& facts) {
         logNew = logProven && ((namedLog == facts.logPath && facts.logPathFreeBefore) || facts.attachSaidNewLog);
         if (logs && logs->empty()) AddDistinct(problems, NoLogRegistered(name));
     } else {
-        const bool newLog = facts.logPathFreeBefore && facts.logPathExists;
-        logProven = newLog && (!logs || std::find(logs->begin(), logs->end(), facts.logPath) != logs->end());
+        logProven = facts.newLog && (!logs || std::find(logs->begin(), logs->end(), facts.logPath) != logs->end());
     }
 
     std::vector<std::string>& end = verdict.texts;

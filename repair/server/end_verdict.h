@@ -28,7 +28,7 @@ struct LaterEndFacts {
     bool attachSaidNewLog = false;    // the server said the attach created a new log file
     std::vector<ReadSet> reads;       // state, user access, log files, the database's files
     bool namedLogExists = false;      // the log the server names (the log path, when it names none) is on disk
-    bool logPathExists = false;
+    bool newLog = false;              // after a repair: a log at the log path, made by this run
     std::optional<ChecksVerdict> checks;  // after a repair: what its checks prove
     std::optional<std::string> readOut;   // where no repair gets past: the offer to read the tables out
 };

@@ -197,7 +197,7 @@ TEST(EndVerdict, ALaterServersEndIsProvenOnlyByAllItsFacts) {
         {"the checks prove nothing", [&](LaterEndFacts& f) { f.checks = unproven; }, false, {*unproven.problem}},
         {"single user", [](LaterEndFacts& f) { f.reads[1] = Rows({"SINGLE_USER"}); }, false,
          {std::string(kRepairIncomplete) + "SINGLE_USER"}},
-        {"no new log", [](LaterEndFacts& f) { f.logPathExists = false; }, false,
+        {"no new log", [](LaterEndFacts& f) { f.newLog = false; }, false,
          {std::string(kLogNotRebuilt) + "/data/sales_log.ldf"}},
         {"attached with a new log",
          [](LaterEndFacts& f) {
@@ -221,7 +221,7 @@ TEST(EndVerdict, ALaterServersEndIsProvenOnlyByAllItsFacts) {
         facts.logPathFreeBefore = true;
         facts.reads = {Rows({"ONLINE"}), Rows({"MULTI_USER"}), Rows({"/data/sales_log.ldf"}), Rows({"1"})};
         facts.namedLogExists = true;
-        facts.logPathExists = true;
+        facts.newLog = true;
         facts.checks = proven;
         c.change(facts);
         if (facts.attached) facts.logPathFreeBefore = LogLookedFor(facts) == facts.logPath;
