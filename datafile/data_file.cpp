@@ -62,6 +62,13 @@ DataFile::DataFile(std::unique_ptr<RandomAccessFile> file, std::size_t cachePage
     if (boot_.version < kOldestReadVersion) throw Exception(ExportText::VersionTooOld(boot_.version));
 }
 
+DataFile::DataFile(std::shared_ptr<RandomAccessFile> file, const DataFile& first, std::size_t cachePages)
+    : file_(std::move(file)), pageCount_(first.pageCount_), boot_(first.boot_), cachePages_(std::max<std::size_t>(cachePages, 16)) {}
+
+std::unique_ptr<DataFile> DataFile::anotherReader(std::size_t cachePages) const {
+    return std::unique_ptr<DataFile>(new DataFile(file_, *this, cachePages));
+}
+
 bool DataFile::readRaw(std::uint32_t number, PageBuffer& into) {
     if (number >= pageCount_) return false;
     bytesRead_ += kPageSize;

@@ -68,6 +68,10 @@ public:
     // a primary data file, an unreadable boot page or a version this reader does not read.
     explicit DataFile(std::unique_ptr<RandomAccessFile> file, std::size_t cachePages = 1024);
 
+    // Another reader of the same file with a cache of its own, for another thread: readers share
+    // nothing but the file, whose reads at an offset may run at once.
+    std::unique_ptr<DataFile> anotherReader(std::size_t cachePages) const;
+
     const BootPage& boot() const { return boot_; }
     std::uint32_t pageCount() const { return pageCount_; }
     std::uint64_t bytesRead() const { return bytesRead_; }
@@ -93,6 +97,7 @@ public:
 
 private:
     struct Cached;
+    DataFile(std::shared_ptr<RandomAccessFile> file, const DataFile& first, std::size_t cachePages);
     bool readRaw(std::uint32_t number, PageBuffer& into);
     Cached& load(std::uint32_t number);
 
@@ -100,7 +105,7 @@ private:
     // What the page's PFS byte says: allocated or free (true when the PFS page cannot be read).
     bool pageAllocated(std::uint32_t page);
 
-    std::unique_ptr<RandomAccessFile> file_;
+    std::shared_ptr<RandomAccessFile> file_;
     std::uint32_t pageCount_ = 0;
     std::uint64_t bytesRead_ = 0;
     BootPage boot_;

@@ -3,6 +3,7 @@
 #include "datafile/table_export.h"
 
 #include "datafile/export_texts.h"
+#include "datafile/table_text.h"
 #include "platform/errors.h"
 #include "platform/new_files.h"
 #include "platform/random_access_file.h"
@@ -294,29 +295,26 @@ ExportSummary ExportTables(const std::string& source, const std::string& folder,
             AppendCsvField(header, Cell{Cell::State::Value, table.columns[i].name});
         }
         csv.write(header + "\r\n");
-        std::string buffer;
         ExportProgress step{exported.name, t + 1, chosen.size(), 0, 0, 0};
         if (progress) progress(step);
-        const TableReadResult result = ReadTableRows(
-            file, table,
-            [&](const std::vector<Cell>& row) {
+        const TableReadResult result = ReadTableText(
+            file, table, options.readers ? options.readers : ReadersForThisMachine(),
+            [](const std::vector<Cell>& row, std::string& text) {
                 for (std::size_t i = 0; i < row.size(); ++i) {
-                    if (i) buffer.push_back(',');
-                    AppendCsvField(buffer, row[i]);
+                    if (i) text.push_back(',');
+                    AppendCsvField(text, row[i]);
                 }
-                buffer += "\r\n";
-                ++step.rows;
-                if (buffer.size() >= (1u << 20)) {
-                    csv.write(buffer);
-                    buffer.clear();
-                }
+                text += "\r\n";
+            },
+            [&](const std::string& text, std::int64_t rows) {
+                csv.write(text);
+                step.rows += rows;
             },
             [&](std::size_t done, std::size_t total) {
                 step.pagesDone = done;
                 step.pagesTotal = total;
-                if (progress && (done % 256 == 0 || done == total)) progress(step);
+                if (progress) progress(step);
             });
-        csv.write(buffer);
         csv.close();
         exported.rows = result.rows;
         exported.rowsSkipped = result.rowsSkipped;

@@ -20,6 +20,8 @@ struct ExportOptions {
     std::vector<std::string> tables;  // names (name or schema.name); empty for every table
     // The code page of 8-bit text whose collation this reader does not know; 0: none given.
     unsigned codePage = 0;
+    // The threads that read the pages at once; 0: as many as this machine keeps busy.
+    unsigned readers = 0;
 };
 
 // Gives the code page to the 8-bit columns whose collation's code page is not known.

@@ -1,4 +1,7 @@
 // New files and folders on POSIX: open with O_EXCL, mkdir, and the working folder for full paths.
+// A file that grows large has its space reserved ahead in large steps on Linux, so that the file
+// system allocates it in a few extents instead of block by block; what was not used is given back
+// when the file is closed.
 
 #include "platform/new_files.h"
 
@@ -6,12 +9,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 
 namespace quenlor {
 
 namespace {
+
+constexpr off_t kReserveFrom = off_t{16} << 20;  // small files are written as they come
+constexpr off_t kReserveStep = off_t{64} << 20;
 
 class PosixNewFile final : public NewFile {
 public:
@@ -20,22 +27,45 @@ public:
         if (descriptor_ >= 0) ::close(descriptor_);
     }
     bool Write(std::string_view text) override {
+        Reserve(static_cast<off_t>(text.size()));
         while (!text.empty()) {
             const ssize_t written = ::write(descriptor_, text.data(), text.size());
             if (written < 0 && errno == EINTR) continue;
             if (written <= 0) return false;
             text.remove_prefix(static_cast<std::size_t>(written));
+            written_ += written;
         }
         return true;
     }
     bool Close() override {
         const int descriptor = descriptor_;
         descriptor_ = -1;
+        // The space reserved past the end goes back; the file's bytes are whole either way.
+        if (reserved_ > written_) (void)::ftruncate(descriptor, written_);
         return ::close(descriptor) == 0;
     }
 
 private:
+    void Reserve(off_t coming) {
+#ifdef __linux__
+        if (!reserving_ || written_ < kReserveFrom || written_ + coming <= reserved_) return;
+        const off_t from = std::max(reserved_, written_);
+        const off_t length = (written_ + coming - from + kReserveStep - 1) / kReserveStep * kReserveStep;
+        // A file system that cannot reserve (or a disk too full for a step) is written as it comes.
+        if (::fallocate(descriptor_, FALLOC_FL_KEEP_SIZE, from, length) != 0) {
+            reserving_ = false;
+            return;
+        }
+        reserved_ = from + length;
+#else
+        (void)coming;
+#endif
+    }
+
     int descriptor_;
+    off_t written_ = 0;
+    off_t reserved_ = 0;
+    bool reserving_ = true;
 };
 
 }  // namespace
