@@ -45,8 +45,8 @@ TableReadResult ReadTextByOneReader(DataFile& file, const Table& table, const Ta
     return result;
 }
 
-// The batches in flight: each reader takes the next batch while fewer than `window` are waiting
-// to be handed on, and fills the slot of that batch; the calling thread hands the slots on in order.
+// The batches in flight: a reader takes the next batch while fewer than two per reader are taken and
+// not yet handed on, and fills that batch's slot; the calling thread hands the slots on in order.
 class BatchPipeline {
 public:
     BatchPipeline(DataFile& file, const Table& table, const TablePages& pages, unsigned readers, const RowText& rowText)
@@ -154,7 +154,7 @@ TableReadResult ReadTableText(DataFile& file, const Table& table, unsigned reade
     for (std::size_t k = 0; k < pages.batches.size(); ++k) {
         BatchPipeline::Slot& slot = pipeline.Take(k);
         if (slot.error) std::rethrow_exception(slot.error);
-        if (!slot.text.empty()) sink(slot.text, slot.result.rows);
+        if (!slot.text.empty() || slot.result.rows) sink(slot.text, slot.result.rows);
         AddReadResult(result, std::move(slot.result));
         pipeline.Release(k);
         done += pages.batches[k].count;
