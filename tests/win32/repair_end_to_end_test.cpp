@@ -574,6 +574,29 @@ TEST_F(WindowsReadOut, WhereNoRepairGetsPastTheConsoleProgramReadsTheTablesOutOf
     EXPECT_TRUE(Button2Idle());
 }
 
+// A copy with a damaged page: the console program's exit status 1 makes the window say that some of
+// it could not be read, the report naming the page.
+TEST_F(WindowsReadOut, ACopyWithADamagedPageIsReadOutAndTheWindowSaysWhatWasSkipped) {
+    // A byte of roysched's first data page, which fails its checksum then.
+    std::string damaged = pubs;
+    damaged[8192 * 204 + 3000] = '\x7f';
+    Write(file, damaged);
+    OpenWindow();
+    Choose(file);
+    Repair();
+
+    const std::string exported = folder + "pubs_export";
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ReadOutQuestion(exported)));
+    ASSERT_FALSE(Information().empty());
+    EXPECT_THAT(Information().back(), ::testing::StartsWith("已读出 11 张表，共 "));
+    EXPECT_THAT(Information().back(), EndsWith("；有的表、页或行无法读出，详见报告。保存在：" + exported));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(Copy()), damaged);
+    EXPECT_THAT(Read(exported + "\\report.txt"), HasSubstr("(1:204)"));
+    EXPECT_THAT(Read(exported + "\\dbo.authors.csv"), HasSubstr("172-32-1176"));
+    EXPECT_TRUE(Button2Idle());
+}
+
 // The same window without the console program beside it: no question, a plain error that names the
 // command to run by hand, nothing written, the copy kept. Run from a folder of its own (CMake).
 class WindowWithoutConsoleProgram : public WindowsReadOut {};
