@@ -129,7 +129,7 @@ inline constexpr std::string_view kHelp =
     "  --lang zh|en   消息和报告所用的语言\n"
     "  --progress-lines  供启动导出的程序使用：标准输出不再是进度和结果的文字，而是每一步一行，各字段以制表符\n"
     "                 分隔，与语言无关：\n"
-    "                   table 序号 表数 行数 表名          开始读一个表（行数为 0）或又读了一些\n"
+    "                   table 序号 表数 行数 表名          开始读一个表（行数为 0），或此表又读出了一些行\n"
     "                   done 结果 表数 行数 文件夹         结束时：all-read、some-skipped 或 nothing-read，\n"
     "                                                      写出的表数、总行数和文件夹\n"
     "                 表名和文件夹中，\\\\、\\t、\\n 和 \\r 分别表示反斜杠、制表符、换行和回车。导出无法开始时\n"
