@@ -67,8 +67,9 @@ public:
     // Button2 is the user's yes: the window shows no plan and answers no question in advance.
     RunRequest Request(const std::string& dataFile) const;
     // The repair run of a click on Button2; the window is idle again however the run returns. When
-    // the run met what no repair gets past, a window whose program carries the reader of data files
-    // offers to read the tables out of the safety copy into a new folder beside the data file.
+    // the run met what no repair gets past, the window offers to read the tables out of the safety
+    // copy into a new folder beside the data file: with the reader of data files in the Linux window,
+    // through the console program beside it in the Windows window.
     void Run(const std::string& dataFile, Query& query, FileSystem& files);
 
 protected:

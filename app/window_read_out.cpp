@@ -3,6 +3,7 @@
 
 #include "app/window_core.h"
 
+#include "datafile/export_folder.h"
 #include "datafile/table_export.h"
 #include "platform/errors.h"
 #include "repair/telling/repair_cost.h"
@@ -18,7 +19,7 @@ namespace quenlor {
 using namespace RepairText;
 
 void WindowFront::OfferReadOut(const std::string& copy, const std::string& dataFile) {
-    const std::string folder = datafile::DefaultExportFolder(dataFile);
+    const std::string folder = datafile::ExportFolderBeside(dataFile);
     if (!AskYesNo(ReadOutQuestion(folder))) return;
     running_ = true;
     SetButton2(RepairText::kReadingOutCaption, false);

@@ -16,12 +16,6 @@ namespace quenlor::datafile {
 
 namespace {
 
-// Where a path's last name begins: after its last separator (on Windows '\\' or '/').
-std::size_t NameStart(const std::string& path) {
-    const std::size_t slash = FolderSeparator() == '/' ? path.rfind('/') : path.find_last_of("\\/");
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
 // A name in a folder: the folder's path and the separator, unless the folder is empty or ends in one.
 std::string InFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
@@ -115,19 +109,6 @@ void AppendCsvField(std::string& line, const Cell& cell) {
         line.push_back(c);
     }
     line.push_back('"');
-}
-
-std::string DefaultExportFolder(const std::string& source) {
-    const std::size_t start = NameStart(source);
-    const std::string folder = source.substr(0, start);
-    const std::string name = source.substr(start);
-    // The name without its last extension (a leading dot is no extension).
-    const std::size_t dot = name.rfind('.');
-    const std::string base = (dot == std::string::npos || dot == 0 ? name : name.substr(0, dot)) + "_export";
-    for (int n = 1;; ++n) {
-        const std::string candidate = InFolder(folder, n == 1 ? base : base + "_" + std::to_string(n));
-        if (!PathExists(candidate)) return candidate;
-    }
 }
 
 void AssumeCodePage(Catalogue& catalogue, unsigned codePage) {

@@ -67,10 +67,6 @@ using ExportProgressCallback = std::function<void(const ExportProgress&)>;
 ExportSummary ExportTables(const std::string& source, const std::string& folder, const ExportOptions& options,
                            const ExportProgressCallback& progress);
 
-// A new folder's path beside the data file: "<name>_export", then "<name>_export_2" and on,
-// the first that does not exist.
-std::string DefaultExportFolder(const std::string& source);
-
 // A named table that the data file does not hold.
 class NoSuchTableError : public Exception {
 public:

@@ -39,9 +39,11 @@ TableReadResult ReadTextByOneReader(DataFile& file, const Table& table, const Ta
     for (const PageBatch& batch : pages.batches) {
         ReadBatchRows(file, table, pages, batch, scratch, toText, result);
         done += batch.count;
-        if (progress) progress(done, pages.total);
+        if (progress && done < pages.total) progress(done, pages.total);
     }
     if (!text.empty() || rows) sink(text, rows);
+    // The last step is told once its rows are handed on.
+    if (progress && !pages.batches.empty()) progress(done, pages.total);
     return result;
 }
 

@@ -4,8 +4,10 @@
 
 #include "app/cli/export_command_texts.h"
 #include "app/cli/export_options.h"
+#include "app/cli/export_progress_lines.h"
 #include "datafile/catalogue.h"
 #include "datafile/column_value.h"
+#include "datafile/export_folder.h"
 #include "datafile/table_export.h"
 #include "platform/errors.h"
 #include "platform/random_access_file.h"
@@ -47,8 +49,42 @@ int ListTables(const ExportCommandOptions& options) {
     return catalogue.damage.empty() ? kExportAllRead : kExportSomeSkipped;
 }
 
+ExportOutcome OutcomeOf(const datafile::ExportSummary& summary) {
+    switch (summary.outcome) {
+    case datafile::ExportSummary::Outcome::AllRead: return ExportOutcome::AllRead;
+    case datafile::ExportSummary::Outcome::SomeSkipped: return ExportOutcome::SomeSkipped;
+    case datafile::ExportSummary::Outcome::NothingRead: break;
+    }
+    return ExportOutcome::NothingRead;
+}
+
+int ExitStatusOf(ExportOutcome outcome) {
+    switch (outcome) {
+    case ExportOutcome::AllRead: return kExportAllRead;
+    case ExportOutcome::SomeSkipped: return kExportSomeSkipped;
+    case ExportOutcome::NothingRead: break;
+    }
+    return kExportNothingRead;
+}
+
+// The plain form for a program that started the export: a line per progress step, one at the end.
+int ExportWithProgressLines(const ExportCommandOptions& options, const std::string& folder) {
+    const TextStream out = TextStream::StandardOutput();
+    const datafile::ExportSummary summary = datafile::ExportTables(
+        options.dataFile, folder, datafile::ExportOptions{options.tables, options.codePage},
+        [&](const datafile::ExportProgress& step) {
+            out.Write(TableProgressLine(step.tableNumber, step.tableCount, step.rows, step.table));
+        });
+    std::size_t written = 0;
+    for (const datafile::TableExport& table : summary.tables) written += table.file.empty() ? 0 : 1;
+    const ExportOutcome outcome = OutcomeOf(summary);
+    out.Write(DoneProgressLine(outcome, written, summary.rows, summary.folder));
+    return ExitStatusOf(outcome);
+}
+
 int Export(const ExportCommandOptions& options) {
-    const std::string folder = options.folder ? *options.folder : datafile::DefaultExportFolder(options.dataFile);
+    const std::string folder = options.folder ? *options.folder : datafile::ExportFolderBeside(options.dataFile);
+    if (options.progressLines) return ExportWithProgressLines(options, folder);
     Err(ExportCommandText::Starting(options.dataFile, folder));
     std::size_t lastTenth = 0;
     const datafile::ExportSummary summary = datafile::ExportTables(
@@ -81,12 +117,7 @@ int Export(const ExportCommandOptions& options) {
     case datafile::ExportSummary::Outcome::NothingRead: Out(ExportText::kOutcomeNothingRead); break;
     }
     Out(ExportCommandText::Written(summary.folder));
-    switch (summary.outcome) {
-    case datafile::ExportSummary::Outcome::AllRead: return kExportAllRead;
-    case datafile::ExportSummary::Outcome::SomeSkipped: return kExportSomeSkipped;
-    case datafile::ExportSummary::Outcome::NothingRead: break;
-    }
-    return kExportNothingRead;
+    return ExitStatusOf(OutcomeOf(summary));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ QUENLOR_TEXT(ExportCommandText, kCodePageRefused);
 QUENLOR_TEXT(ExportCommandText, kOneFile);
 QUENLOR_TEXT(ExportCommandText, kNoFile);
 QUENLOR_TEXT(ExportCommandText, kListWritesNothing);
+QUENLOR_TEXT(ExportCommandText, kListHasNoProgress);
 QUENLOR_COMPOSED_TEXT(ExportCommandText, ListHeader)
 QUENLOR_COMPOSED_TEXT(ExportCommandText, ListTable)
 QUENLOR_COMPOSED_TEXT(ExportCommandText, ListKey)

@@ -28,6 +28,10 @@ ExportCommandLine ReadExportOptions(const std::vector<std::string>& arguments) {
             options.list = true;
             continue;
         }
+        if (!optionsEnded && argument == "--progress-lines") {
+            options.progressLines = true;
+            continue;
+        }
         if (!optionsEnded && argument.starts_with("--")) {
             const std::size_t equals = argument.find('=');
             const std::string name = argument.substr(0, equals);
@@ -87,6 +91,10 @@ ExportCommandLine ReadExportOptions(const std::vector<std::string>& arguments) {
     }
     if (options.list && options.folder) {
         line.refusal = ExportCommandText::kListWritesNothing.str();
+        return line;
+    }
+    if (options.list && options.progressLines) {
+        line.refusal = ExportCommandText::kListHasNoProgress.str();
         return line;
     }
     line.options = std::move(options);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The command line of `quenlor export`: the data file, the folder, the tables, --list.
+// The command line of `quenlor export`: the data file, the folder, the tables, --list, the progress form.
 
 #include <optional>
 #include <string>
@@ -20,6 +20,7 @@ struct ExportCommandOptions {
     std::optional<std::string> folder;  // --to; none: a new folder beside the data file
     std::vector<std::string> tables;    // --table, each
     bool list = false;
+    bool progressLines = false;         // --progress-lines: the plain progress form (export_progress_lines.h)
     unsigned codePage = 0;              // --code-page: for collations whose code page is not known
     std::optional<std::string> language;
 };

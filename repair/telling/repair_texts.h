@@ -106,6 +106,8 @@ QUENLOR_COMPOSED_TEXT(RepairText, ReadOutStatus)
 QUENLOR_COMPOSED_TEXT(RepairText, ReadOutDone)
 QUENLOR_TEXT(RepairText, kReadOutNothing);
 QUENLOR_TEXT(RepairText, kReadOutFailed);
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutProgramMissing)
+QUENLOR_COMPOSED_TEXT(RepairText, ReadOutProgramEnded)
 QUENLOR_TEXT(RepairText, kErrorsSeparator);
 QUENLOR_COMPOSED_TEXT(RepairText, NotEnoughSpace)
 QUENLOR_TEXT(RepairText, kCopyFailed);

@@ -1,5 +1,6 @@
 // `quenlor export` as an administrator runs it: its options, its exit statuses, the folder it
 // writes beside the data file, the data file left as it was, the run's language.
+#include "app/cli/export_progress_lines.h"
 #include "tests/datafile/real_files.h"
 #include "tests/support/child_process.h"
 
@@ -7,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace quenlor::datafile {
 namespace {
@@ -36,6 +38,7 @@ TEST(ExportCommand, OptionsRefusedWithUsageStatus) {
         {{file, "--to", "a", "--to", "b"}, "given twice"},
         {{file, file}, "one data file"},
         {{file, "--list", "--to", "a"}, "--list writes nothing"},
+        {{file, "--list", "--progress-lines"}, "--list reads no tables"},
         {{file, "--table", "nosuch"}, "no user table nosuch"},
     };
     for (const auto& refused : cases) {
@@ -113,10 +116,97 @@ TEST(ExportCommand, StatusSaysWhatWasRead) {
     EXPECT_EQ(missing.exitCode, 2) << missing.output;
 }
 
+// Each line of the output as a progress line; a line of any other form fails the test.
+std::vector<cli::ExportProgressLine> ProgressLines(const std::string& output) {
+    std::vector<cli::ExportProgressLine> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        const auto read = cli::ReadExportProgressLine(line);
+        EXPECT_TRUE(read) << "not a progress line: " << line;
+        if (read) lines.push_back(*read);
+    }
+    return lines;
+}
+
+// The plain form for a program that starts the export: only progress lines, the same in both
+// languages, each table begun in order and read further, and the end's line agreeing with the exit
+// status and the folder written.
+TEST(ExportCommand, ProgressLinesForAProgramThatStartsTheExport) {
+    const std::filesystem::path copy = test::CopyOfRealFile("pubs-655.mdf");
+    std::vector<cli::ExportProgressLine> byLanguage[2];
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        const std::filesystem::path folder = copy.parent_path() / (std::string("out ") + language);
+        const testing::ProcessResult result = Export({copy.string(), "--progress-lines", "--to", folder.string()}, language);
+        EXPECT_EQ(result.exitCode, 0) << result.output;
+        std::vector<cli::ExportProgressLine> lines = ProgressLines(result.output);
+        ASSERT_GE(lines.size(), 12u) << result.output;
+        std::size_t number = 0;
+        std::int64_t rowsInAll = 0;
+        std::int64_t tableRows = 0;
+        for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+            const cli::ExportProgressLine& line = lines[i];
+            ASSERT_EQ(line.kind, cli::ExportProgressLine::Kind::Table) << i;
+            EXPECT_EQ(line.tableCount, 11u);
+            if (line.tableNumber != number) {
+                EXPECT_EQ(line.tableNumber, number + 1) << line.name;
+                EXPECT_EQ(line.rows, 0) << line.name;
+                number = line.tableNumber;
+                rowsInAll += tableRows;
+            } else {
+                EXPECT_GE(line.rows, tableRows) << line.name;
+            }
+            tableRows = line.rows;
+        }
+        rowsInAll += tableRows;
+        EXPECT_EQ(number, 11u);
+        const cli::ExportProgressLine& done = lines.back();
+        ASSERT_EQ(done.kind, cli::ExportProgressLine::Kind::Done);
+        EXPECT_EQ(done.outcome, cli::ExportOutcome::AllRead);
+        EXPECT_EQ(done.tables, 11u);
+        EXPECT_EQ(done.rows, rowsInAll);
+        EXPECT_GT(done.rows, 200);
+        EXPECT_EQ(done.name, folder.string());
+        EXPECT_NE(Content(folder / "dbo.authors.csv").find("172-32-1176"), std::string::npos);
+        lines.back().name.clear();
+        byLanguage[language[0] == 'z'] = lines;
+    }
+    ASSERT_EQ(byLanguage[0].size(), byLanguage[1].size());
+    for (std::size_t i = 0; i < byLanguage[0].size(); ++i) {
+        EXPECT_EQ(byLanguage[0][i].name, byLanguage[1][i].name);
+        EXPECT_EQ(byLanguage[0][i].rows, byLanguage[1][i].rows);
+    }
+
+    // Some skipped: the end's line and the status say so alike.
+    const std::filesystem::path damaged = test::CopyOfRealFile("pubs-655.mdf");
+    {
+        std::fstream file(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(8192) * 204 + 3000);
+        file.put('\x7f');
+    }
+    const testing::ProcessResult some =
+        Export({damaged.string(), "--progress-lines", "--to", (damaged.parent_path() / "out").string()});
+    EXPECT_EQ(some.exitCode, 1) << some.output;
+    const std::vector<cli::ExportProgressLine> someLines = ProgressLines(some.output);
+    ASSERT_FALSE(someLines.empty());
+    EXPECT_EQ(someLines.back().kind, cli::ExportProgressLine::Kind::Done);
+    EXPECT_EQ(someLines.back().outcome, cli::ExportOutcome::SomeSkipped);
+    EXPECT_EQ(someLines.back().tables, 11u);
+
+    // An export that cannot begin: no end's line, the reason in the run's language, status 2.
+    const std::filesystem::path text = test::NewTemporaryFolder("text") / "notes.mdf";
+    std::ofstream(text) << std::string(100000, 'x');
+    const testing::ProcessResult nothing = Export({text.string(), "--progress-lines"});
+    EXPECT_EQ(nothing.exitCode, 2) << nothing.output;
+    EXPECT_NE(nothing.output.find("not a primary data file"), std::string::npos) << nothing.output;
+    EXPECT_EQ(nothing.output.find("done\t"), std::string::npos) << nothing.output;
+}
+
 TEST(ExportCommand, SpeaksTheRunsLanguage) {
     const testing::ProcessResult help = Export({"--help"}, "zh");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.output.find("用法：quenlor export"), std::string::npos) << help.output;
+    EXPECT_NE(help.output.find("--progress-lines"), std::string::npos) << help.output;
     const testing::ProcessResult refused = Export({}, "zh");
     EXPECT_EQ(refused.exitCode, 3);
     EXPECT_NE(refused.output.find("请给出要读取的数据文件"), std::string::npos) << refused.output;

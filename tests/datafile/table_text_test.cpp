@@ -58,6 +58,7 @@ struct TextRead {
     std::int64_t rowsHandedOn = 0;
     TableReadResult result;
     std::size_t lastDone = 0, total = 0;
+    std::int64_t rowsAtLastStep = 0;  // handed on when the last step was told
     bool progressInOrder = true;
 };
 
@@ -74,6 +75,7 @@ TextRead ReadText(DataFile& file, const Table& table, unsigned readers) {
             read.progressInOrder = read.progressInOrder && done > read.lastDone && done <= total;
             read.lastDone = done;
             read.total = total;
+            read.rowsAtLastStep = read.rowsHandedOn;
         });
     return read;
 }
@@ -103,6 +105,7 @@ TEST(TableText, SeveralReadersGiveWhatOneReaderGivesDamageIncluded) {
     EXPECT_EQ(one.result.pagesSkipped, 3);
     EXPECT_GT(one.result.rows, 50000);
     EXPECT_EQ(one.rowsHandedOn, one.result.rows);
+    EXPECT_EQ(one.rowsAtLastStep, one.result.rows);
     for (const unsigned readers : {2u, 4u, 8u}) {
         SCOPED_TRACE(readers);
         const TextRead several = ReadText(file, catalogue.tables[0], readers);
@@ -114,6 +117,7 @@ TEST(TableText, SeveralReadersGiveWhatOneReaderGivesDamageIncluded) {
         EXPECT_EQ(Problems(several.result), Problems(one.result));
         EXPECT_TRUE(several.progressInOrder);
         EXPECT_EQ(several.lastDone, several.total);
+        EXPECT_EQ(several.rowsAtLastStep, one.result.rows);
     }
 }
 

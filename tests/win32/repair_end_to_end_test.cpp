@@ -1,6 +1,7 @@
 // Whole repairs under Wine: the native TForm1, Windows' ODBC32 (Wine's, over unixODBC and FreeTDS),
 // MoveFileExW and DeleteFileW on Z:\ paths, against a stand-in that maps Z:\ to / as Wine does.
 
+#include "app/win32/console_export.h"
 #include "app/win32/main_window.h"
 #include "platform/odbc/odbc_query.h"
 #include "platform/responsive_query.h"
@@ -481,6 +482,140 @@ TEST_F(WindowsRepairEndToEnd, ARunCutShortAfterItsStubIsFinishedFromTheWindow) {
     EXPECT_FALSE(Exists(journal));
     EXPECT_FALSE(Exists(left.parkedPath));
     EXPECT_EQ(server->State().allowUpdates, 0);
+    EXPECT_TRUE(Button2Idle());
+}
+
+// While the console program reads the tables out: the status lines the window showed, and one close
+// request sent, seen from a thread timer that the wait serves.
+HWND readOutWindow = nullptr;
+HWND readOutButton = nullptr;
+HWND readOutStatus = nullptr;
+std::vector<std::string> readOutStatusSeen;
+bool readOutCloseSent = false;
+
+void CALLBACK WatchTheReadOut(HWND, UINT, UINT_PTR, DWORD) {
+    if (ControlText(readOutButton) != kReadingOutCaption) return;
+    const std::string status = ControlText(readOutStatus);
+    if (!status.empty() && (readOutStatusSeen.empty() || readOutStatusSeen.back() != status))
+        readOutStatusSeen.push_back(status);
+    if (!readOutCloseSent) {
+        readOutCloseSent = true;
+        PostMessageW(readOutWindow, WM_CLOSE, 0, 0);
+    }
+}
+
+// Microsoft's pubs as SQL Server 2008 wrote it, on a server that repairs nothing of it.
+class WindowsReadOut : public WindowsRepairEndToEnd {
+protected:
+    void SetUp() override {
+        WindowsRepairEndToEnd::SetUp();
+        QuestionDialog::testHook() = {};
+        QuestionDialog::testHook().answering = true;
+        QuestionDialog::testHook().answer = true;
+        StartServer({"--product-version", "10.0.1600.22", "--unrepairable", "pubs"});
+        // A folder whose name has a blank, as the console program's command line must carry it.
+        folder = data + "read out\\";
+        MakeFolders(folder);
+        file = folder + "pubs.mdf";
+        pubs = Read(testing::WindowsPathOf(QUENLOR_PUBS_FILE));
+        ASSERT_GT(pubs.size(), 1000000u);
+        Write(file, pubs);
+        Write(folder + "pubs_log.ldf", "damaged log");
+    }
+    void TearDown() override {
+        QuestionDialog::testHook() = {};
+        WindowsRepairEndToEnd::TearDown();
+    }
+
+    std::string Copy() const { return file + ".before-repair"; }
+
+    std::string folder;
+    std::string file;
+    std::string pubs;
+};
+
+// Where no repair gets past, the window offers to read the tables out of the safety copy; on yes the
+// console program beside it writes them into a new folder beside the data file, the window's status
+// line saying so meanwhile and a close request refused until it has ended; the copy is unchanged.
+TEST_F(WindowsReadOut, WhereNoRepairGetsPastTheConsoleProgramReadsTheTablesOutOfTheCopy) {
+    ASSERT_TRUE(ConsoleProgramExists(ConsoleProgramBesideThisProgram())) << ConsoleProgramBesideThisProgram();
+    OpenWindow();
+    Choose(file);
+    readOutWindow = form->Handle;
+    readOutButton = form->Button2;
+    readOutStatus = form->StatusLine;
+    readOutStatusSeen.clear();
+    readOutCloseSent = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, &WatchTheReadOut);
+    Repair();
+    KillTimer(nullptr, timer);
+
+    const std::string exported = folder + "pubs_export";
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ReadOutQuestion(exported)));
+    EXPECT_THAT(Information(), ::testing::Contains(ReadOutOffer(Copy())));
+    ASSERT_FALSE(Information().empty());
+    EXPECT_THAT(Information().back(), ::testing::StartsWith("已读出 11 张表，共 "));
+    EXPECT_THAT(Information().back(), EndsWith("。保存在：" + exported));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(Copy()), pubs);
+    EXPECT_THAT(Read(exported + "\\dbo.authors.csv"), HasSubstr("172-32-1176"));
+    EXPECT_THAT(Read(exported + "\\dbo.titles.csv"), HasSubstr("BU1032,The Busy Executive's Database Guide"));
+    for (const char* name : {"schema.sql", "load.sql", "report.txt"}) EXPECT_TRUE(Exists(exported + "\\" + name)) << name;
+    // The report speaks the window's language.
+    EXPECT_THAT(Read(exported + "\\report.txt"), HasSubstr("结果：所有表都已完整读出。"));
+
+    // The status line showed the reading out, then the refusal of the close; the window stayed.
+    ASSERT_TRUE(readOutCloseSent);
+    ASSERT_FALSE(readOutStatusSeen.empty());
+    EXPECT_THAT(readOutStatusSeen.front(), ::testing::StartsWith("正在从副本读出表："));
+    EXPECT_THAT(readOutStatusSeen, ::testing::Contains(std::string(kStatusCloseRefused)));
+    EXPECT_TRUE(IsWindow(form->Handle));
+    EXPECT_FALSE(IsWindowVisible(form->StatusLine));
+    EXPECT_TRUE(Button2Idle());
+}
+
+// A copy with a damaged page: the console program's exit status 1 makes the window say that some of
+// it could not be read, the report naming the page.
+TEST_F(WindowsReadOut, ACopyWithADamagedPageIsReadOutAndTheWindowSaysWhatWasSkipped) {
+    // A byte of roysched's first data page, which fails its checksum then.
+    std::string damaged = pubs;
+    damaged[8192 * 204 + 3000] = '\x7f';
+    Write(file, damaged);
+    OpenWindow();
+    Choose(file);
+    Repair();
+
+    const std::string exported = folder + "pubs_export";
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre(ReadOutQuestion(exported)));
+    ASSERT_FALSE(Information().empty());
+    EXPECT_THAT(Information().back(), ::testing::StartsWith("已读出 11 张表，共 "));
+    EXPECT_THAT(Information().back(), EndsWith("；有的表、页或行无法读出，详见报告。保存在：" + exported));
+    EXPECT_THAT(Errors(), ElementsAre());
+    EXPECT_EQ(Read(Copy()), damaged);
+    EXPECT_THAT(Read(exported + "\\report.txt"), HasSubstr("(1:204)"));
+    EXPECT_THAT(Read(exported + "\\dbo.authors.csv"), HasSubstr("172-32-1176"));
+    EXPECT_TRUE(Button2Idle());
+}
+
+// The same window without the console program beside it: no question, a plain error that names the
+// command to run by hand, nothing written, the copy kept. Run from a folder of its own (CMake).
+class WindowWithoutConsoleProgram : public WindowsReadOut {};
+
+TEST_F(WindowWithoutConsoleProgram, SaysSoAndNamesTheCommandToRunByHand) {
+    const std::string program = ConsoleProgramBesideThisProgram();
+    ASSERT_FALSE(ConsoleProgramExists(program)) << program;
+    OpenWindow();
+    Choose(file);
+    Repair();
+
+    const std::string exported = folder + "pubs_export";
+    EXPECT_THAT(QuestionDialog::testHook().asked, ElementsAre());
+    const std::string command = "quenlor-cli.exe export \"" + Copy() + "\" --to \"" + exported + "\"";
+    EXPECT_THAT(Errors(), ElementsAre(ReadOutProgramMissing(program, command)));
+    EXPECT_THAT(Errors().back(), HasSubstr(program));
+    EXPECT_THAT(Errors().back(), EndsWith(command));
+    EXPECT_FALSE(Exists(exported));
+    EXPECT_EQ(Read(Copy()), pubs);
     EXPECT_TRUE(Button2Idle());
 }
 

@@ -126,7 +126,8 @@ namespace quenlor::en {
 // The command line `quenlor export`.
 namespace ExportCommandText {
 inline constexpr std::string_view kHelp =
-    "Usage: quenlor export FILE.mdf [--to FOLDER] [--table NAME]... [--list] [--code-page N] [--lang zh|en]\n"
+    "Usage: quenlor export FILE.mdf [--to FOLDER] [--table NAME]... [--list] [--code-page N] [--progress-lines]\n"
+    "                      [--lang zh|en]\n"
     "\n"
     "Reads the user tables straight out of a primary data file, without a server, and writes them into a new\n"
     "folder: one CSV file per table (RFC 4180, UTF-8, a header row; NULL is an empty field, the empty string\n"
@@ -140,6 +141,13 @@ inline constexpr std::string_view kHelp =
     "  --code-page N  the code page of char, varchar and text under a collation this reader does not know\n"
     "                 (936 for Chinese_PRC, 950 Chinese_Taiwan, 932 Japanese, 949 Korean, 1250-1258, 874)\n"
     "  --lang zh|en   the language of the messages and the report\n"
+    "  --progress-lines  for a program that starts the export: instead of the progress and result texts,\n"
+    "                 standard output has one line per step, its fields separated by tabs, in every language:\n"
+    "                   table NUMBER COUNT ROWS NAME       a table begun (ROWS 0) or read further\n"
+    "                   done OUTCOME TABLES ROWS FOLDER    at the end: all-read, some-skipped or nothing-read,\n"
+    "                                                      the tables written, the rows in all, the folder\n"
+    "                 In NAME and FOLDER, \\\\, \\t, \\n and \\r stand for a backslash, tab, line feed and carriage\n"
+    "                 return. An export that cannot begin writes no done line; standard error says why.\n"
     "\n"
     "Exit status: 0 every table read whole; 1 some pages, rows or tables skipped (named in the report),\n"
     "the rest read; 2 nothing could be read; 3 bad options or a table the file does not hold.\n";
@@ -152,6 +160,7 @@ inline constexpr std::string_view kCodePageRefused = "--code-page takes a Window
 inline constexpr std::string_view kOneFile = "Give one data file.";
 inline constexpr std::string_view kNoFile = "Give the data file to read: quenlor export FILE.mdf";
 inline constexpr std::string_view kListWritesNothing = "--list writes nothing: it takes no --to.";
+inline constexpr std::string_view kListHasNoProgress = "--list reads no tables: it takes no --progress-lines.";
 inline std::string ListHeader(std::string_view name, int version, std::size_t tables) {
     return "Data file of " + std::string(name) + ", version " + std::to_string(version) + ": " + std::to_string(tables) +
            " user tables";

@@ -274,6 +274,15 @@ inline std::string ReadOutDone(std::size_t tables, std::string_view rows, bool a
 }
 inline constexpr std::string_view kReadOutNothing = "No table could be read out of the copy; see the report: ";
 inline constexpr std::string_view kReadOutFailed = "Could not read the tables out of the copy: ";
+// The Windows window leaves the reading out to the console program beside it.
+inline std::string ReadOutProgramMissing(std::string_view program, std::string_view command) {
+    return "Could not read the tables out of the copy: the console program that reads them is not beside this program (" +
+           std::string(program) + "). Put quenlor-cli.exe from the same zip beside quenlor.exe, or run it by hand in a "
+           "command prompt: " + std::string(command);
+}
+inline std::string ReadOutProgramEnded(unsigned status) {
+    return "the console program quenlor-cli.exe ended abnormally, with exit status " + std::to_string(status) + ".";
+}
 
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {

@@ -113,7 +113,8 @@ namespace quenlor::zh {
 // 命令行 `quenlor export`。
 namespace ExportCommandText {
 inline constexpr std::string_view kHelp =
-    "用法：quenlor export 文件.mdf [--to 文件夹] [--table 表名]... [--list] [--code-page 编号] [--lang zh|en]\n"
+    "用法：quenlor export 文件.mdf [--to 文件夹] [--table 表名]... [--list] [--code-page 编号] [--progress-lines]\n"
+    "                      [--lang zh|en]\n"
     "\n"
     "不经服务器，直接从主数据文件中读出用户表，写入一个新文件夹：每个表一个 CSV 文件（RFC 4180，UTF-8，\n"
     "带标题行；NULL 为空字段，空字符串为 \"\"）、建表的 schema.sql、用 sqlcmd 和 BULK INSERT（SQL Server 2017\n"
@@ -126,6 +127,13 @@ inline constexpr std::string_view kHelp =
     "  --code-page 编号  本读取器不认识其排序规则时，char、varchar 和 text 所用的代码页\n"
     "                   （Chinese_PRC 为 936，Chinese_Taiwan 950，日文 932，韩文 949，1250-1258，874）\n"
     "  --lang zh|en   消息和报告所用的语言\n"
+    "  --progress-lines  供启动导出的程序使用：标准输出不再是进度和结果的文字，而是每一步一行，各字段以制表符\n"
+    "                 分隔，与语言无关：\n"
+    "                   table 序号 表数 行数 表名          开始读一个表（行数为 0），或此表又读出了一些行\n"
+    "                   done 结果 表数 行数 文件夹         结束时：all-read、some-skipped 或 nothing-read，\n"
+    "                                                      写出的表数、总行数和文件夹\n"
+    "                 表名和文件夹中，\\\\、\\t、\\n 和 \\r 分别表示反斜杠、制表符、换行和回车。导出无法开始时\n"
+    "                 不写 done 行，原因见标准错误。\n"
     "\n"
     "退出状态：0 所有表都已完整读出；1 部分页、行或表已跳过（报告中逐一列出），其余已读出；\n"
     "2 什么也没能读出；3 选项有误，或文件中没有所给的表。\n";
@@ -138,6 +146,7 @@ inline constexpr std::string_view kCodePageRefused = "--code-page 接受一个 W
 inline constexpr std::string_view kOneFile = "只能给出一个数据文件。";
 inline constexpr std::string_view kNoFile = "请给出要读取的数据文件：quenlor export 文件.mdf";
 inline constexpr std::string_view kListWritesNothing = "--list 不写任何文件：不能与 --to 同用。";
+inline constexpr std::string_view kListHasNoProgress = "--list 不读取表：不能与 --progress-lines 同用。";
 inline std::string ListHeader(std::string_view name, int version, std::size_t tables) {
     return std::string(name) + " 的数据文件，版本 " + std::to_string(version) + "：" + std::to_string(tables) + " 个用户表";
 }

@@ -227,6 +227,14 @@ inline std::string ReadOutDone(std::size_t tables, std::string_view rows, bool a
 }
 inline constexpr std::string_view kReadOutNothing = "副本中没有能读出的表，详见报告：";
 inline constexpr std::string_view kReadOutFailed = "无法从副本读出各表：";
+// The Windows window leaves the reading out to the console program beside it.
+inline std::string ReadOutProgramMissing(std::string_view program, std::string_view command) {
+    return "无法从副本读出各表：读出各表的控制台程序不在本程序旁边（" + std::string(program) +
+           "）。请把同一压缩包中的 quenlor-cli.exe 放到 quenlor.exe 旁边，或在命令提示符中手动运行：" + std::string(command);
+}
+inline std::string ReadOutProgramEnded(unsigned status) {
+    return "控制台程序 quenlor-cli.exe 异常结束，退出状态 " + std::to_string(status) + "。";
+}
 
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
