@@ -291,5 +291,33 @@ TEST(ConsoleProgramExport, ReadsTheTablesOfARealFileIntoANewFolder) {
     RemoveFolder(folder);
 }
 
+// A table of many pages, read by several readers at once: every row in the CSV once, in the order of
+// the table's pages.
+TEST(ConsoleProgramExport, ATableOfManyPagesKeepsEveryRowInItsOrder) {
+    wchar_t temporary[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temporary), 0u);
+    const std::string folder = Narrow(temporary) + "quenlor-export-many-" + std::to_string(GetCurrentProcessId()) + "\\";
+    ASSERT_TRUE(CreateDirectoryW(Widen(folder).c_str(), nullptr));
+
+    const Ended end = RunToEnd(Session({"export", testing::WindowsPathOf(QUENLOR_MANY_PAGES_FILE), "--to", folder + "out", "--lang", "en"}));
+    EXPECT_EQ(end.status, 0) << end.out << end.err;
+    const std::string csv = Read(folder + "out\\dbo.orders.csv");
+    std::size_t at = csv.find("\r\n");
+    ASSERT_NE(at, std::string::npos);
+    long expected = 1;
+    for (at += 2; at < csv.size(); ++expected) {
+        const std::size_t comma = csv.find(',', at);
+        ASSERT_NE(comma, std::string::npos);
+        ASSERT_EQ(csv.substr(at, comma - at), std::to_string(expected));
+        // No field holds a line break: the row ends at the next one.
+        at = csv.find("\r\n", comma);
+        ASSERT_NE(at, std::string::npos);
+        at += 2;
+    }
+    EXPECT_EQ(expected - 1, 20000);
+    RemoveFolder(folder + "out\\");
+    RemoveFolder(folder);
+}
+
 }  // namespace
 }  // namespace quenlor
