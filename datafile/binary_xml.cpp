@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,7 @@ enum Token : std::uint8_t {
 
 constexpr std::int64_t kDaysYearOneTo1900 = 693595;
 constexpr std::int64_t kLastDay = 3652058;  // 9999-12-31 in days since 0001-01-01
+constexpr const char* kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
 bool IsMetadata(std::uint8_t token) {
     return token == NameDefinition || token == QNameDefinition || token == Extension || token == FlushNames;
@@ -115,14 +117,35 @@ void EscapeAttribute(std::string& out, const std::string& text) {
     }
 }
 
-// Whether a name of an element or attribute (a prefix or a local name) can stand in a tag as it is.
-bool TagSafe(const std::string& name) {
-    for (const char c : name) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u <= 0x20 || std::strchr("<>&\"'=/!?:", c) != nullptr) return false;
+bool NameStart(std::uint32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) ||
+           (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || c == 0x200C || c == 0x200D ||
+           (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool NameCharacter(std::uint32_t c) {
+    return NameStart(c) || c == '-' || c == '.' || (c >= '0' && c <= '9') || c == 0xB7 || (c >= 0x300 && c <= 0x36F) ||
+           c == 0x203F || c == 0x2040;
+}
+
+// Whether UTF-8 text (as this decoder writes it) is an XML name; with `colons`, a name with colons.
+bool XmlName(const std::string& name, bool colons) {
+    if (name.empty()) return false;
+    for (std::size_t i = 0; i < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t k = 1; k < length && i + k < name.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(name[i + k]) & 0x3F);
+        const bool allowed = c == ':' ? colons : i == 0 ? NameStart(c) : NameCharacter(c);
+        if (!allowed) return false;
+        i += length;
     }
     return true;
 }
+
+// A prefix: none, or a name without colons.
+bool XmlPrefix(const std::string& prefix) { return prefix.empty() || XmlName(prefix, false); }
 
 void PutDigits(std::string& out, std::uint64_t value, int width) {
     char digits[24];
@@ -436,10 +459,7 @@ bool Decoder::documentType() {
     std::string name, system, publicId, subset;
     bool hasSystem = false, hasPublic = false, hasSubset = false;
     std::uint8_t token;
-    if (!textdata(name) || name.empty()) return false;
-    for (const char c : name) {
-        if (c != ':' && !TagSafe(std::string(1, c))) return false;
-    }
+    if (!textdata(name) || !XmlName(name, true)) return false;
     if (peek(token) && token == System && (++at_, hasSystem = true, !textdata(system))) return false;
     if (peek(token) && token == Public && (++at_, hasPublic = true, !textdata(publicId))) return false;
     if (peek(token) && token == Subset && (++at_, hasSubset = true, !textdata(subset))) return false;
@@ -527,7 +547,10 @@ bool Decoder::content(Level level) {
             const std::string* target;
             std::string data;
             if (!name(target) || !textdata(data)) return false;
-            if (target->empty() || !TagSafe(*target) || data.find("?>") != std::string::npos) return false;
+            // The target a name without colons, and not "xml" in any case, which XML keeps for itself.
+            const bool reserved = target->size() == 3 && (((*target)[0] | 0x20) == 'x') && (((*target)[1] | 0x20) == 'm') &&
+                                  (((*target)[2] | 0x20) == 'l');
+            if (!XmlName(*target, false) || reserved || data.find("?>") != std::string::npos) return false;
             out_ += "<?" + *target + (data.empty() ? "" : " " + data) + "?>";
             break;
         }
@@ -551,7 +574,7 @@ bool Decoder::element() {
     const QualifiedName* found;
     if (!qname(found)) return false;
     const QualifiedName tag = *found;  // the table may grow, or be flushed, inside the element
-    if (tag.declaration || tag.local.empty() || !TagSafe(tag.local) || !TagSafe(tag.prefix)) return false;
+    if (tag.declaration || !XmlName(tag.local, false) || !XmlPrefix(tag.prefix)) return false;
 
     struct WrittenAttribute {
         QualifiedName name;
@@ -573,7 +596,7 @@ bool Decoder::element() {
         }
         if (!qname(found)) return false;
         WrittenAttribute attribute{*found, std::string()};
-        if (!attribute.name.declaration && (attribute.name.local.empty() || !TagSafe(attribute.name.local) || !TagSafe(attribute.name.prefix))) {
+        if (!attribute.name.declaration && (!XmlName(attribute.name.local, false) || !XmlPrefix(attribute.name.prefix))) {
             return false;
         }
         bool typedBefore = false;
@@ -598,18 +621,31 @@ bool Decoder::element() {
         attributes.push_back(std::move(attribute));
     }
 
+    // No attribute twice, by its name as written or by its namespace and local name.
+    std::set<std::string> written;
+    std::set<std::pair<std::string, std::string>> expanded;
+    for (const WrittenAttribute& attribute : attributes) {
+        if (!written.insert(attribute.name.text).second) return false;
+        if (!attribute.name.declaration && !expanded.emplace(attribute.name.uri, attribute.name.local).second) return false;
+    }
+
     // The namespaces: those the element declares, then those its names need and nothing declares.
     const std::size_t scope = bindings_.size();
     for (const WrittenAttribute& attribute : attributes) {
         if (!attribute.name.declaration) continue;
         const bool named = attribute.name.prefix != "xmlns";
         const std::string prefix = named ? attribute.name.prefix.substr(6) : std::string();
-        if (named && (prefix.empty() || attribute.value.empty() || !TagSafe(prefix))) return false;
+        if (named && (!XmlName(prefix, false) || attribute.value.empty() || prefix == "xmlns")) return false;
+        if (prefix == "xml") {
+            if (attribute.value != kXmlNamespace) return false;
+            continue;  // bound everywhere already
+        }
         bindings_.emplace_back(prefix, attribute.value);
     }
     std::vector<std::pair<std::string, std::string>> added;
     const auto need = [&](const QualifiedName& name, bool isElement) {
-        if (name.prefix == "xml") return true;
+        if (name.prefix == "xml") return name.uri == kXmlNamespace;
+        if (name.prefix == "xmlns") return false;  // a prefix no name may have
         if (name.prefix.empty() && !isElement) return name.uri.empty();  // an attribute without a prefix has no namespace
         if (!name.prefix.empty() && name.uri.empty()) return false;      // a prefix needs a namespace
         const std::string* bound = boundUri(name.prefix);

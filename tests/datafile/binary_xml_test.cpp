@@ -354,6 +354,19 @@ TEST(BinaryXml, LyingOrShortValuesAreUnreadable) {
              return w.element(w.qname("a b")).endElement().bytes();
          },
          std::nullopt},
+        {"a name beginning with a digit",
+         [] {
+             BinaryXmlWriter w;
+             return w.element(w.qname("1a")).endElement().bytes();
+         },
+         std::nullopt},
+        {"a colon in a local name",
+         [] {
+             BinaryXmlWriter w;
+             const auto a = w.qname("a"), x = w.qname("x:y");
+             return w.element(a).attribute(x).text("v").endAttributes().endElement().bytes();
+         },
+         std::nullopt},
         {"a prefix without a namespace",
          [] {
              BinaryXmlWriter w;
@@ -365,6 +378,20 @@ TEST(BinaryXml, LyingOrShortValuesAreUnreadable) {
              BinaryXmlWriter w;
              const auto a = w.qname("urn:1", "p", "a"), x = w.qname("urn:2", "p", "x");
              return w.element(a).attribute(x).text("v").endAttributes().endElement().bytes();
+         },
+         std::nullopt},
+        {"an attribute twice",
+         [] {
+             BinaryXmlWriter w;
+             const auto a = w.qname("a"), x = w.qname("x");
+             return w.element(a).attribute(x).text("1").attribute(x).text("2").endAttributes().endElement().bytes();
+         },
+         std::nullopt},
+        {"one attribute twice under two prefixes of one namespace",
+         [] {
+             BinaryXmlWriter w;
+             const auto a = w.qname("a"), x = w.qname("urn:1", "p", "x"), y = w.qname("urn:1", "q", "x");
+             return w.element(a).attribute(x).text("1").attribute(y).text("2").endAttributes().endElement().bytes();
          },
          std::nullopt},
         {"a nested document not ended",
