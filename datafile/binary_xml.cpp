@@ -282,9 +282,17 @@ struct QualifiedName {
     bool declaration = false;  // xmlns="..." or xmlns:p="..."
 };
 
+// A qualified name as its table keeps it: the indexes of its names, so that many qualified names
+// of one long name cost no more than their definitions' bytes.
+struct QualifiedNameEntry {
+    std::uint32_t uri = 0;
+    std::uint32_t prefix = 0;
+    std::uint32_t local = 0;
+};
+
 struct NameTables {
     std::vector<std::string> names{std::string()};  // index 0: the empty name
-    std::vector<QualifiedName> qnames{QualifiedName()};  // index 0: none
+    std::vector<QualifiedNameEntry> qnames{QualifiedNameEntry()};  // index 0: none
 };
 
 class Decoder {
@@ -353,16 +361,31 @@ private:
     }
 
     NameTables& tables() { return tables_.back(); }
-    bool name(const std::string*& found) {
-        std::uint64_t index;
-        if (!mb32(index) || index >= tables().names.size()) return false;
-        found = &tables().names[static_cast<std::size_t>(index)];
+    bool nameIndex(std::uint32_t& index) {
+        std::uint64_t value;
+        if (!mb32(value) || value >= tables().names.size()) return false;
+        index = static_cast<std::uint32_t>(value);
         return true;
     }
-    bool qname(const QualifiedName*& found) {
+    bool name(const std::string*& found) {
+        std::uint32_t index;
+        if (!nameIndex(index)) return false;
+        found = &tables().names[index];
+        return true;
+    }
+    // The qualified name referenced here, its names copied out (the table may be flushed while
+    // the name is in use).
+    bool qname(QualifiedName& found) {
         std::uint64_t index;
         if (!mb32(index) || index == 0 || index >= tables().qnames.size()) return false;
-        found = &tables().qnames[static_cast<std::size_t>(index)];
+        const QualifiedNameEntry entry = tables().qnames[static_cast<std::size_t>(index)];
+        const std::vector<std::string>& names = tables().names;
+        found.uri = names[entry.uri];
+        found.prefix = names[entry.prefix];
+        found.local = names[entry.local];
+        found.declaration = found.local.empty() && found.uri.empty() &&
+                            (found.prefix == "xmlns" || found.prefix.rfind("xmlns:", 0) == 0);
+        found.text = found.declaration ? found.prefix : found.prefix.empty() ? found.local : found.prefix + ":" + found.local;
         return true;
     }
 
@@ -409,12 +432,12 @@ bool Decoder::metadata(std::uint8_t token) {
         return true;
     }
     case QNameDefinition: {
-        const std::string *uri, *prefix, *local;
-        if (!name(uri) || !name(prefix) || !name(local) || tables().qnames.size() > kBinaryXmlMaximumNames) return false;
-        QualifiedName q{*uri, *prefix, *local, std::string(), false};
-        q.declaration = q.local.empty() && q.uri.empty() && (q.prefix == "xmlns" || q.prefix.rfind("xmlns:", 0) == 0);
-        q.text = q.declaration ? q.prefix : q.prefix.empty() ? q.local : q.prefix + ":" + q.local;
-        tables().qnames.push_back(std::move(q));
+        QualifiedNameEntry entry;
+        if (!nameIndex(entry.uri) || !nameIndex(entry.prefix) || !nameIndex(entry.local) ||
+            tables().qnames.size() > kBinaryXmlMaximumNames) {
+            return false;
+        }
+        tables().qnames.push_back(entry);
         return true;
     }
     case Extension: {
@@ -571,9 +594,8 @@ bool Decoder::content(Level level) {
 
 bool Decoder::element() {
     if (++depth_ > kBinaryXmlMaximumDepth) return false;
-    const QualifiedName* found;
-    if (!qname(found)) return false;
-    const QualifiedName tag = *found;  // the table may grow, or be flushed, inside the element
+    QualifiedName tag;
+    if (!qname(tag)) return false;
     if (tag.declaration || !XmlName(tag.local, false) || !XmlPrefix(tag.prefix)) return false;
 
     struct WrittenAttribute {
@@ -581,7 +603,9 @@ bool Decoder::element() {
         std::string value;
     };
     std::vector<WrittenAttribute> attributes;
+    std::size_t held = 0;  // the bytes of the attributes held until the tag is written: bounded as the text is
     for (;;) {
+        if (out_.size() + held > kBinaryXmlMaximumText) return false;
         std::uint8_t token;
         if (!byte(token)) return false;
         if (IsMetadata(token)) {
@@ -594,14 +618,14 @@ bool Decoder::element() {
             --at_;  // the element's content begins
             break;
         }
-        if (!qname(found)) return false;
-        WrittenAttribute attribute{*found, std::string()};
+        WrittenAttribute attribute;
+        if (!qname(attribute.name)) return false;
         if (!attribute.name.declaration && (!XmlName(attribute.name.local, false) || !XmlPrefix(attribute.name.prefix))) {
             return false;
         }
         bool typedBefore = false;
         for (;;) {
-            if (attribute.value.size() > kBinaryXmlMaximumText) return false;
+            if (out_.size() + held + attribute.value.size() > kBinaryXmlMaximumText) return false;
             std::uint8_t next;
             if (!peek(next)) return false;
             if (IsMetadata(next)) {
@@ -618,6 +642,7 @@ bool Decoder::element() {
             attribute.value += text;
             typedBefore = typed;
         }
+        held += attribute.name.text.size() + attribute.name.uri.size() + attribute.value.size();
         attributes.push_back(std::move(attribute));
     }
 
@@ -903,9 +928,9 @@ bool Decoder::atomicValue(std::uint8_t token, std::string& text, bool& typed) {
         return true;
     }
     case XsdQName: {
-        const QualifiedName* found;
-        if (!qname(found) || found->declaration) return false;
-        text = found->text;
+        QualifiedName found;
+        if (!qname(found) || found.declaration) return false;
+        text = found.text;
         return true;
     }
     default:

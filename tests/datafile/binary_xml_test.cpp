@@ -380,6 +380,21 @@ TEST(BinaryXml, LyingOrShortValuesAreUnreadable) {
              return w.element(a).attribute(x).text("v").endAttributes().endElement().bytes();
          },
          std::nullopt},
+        {"an instruction's target named xml", [] { return BinaryXmlWriter().instruction("XmL", "x").bytes(); }, std::nullopt},
+        {"an instruction's target with a colon", [] { return BinaryXmlWriter().instruction("a:b", "x").bytes(); }, std::nullopt},
+        {"the xml prefix bound elsewhere",
+         [] {
+             BinaryXmlWriter w;
+             return w.element(w.qname("urn:other", "xml", "a")).endElement().bytes();
+         },
+         std::nullopt},
+        {"a name with the xmlns prefix",
+         [] {
+             BinaryXmlWriter w;
+             const auto a = w.qname("a"), x = w.qname("urn:x", "xmlns", "x");
+             return w.element(a).attribute(x).text("v").endAttributes().endElement().bytes();
+         },
+         std::nullopt},
         {"an attribute twice",
          [] {
              BinaryXmlWriter w;
