@@ -331,6 +331,7 @@ private:
         for (int i = 0; i < bytes; ++i) {
             std::uint8_t b;
             if (!byte(b)) return false;
+            if (7 * i + 7 > 64 && (b & 0x7Fu) >> (64 - 7 * i) != 0) return false;  // bits past 64
             value |= std::uint64_t{b & 0x7Fu} << (7 * i);
             if ((b & 0x80) == 0) return value <= limit;
         }
@@ -406,7 +407,7 @@ private:
     }
     bool withinBounds() const { return out_.size() <= kBinaryXmlMaximumText; }
 
-    // The namespace bound to a prefix where the writing is; the xml prefix is bound everywhere.
+    // The namespace bound to a prefix where the writing is; none when nothing binds it.
     const std::string* boundUri(const std::string& prefix) const {
         for (std::size_t i = bindings_.size(); i-- > 0;) {
             if (bindings_[i].first == prefix) return &bindings_[i].second;

@@ -291,6 +291,8 @@ TEST(BinaryXml, LyingOrShortValuesAreUnreadable) {
          [] { return BinaryXmlWriter().raw("\xF0\x81\x81\x81\x81\x81\x01").bytes(); }, std::nullopt},
         {"a length past 2^31",
          [] { return BinaryXmlWriter().raw("\xF0\xFF\xFF\xFF\xFF\x0F").bytes(); }, std::nullopt},
+        {"a 64-bit length with bits past 64",
+         [] { return TypedIn(0x11, std::string(9, '\x80') + "\x02"); }, std::nullopt},
         {"a qualified name never defined", [] { return BinaryXmlWriter().element(1).endElement().bytes(); }, std::nullopt},
         {"qualified name 0",
          [] {

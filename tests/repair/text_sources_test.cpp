@@ -89,7 +89,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         // The export's command line, its files and formats, and the collations it names.
         "export", "--to", "--table", "--list", "--code-page", "-i", "ExportFolder", "schema.sql", "load.sql",
         "report.txt", "sqlcmd", "BULK INSERT", "CSV", "RFC 4180", "UTF-8", "NULL", "Chinese_PRC", "Chinese_Taiwan",
-        "varchar", "char", "text"};
+        "varchar", "char", "text", "xml"};
     const std::string root = QUENLOR_SOURCE_DIR;
     std::size_t count = 0;
     std::vector<std::string> sources = SourcesUnder(root + "/texts/zh");
