@@ -542,19 +542,27 @@ bool Decoder::content(Level level) {
         }
         case Cdata: {
             openContent();
-            out_ += "<![CDATA[";
-            std::string chunk;
+            // One section of all its chunks; "]]>" cannot stand inside it, so the section is closed
+            // and opened again around each.
+            std::string section, chunk;
             std::uint8_t next = Cdata;
             while (next == Cdata) {
-                if (!textdata(chunk)) return false;
-                // "]]>" cannot stand inside a section: the section is closed and opened again around it.
-                for (std::size_t at = 0; (at = chunk.find("]]>", at)) != std::string::npos; at += 15) {
-                    chunk.replace(at, 3, "]]]]><![CDATA[>");
-                }
-                out_ += chunk;
+                if (!textdata(chunk) || out_.size() + section.size() > kBinaryXmlMaximumText) return false;
+                section += chunk;
                 if (!byte(next)) return false;
             }
             if (next != CdataEnd) return false;
+            out_ += "<![CDATA[";
+            for (std::size_t at = 0;;) {
+                const std::size_t end = section.find("]]>", at);
+                if (end == std::string::npos) {
+                    out_.append(section, at, std::string::npos);
+                    break;
+                }
+                out_.append(section, at, end - at);
+                out_ += "]]]]><![CDATA[>";
+                at = end + 3;
+            }
             out_ += "]]>";
             break;
         }

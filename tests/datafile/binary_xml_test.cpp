@@ -96,13 +96,13 @@ TEST(BinaryXml, StructureNamesAndEscaping) {
              return w.bytes();
          },
          "<a v=\"&lt;&amp;&gt;&quot;'&#x9;&#xA;&#xD;\"/>"},
-        {"text in pieces, a CDATA section in chunks with ]]> inside",
+        {"text in pieces, a CDATA section in chunks with ]]> inside one and across two",
          [] {
              BinaryXmlWriter w;
-             w.element(w.qname("a")).text("one ").ncharText("two").cdata("x]]>y").cdata("<z>").cdataEnd().endElement();
+             w.element(w.qname("a")).text("one ").ncharText("two").cdata("x]]>y").cdata("<z>]").cdata("]>").cdataEnd().endElement();
              return w.bytes();
          },
-         "<a>one two<![CDATA[x]]]]><![CDATA[>y<z>]]></a>"},
+         "<a>one two<![CDATA[x]]]]><![CDATA[>y<z>]]]]><![CDATA[>]]></a>"},
         {"unicode text and names",
          [] {
              BinaryXmlWriter w;
