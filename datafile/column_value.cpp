@@ -1,6 +1,7 @@
 // A column's value read out of its record and written as CSV text.
 #include "datafile/column_value.h"
 
+#include "datafile/binary_xml.h"
 #include "datafile/export_texts.h"
 #include "datafile/lob.h"
 #include "datafile/text_encoding.h"
@@ -129,6 +130,7 @@ std::string ValueFault(const Column& column) {
         return ExportText::CodePageUnknown(column.name, std::string(collation));
     }
     if (eightBit) return ExportText::NotInCodePage(column.name, column.codePage);
+    if (column.type == Xml) return ExportText::XmlUnreadable(column.name);
     return ExportText::ColumnUnreadable(column.name);
 }
 
@@ -162,7 +164,7 @@ bool TypeRead(const Column& column) {
     case Image: case Text: case UniqueIdentifier: case Date: case Time: case DateTime2: case DateTimeOffset:
     case TinyInt: case SmallInt: case Int: case SmallDateTime: case Real: case Money: case DateTime: case Float:
     case Variant: case NText: case Bit: case Decimal: case Numeric: case SmallMoney: case BigInt:
-    case VarBinary: case VarChar: case Binary: case Char: case Timestamp: case NVarChar: case NChar:
+    case VarBinary: case VarChar: case Binary: case Char: case Timestamp: case NVarChar: case NChar: case Xml:
         return !column.sparse;
     default:
         return false;
@@ -336,6 +338,8 @@ bool FormatValue(const Column& column, Bytes bytes, std::string& text) {
         return true;
     case Variant:
         return FormatVariant(bytes, text);
+    case Xml:
+        return BinaryXmlToText(bytes, text);  // typed or untyped alike
     default:
         return false;
     }

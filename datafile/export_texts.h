@@ -25,6 +25,7 @@ QUENLOR_COMPOSED_TEXT(ExportText, LobDamaged)
 QUENLOR_COMPOSED_TEXT(ExportText, LobPageUnusable)
 QUENLOR_TEXT(ExportText, kPointerDamaged);
 QUENLOR_COMPOSED_TEXT(ExportText, ColumnUnreadable)
+QUENLOR_COMPOSED_TEXT(ExportText, XmlUnreadable)
 QUENLOR_COMPOSED_TEXT(ExportText, CodePageUnknown)
 QUENLOR_COMPOSED_TEXT(ExportText, NotInCodePage)
 QUENLOR_COMPOSED_TEXT(ExportText, ColumnAddedLater)

@@ -67,6 +67,8 @@ std::string Converted(const Column& column) {
         return "CONVERT(" + TypeDefinition(column) + ", " + source + ", 121)";
     case 35: case 99: case 98:
         return source;
+    case 241:  // white space between elements kept, as the value held it
+        return "CONVERT(xml, " + source + ", 3)";
     default:
         return "CONVERT(" + TypeDefinition(column) + ", " + source + ")";
     }

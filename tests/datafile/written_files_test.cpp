@@ -1,11 +1,12 @@
 // The reader on files of the tests' own writer: every type's text, 8-bit text in its collation's
-// code page (GBK among them), values on LOB pages and row-overflow pages, deleted rows, and a
-// damaged LOB page costing only its row.
+// code page (GBK among them), values on LOB pages and row-overflow pages, deleted rows, a
+// damaged LOB page costing only its row, and xml values in the row and outside it.
 #include "datafile/catalogue.h"
 #include "datafile/data_file.h"
 #include "datafile/table_export.h"
 #include "datafile/table_rows.h"
 #include "platform/text/language.h"
+#include "tests/datafile/binary_xml_writer.h"
 #include "tests/datafile/data_file_writer.h"
 #include "tests/datafile/real_files.h"
 
@@ -281,6 +282,85 @@ TEST(WrittenFiles, PartitionsForwardedAndDeletedRows) {
     }
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(events.rowCount, static_cast<std::int64_t>(expected.size()));
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// xml values as the export writes them: their XML text in the CSV file, in the row or on a
+// row-overflow page alike; a value whose stored form lies costs its row and is named; the table
+// is created with an xml column and loaded back through a conversion that keeps its white space.
+TEST(WrittenFiles, XmlValuesInAndOutOfTheRow) {
+    SetRunLanguage(Language::English);
+    test::BinaryXmlWriter small;
+    {
+        const auto doc = small.qname("doc"), id = small.qname("id");
+        small.element(doc).attribute(id).typed(0x02, test::LittleEndian(1, 4)).endAttributes().text("short & sweet").endElement();
+    }
+    test::BinaryXmlWriter quoted;
+    {
+        const auto note = quoted.qname("urn:n", "n", "note");
+        quoted.element(note).text("say \"hi\",\r\nthen 中文").endElement();
+    }
+    test::BinaryXmlWriter large;
+    std::string largeText = "<list>";
+    {
+        const auto list = large.qname("list"), item = large.qname("item"), n = large.qname("n");
+        large.element(list);
+        for (int i = 0; i < 150; ++i) {
+            large.element(item).attribute(n).typed(0x02, test::LittleEndian(static_cast<std::uint32_t>(i), 4)).endAttributes();
+            large.text("value " + std::to_string(i)).endElement();
+            largeText += "<item n=\"" + std::to_string(i) + "\">value " + std::to_string(i) + "</item>";
+        }
+        large.endElement();
+        largeText += "</list>";
+    }
+    ASSERT_GT(large.bytes().size(), 4000u);  // more than the row keeps
+    test::BinaryXmlWriter broken;
+    broken.element(1).endElement();  // a name never defined
+
+    const std::filesystem::path path = test::NewTemporaryFolder("xml") / "xml.mdf";
+    test::DataFileWriter writer;
+    WriterTable table;
+    table.name = "documents";
+    table.columns = {{"id", 56, 4, 0, 0, 0, false}, {"doc", 241, -1}};
+    const std::vector<StoredValue> docs = {{small.bytes()}, {large.bytes(), true}, {std::nullopt},
+                                           {broken.bytes()}, {test::BinaryXmlWriter().bytes()}, {quoted.bytes()}};
+    std::size_t n = 0;
+    table.nextRow = [&](WriterRow& row) {
+        if (n == docs.size()) return false;
+        row.values = {{StoredInt(static_cast<std::int64_t>(n + 1), 4)}, docs[n]};
+        ++n;
+        return true;
+    };
+    writer.add(std::move(table));
+    writer.write(path);
+
+    const std::filesystem::path out = test::NewTemporaryFolder("xml-out") / "export";
+    const ExportSummary summary = ExportTables(path.string(), out.string(), ExportOptions{}, nullptr);
+    EXPECT_EQ(summary.outcome, ExportSummary::Outcome::SomeSkipped);
+    ASSERT_EQ(summary.tables.size(), 1u);
+    const TableExport& exported = summary.tables[0];
+    EXPECT_TRUE(exported.notRead.empty()) << exported.notRead;
+    EXPECT_EQ(exported.rows, 5);
+    EXPECT_EQ(exported.rowsSkipped, 1);
+    ASSERT_EQ(exported.problems.size(), 1u);
+    EXPECT_NE(exported.problems[0].what.find("column doc holds an xml value whose stored form cannot be read whole"), std::string::npos)
+        << exported.problems[0].what;
+
+    std::string largeField = "\"";
+    for (const char c : largeText) largeField += c == '"' ? std::string("\"\"") : std::string(1, c);
+    largeField += "\"";
+    EXPECT_EQ(FileText(out / exported.file), "id,doc\r\n"
+                                             "1,\"<doc id=\"\"1\"\">short &amp; sweet</doc>\"\r\n"
+                                             "2," + largeField + "\r\n"
+                                             "3,\r\n"
+                                             "5,\"\"\r\n"
+                                             "6,\"<n:note xmlns:n=\"\"urn:n\"\">say \"\"hi\"\",&#xD;\nthen 中文</n:note>\"\r\n");
+    EXPECT_NE(FileText(out / "schema.sql").find("    [doc] xml NULL\n"), std::string::npos);
+    EXPECT_NE(FileText(out / "load.sql").find("    CONVERT(xml, [doc], 3)\n"), std::string::npos);
 }
 
 }  // namespace

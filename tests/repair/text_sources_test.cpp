@@ -89,7 +89,7 @@ TEST(TextSources, EveryLiteralIsChineseOutsideTheWordsItQuotes) {
         // The export's command line, its files and formats, and the collations it names.
         "export", "--to", "--table", "--list", "--code-page", "-i", "ExportFolder", "schema.sql", "load.sql",
         "report.txt", "sqlcmd", "BULK INSERT", "CSV", "RFC 4180", "UTF-8", "NULL", "Chinese_PRC", "Chinese_Taiwan",
-        "varchar", "char", "text",
+        "varchar", "char", "text", "xml",
         // The export's plain progress form for programs that start it: its option and its words.
         "--progress-lines", "table", "done", "all-read", "some-skipped", "nothing-read", " t", " n", " r"};
     const std::string root = QUENLOR_SOURCE_DIR;

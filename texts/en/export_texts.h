@@ -43,6 +43,9 @@ inline constexpr std::string_view kPointerDamaged = "its pointer to the value ou
 inline std::string ColumnUnreadable(std::string_view column) {
     return "column " + std::string(column) + " does not hold a value of its type";
 }
+inline std::string XmlUnreadable(std::string_view column) {
+    return "column " + std::string(column) + " holds an xml value whose stored form cannot be read whole";
+}
 inline std::string CodePageUnknown(std::string_view column, std::string_view collation) {
     return "column " + std::string(column) + ": the code page of its collation " + std::string(collation) +
            " is not known to this reader (give it with --code-page, for example --code-page 936 for Chinese_PRC)";

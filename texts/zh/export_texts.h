@@ -34,6 +34,7 @@ inline std::string LobDamaged(std::string_view page) { return "其行外值在�
 inline std::string LobPageUnusable(std::string_view page) { return "存放其行外值的页 " + std::string(page) + " 无法使用"; }
 inline constexpr std::string_view kPointerDamaged = "其指向行外值的指针已损坏";
 inline std::string ColumnUnreadable(std::string_view column) { return "列 " + std::string(column) + " 中不是其类型的值"; }
+inline std::string XmlUnreadable(std::string_view column) { return "列 " + std::string(column) + " 中的 xml 值的存储形式无法完整读出"; }
 inline std::string CodePageUnknown(std::string_view column, std::string_view collation) {
     return "列 " + std::string(column) + "：本读取器不知道其排序规则 " + std::string(collation) +
            " 的代码页（请用 --code-page 给出，例如 Chinese_PRC 用 --code-page 936）";
