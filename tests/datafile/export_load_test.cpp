@@ -1,0 +1,296 @@
+// `quenlor export` of each real pubs file, then its schema.sql and load.sql run against the stand-in
+// server as sqlcmd runs them, under each reading of BULK INSERT the stand-in plays: every table
+// comes back with exactly the rows of instpubs.sql (the differences the fixtures' PROVENANCE lists
+// aside).
+//
+// The test's sqlcmd: a script is split into batches at lines that hold GO alone (ignoring case and
+// blanks around it), $(ExportFolder) is replaced by the export's folder as `sqlcmd -v
+// ExportFolder=...` replaces it, and each batch is sent over one ODBC connection, in order, the
+// connection's database the one created for the load. sqlcmd without -b goes on after a batch that
+// fails, and so does this one; every failure is reported.
+#include "tests/datafile/instpubs.h"
+#include "tests/datafile/real_files.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_server.h"
+#include "tests/testserver/odbc_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace quenlor::datafile {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ScriptValue;
+using Row = std::vector<std::optional<std::string>>;
+
+std::string Content(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+// The script's batches as sqlcmd sends them.
+std::vector<std::string> Batches(const std::string& script, const std::string& folder) {
+    std::vector<std::string> batches;
+    std::string batch;
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        std::string bare = line;
+        bare.erase(std::remove_if(bare.begin(), bare.end(), [](char c) { return c == ' ' || c == '\t' || c == '\r'; }),
+                   bare.end());
+        if (bare.size() == 2 && std::toupper(static_cast<unsigned char>(bare[0])) == 'G' &&
+            std::toupper(static_cast<unsigned char>(bare[1])) == 'O') {
+            batches.push_back(batch);
+            batch.clear();
+            continue;
+        }
+        for (std::size_t at = line.find("$(ExportFolder)"); at != std::string::npos; at = line.find("$(ExportFolder)", at)) {
+            line.replace(at, 15, folder);
+            at += folder.size();
+        }
+        batch += line + "\n";
+    }
+    if (batch.find_first_not_of(" \r\n\t") != std::string::npos) batches.push_back(batch);
+    return batches;
+}
+
+// A dumped table: its column names and types, and its rows.
+struct LoadedTable {
+    std::vector<std::string> names;
+    std::vector<std::string> types;
+    std::vector<Row> rows;
+};
+
+std::vector<std::string> Fields(const std::string& line) {
+    std::vector<std::string> fields(1);
+    for (const char c : line) {
+        if (c == '\t') {
+            fields.emplace_back();
+        } else {
+            fields.back().push_back(c);
+        }
+    }
+    return fields;
+}
+
+std::optional<std::string> Unescaped(const std::string& field) {
+    if (field == "\\N") return std::nullopt;
+    std::string value;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            value.push_back(field[i]);
+            continue;
+        }
+        const char next = field[++i];
+        value.push_back(next == 't' ? '\t' : next == 'n' ? '\n' : next == 'r' ? '\r' : next);
+    }
+    return value;
+}
+
+LoadedTable ReadDump(const fs::path& path) {
+    LoadedTable table;
+    std::istringstream lines(Content(path));
+    std::string line;
+    if (std::getline(lines, line)) table.names = Fields(line);
+    if (std::getline(lines, line)) table.types = Fields(line);
+    while (std::getline(lines, line)) {
+        Row row;
+        for (const std::string& field : Fields(line)) row.push_back(Unescaped(field));
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+// What a script value reads as in a column of the loaded table, by the column's type as the dump
+// names it (the server's forms: char padded, datetime to the millisecond, money with four decimals).
+std::optional<std::string> Expected(const std::string& type, const ScriptValue& value) {
+    if (value.kind == ScriptValue::Kind::Null) return std::nullopt;
+    std::string text = value.text;
+    if (type.rfind("char(", 0) == 0) {
+        text.resize(static_cast<std::size_t>(std::stoi(type.substr(5))), ' ');
+    } else if (type == "datetime") {  // written m/d/yy in the script
+        const std::size_t first = text.find('/'), second = text.find('/', first + 1);
+        const int month = std::stoi(text.substr(0, first)), day = std::stoi(text.substr(first + 1, second - first - 1));
+        const int year = std::stoi(text.substr(second + 1));
+        char date[32];
+        std::snprintf(date, sizeof date, "%04d-%02d-%02d 00:00:00.000", year < 50 ? 2000 + year : 1900 + year, month, day);
+        text = date;
+    } else if (type == "bit") {
+        text = text == "0" ? "0" : "1";
+    } else if (type == "money" || type.rfind("decimal(", 0) == 0) {
+        const int scale = type == "money" ? 4 : std::stoi(type.substr(type.find(',') + 1));
+        std::size_t point = text.find('.');
+        if (point == std::string::npos) {
+            point = text.size();
+            text += ".";
+        }
+        text.resize(point + 1 + static_cast<std::size_t>(scale), '0');
+    } else if (type == "image") {
+        std::transform(text.begin() + 2, text.end(), text.begin() + 2,
+                       [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    }
+    return text;
+}
+
+std::string Shown(const Row& row) {
+    std::string shown;
+    for (const auto& value : row) shown += (value ? "'" + value->substr(0, 40) + "'" : "NULL") + std::string(" ");
+    return shown;
+}
+
+struct LoadCase {
+    const char* file;
+    int version;
+    std::map<std::string, std::size_t> extraTables;  // tables the file's owner added, with their rows
+};
+
+const LoadCase kFiles[] = {
+    {"pubs-611.mdf", 611, {{"Menus", 6}, {"Users", 0}, {"sysdiagrams", 0}}},
+    {"pubs-655.mdf", 655, {}},
+};
+
+// The readings of BULK INSERT the stand-in plays, each an option of its own.
+const std::vector<std::pair<const char*, std::vector<std::string>>> kReadings = {
+    {"default", {}},
+    {"quoted empty is NULL", {"--bulk-quoted-empty-null"}},
+    {"final terminator required", {"--bulk-final-terminator-required"}},
+};
+
+class ExportLoad : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(ExportLoad, SchemaAndLoadScriptsRecreateEveryTableWithTheScriptsRows) {
+    const LoadCase& real = GetParam();
+    const fs::path work = test::NewTemporaryFolder("export-load");
+    const fs::path exported = work / "export";
+    const testing::ProcessResult exportRun =
+        testing::RunProcess({QUENLOR_PROGRAM, "export", test::RealFile(real.file).string(), "--to", exported.string(),
+                             "--lang", "en"},
+                            "");
+    ASSERT_EQ(exportRun.exitCode, 0) << exportRun.output;
+    const std::string schema = Content(exported / "schema.sql");
+    const std::string load = Content(exported / "load.sql");
+    auto inserts = test::ReadScriptInserts(test::FixtureFolder() / "instpubs.sql");
+    ASSERT_EQ(inserts.size(), 11u);
+
+    for (const auto& [reading, arguments] : kReadings) {
+        SCOPED_TRACE(std::string(real.file) + ", " + reading);
+        const fs::path dumps = work / (std::string("dump-") + std::to_string(&reading - &kReadings[0].first));
+        testing::TestServerOptions options;
+        options.extraArgs = {"--product-version", "16.00.1000.6", "--dump-tables", dumps.string()};
+        options.extraArgs.insert(options.extraArgs.end(), arguments.begin(), arguments.end());
+        testing::TestServer server(options);
+        testing::OdbcSession session(server.OdbcConnectionString());
+        ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
+        const std::string database = "pubs_loaded";
+        const std::string files = (work / (std::string("db-") + std::to_string(&reading - &kReadings[0].first))).string();
+        fs::create_directories(files);
+        const testing::OdbcOutcome created = session.Execute(
+            "CREATE DATABASE [" + database + "] ON (NAME = pubs_loaded, FILENAME = N'" + files +
+            "/pubs_loaded.mdf') LOG ON (NAME = pubs_loaded_log, FILENAME = N'" + files + "/pubs_loaded_log.ldf')");
+        ASSERT_TRUE(created.succeeded) << created.messages;
+        ASSERT_TRUE(session.Execute("USE [" + database + "]").succeeded);
+
+        std::vector<std::string> failures;
+        for (const std::string& script : {schema, load}) {
+            for (const std::string& batch : Batches(script, exported.string())) {
+                const testing::OdbcOutcome outcome = session.Execute(batch);
+                if (!outcome.succeeded) failures.push_back(outcome.messages + "in the batch:\n" + batch.substr(0, 300));
+            }
+        }
+        for (const std::string& failure : failures) ADD_FAILURE() << failure;
+
+        std::set<std::string> found;
+        for (const auto& entry : fs::directory_iterator(dumps / database)) {
+            const std::string file = entry.path().filename().string();
+            ASSERT_EQ(file.rfind("dbo.", 0), 0u) << file;
+            const std::string name = file.substr(4, file.size() - 8);
+            found.insert(name);
+            SCOPED_TRACE(name);
+            const LoadedTable table = ReadDump(entry.path());
+            if (real.extraTables.count(name)) {
+                EXPECT_EQ(table.rows.size(), real.extraTables.at(name));
+                continue;
+            }
+            ASSERT_TRUE(inserts.count(name));
+            // The script's rows in the loaded table's terms; a column the script leaves to its default
+            // is not compared (its value is the server's: getdate(), 'UNDECIDED').
+            int identity = 0;
+            std::vector<Row> expected;
+            std::vector<std::vector<bool>> compared;
+            for (const test::ScriptInsert& insert : inserts[name]) {
+                std::vector<ScriptValue> values = insert.values;
+                Row row(table.names.size());
+                std::vector<bool> compare(table.names.size(), true);
+                if (name == "jobs") values.insert(values.begin(), ScriptValue{ScriptValue::Kind::Number, std::to_string(++identity)});
+                for (std::size_t i = 0; i < table.names.size(); ++i) {
+                    const std::string& column = table.names[i];
+                    std::optional<std::size_t> at;
+                    if (insert.columns.empty()) {
+                        at = i;
+                    } else {
+                        for (std::size_t c = 0; c < insert.columns.size(); ++c) {
+                            if (insert.columns[c] == column) at = c;
+                        }
+                    }
+                    if (!at || *at >= values.size()) {
+                        compare[i] = false;
+                        continue;
+                    }
+                    ScriptValue value = values[*at];
+                    // The differences the fixtures' PROVENANCE lists: CR LF in pr_info, the u-umlaut of
+                    // München (in the 655 file byte 0x81, U+0081 in code page 1252), and the 611 file's own.
+                    if (column == "pr_info") {
+                        for (std::size_t p = value.text.find('\n'); p != std::string::npos; p = value.text.find('\n', p + 2)) {
+                            value.text.replace(p, 1, "\r\n");
+                        }
+                        if (real.version == 611 && (values[0].text == "0877" || values[0].text == "9901")) value.text += "\r\n\r\n";
+                    }
+                    const bool oem = real.version == 655 && name == "publishers";
+                    for (std::size_t p = value.text.find("M\xEF\xBF\xBDnchen"); p != std::string::npos;
+                         p = value.text.find("M\xEF\xBF\xBDnchen", p)) {
+                        value.text.replace(p + 1, 3, oem ? "\xC2\x81" : "\xC3\xBC");
+                    }
+                    if (real.version == 611 && name == "jobs" && identity == 14 && column == "job_desc") {
+                        value.text = "Web " + value.text;
+                    }
+                    row[i] = Expected(table.types[i], value);
+                }
+                expected.push_back(row);
+                compared.push_back(compare);
+            }
+            ASSERT_EQ(table.rows.size(), expected.size());
+            std::vector<bool> used(table.rows.size(), false);
+            for (std::size_t e = 0; e < expected.size(); ++e) {
+                bool matched = false;
+                for (std::size_t a = 0; a < table.rows.size() && !matched; ++a) {
+                    if (used[a]) continue;
+                    bool same = table.rows[a].size() == expected[e].size();
+                    for (std::size_t i = 0; i < expected[e].size() && same; ++i) {
+                        if (compared[e][i]) same = expected[e][i] == table.rows[a][i];
+                    }
+                    if (same) used[a] = matched = true;
+                }
+                EXPECT_TRUE(matched) << "no loaded row like " << Shown(expected[e]);
+            }
+        }
+        std::set<std::string> wanted;
+        for (const auto& [name, rows] : real.extraTables) wanted.insert(name);
+        for (const auto& [name, rows] : inserts) wanted.insert(name);
+        EXPECT_EQ(found, wanted);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pubs, ExportLoad, ::testing::ValuesIn(kFiles),
+                         [](const auto& info) { return std::string(info.param.file).substr(5, 3); });
+
+}  // namespace
+}  // namespace quenlor::datafile
