@@ -427,9 +427,10 @@ StatementOutcome TableRunner::operator()(const BulkInsertStatement& statement) {
     }
     if (errors > options.maxErrors) {
         outcome.messages.push_back(TableMessage(tmsg::kBulkTooManyErrors, {std::to_string(options.maxErrors)}));
-        outcome.endsBatch = session_.xactAbort;
         return outcome;
     }
+    // Under XACT_ABORT a row's error is a run-time error like any other: the load is rolled back.
+    if (outcome.failed && session_.xactAbort) return outcome;
     const std::int64_t count = static_cast<std::int64_t>(rows.size());
     Added(*table, database, std::move(rows));
     if (!session_.noCount) outcome.rowCount = count;
@@ -496,7 +497,12 @@ StatementOutcome TableRunner::operator()(const InsertSelectStatement& statement)
 
 StatementOutcome Catalogue::Run(const TableStatement& statement, Session& session) {
     TableRunner runner(*this, session);
-    return std::visit(runner, statement.body);
+    StatementOutcome outcome = std::visit(runner, statement.body);
+    // SET XACT_ABORT ON: a run-time error ends the batch (and rolls back what the statement did).
+    const bool error = std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                                   [](const ServerMessage& message) { return message.IsError(); });
+    if (error && session.xactAbort) outcome.endsBatch = true;
+    return outcome;
 }
 
 }  // namespace quenlor::testserver

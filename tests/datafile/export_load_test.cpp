@@ -165,51 +165,70 @@ const std::vector<std::pair<const char*, std::vector<std::string>>> kReadings = 
     {"final terminator required", {"--bulk-final-terminator-required"}},
 };
 
+// The export of a real file into a new folder; the exit status must be 0.
+fs::path Exported(const std::string& file, const fs::path& work) {
+    const fs::path exported = work / "export";
+    const testing::ProcessResult run = testing::RunProcess(
+        {QUENLOR_PROGRAM, "export", test::RealFile(file).string(), "--to", exported.string(), "--lang", "en"}, "");
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return exported;
+}
+
+// schema.sql then load.sql sent to a new stand-in server (later generation, 2022) with these
+// further options, into a new database: the batches that failed, with their messages, and where
+// the server dumped the tables.
+struct LoadRun {
+    std::vector<std::string> failures;
+    fs::path tables;  // the dumps of the loaded database's tables
+};
+
+LoadRun Load(const fs::path& exported, const fs::path& work, const std::vector<std::string>& arguments) {
+    static int runs = 0;
+    const fs::path own = work / ("run-" + std::to_string(++runs));
+    fs::create_directories(own);
+    testing::TestServerOptions options;
+    options.extraArgs = {"--product-version", "16.00.1000.6", "--dump-tables", (own / "dump").string()};
+    options.extraArgs.insert(options.extraArgs.end(), arguments.begin(), arguments.end());
+    testing::TestServer server(options);
+    testing::OdbcSession session(server.OdbcConnectionString());
+    LoadRun run;
+    run.tables = own / "dump" / "pubs_loaded";
+    if (!session.Connected()) {
+        run.failures.push_back("no connection: " + session.ConnectMessages());
+        return run;
+    }
+    const testing::OdbcOutcome created = session.Execute(
+        "CREATE DATABASE [pubs_loaded] ON (NAME = pubs_loaded, FILENAME = N'" + own.string() +
+        "/pubs_loaded.mdf') LOG ON (NAME = pubs_loaded_log, FILENAME = N'" + own.string() + "/pubs_loaded_log.ldf')");
+    if (!created.succeeded || !session.Execute("USE [pubs_loaded]").succeeded) {
+        run.failures.push_back("no database: " + created.messages);
+        return run;
+    }
+    for (const std::string& script : {Content(exported / "schema.sql"), Content(exported / "load.sql")}) {
+        for (const std::string& batch : Batches(script, exported.string())) {
+            const testing::OdbcOutcome outcome = session.Execute(batch);
+            if (!outcome.succeeded) run.failures.push_back(outcome.messages + "in the batch:\n" + batch.substr(0, 300));
+        }
+    }
+    return run;
+}
+
 class ExportLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(ExportLoad, SchemaAndLoadScriptsRecreateEveryTableWithTheScriptsRows) {
     const LoadCase& real = GetParam();
     const fs::path work = test::NewTemporaryFolder("export-load");
-    const fs::path exported = work / "export";
-    const testing::ProcessResult exportRun =
-        testing::RunProcess({QUENLOR_PROGRAM, "export", test::RealFile(real.file).string(), "--to", exported.string(),
-                             "--lang", "en"},
-                            "");
-    ASSERT_EQ(exportRun.exitCode, 0) << exportRun.output;
-    const std::string schema = Content(exported / "schema.sql");
-    const std::string load = Content(exported / "load.sql");
+    const fs::path exported = Exported(real.file, work);
     auto inserts = test::ReadScriptInserts(test::FixtureFolder() / "instpubs.sql");
     ASSERT_EQ(inserts.size(), 11u);
 
     for (const auto& [reading, arguments] : kReadings) {
         SCOPED_TRACE(std::string(real.file) + ", " + reading);
-        const fs::path dumps = work / (std::string("dump-") + std::to_string(&reading - &kReadings[0].first));
-        testing::TestServerOptions options;
-        options.extraArgs = {"--product-version", "16.00.1000.6", "--dump-tables", dumps.string()};
-        options.extraArgs.insert(options.extraArgs.end(), arguments.begin(), arguments.end());
-        testing::TestServer server(options);
-        testing::OdbcSession session(server.OdbcConnectionString());
-        ASSERT_TRUE(session.Connected()) << session.ConnectMessages();
-        const std::string database = "pubs_loaded";
-        const std::string files = (work / (std::string("db-") + std::to_string(&reading - &kReadings[0].first))).string();
-        fs::create_directories(files);
-        const testing::OdbcOutcome created = session.Execute(
-            "CREATE DATABASE [" + database + "] ON (NAME = pubs_loaded, FILENAME = N'" + files +
-            "/pubs_loaded.mdf') LOG ON (NAME = pubs_loaded_log, FILENAME = N'" + files + "/pubs_loaded_log.ldf')");
-        ASSERT_TRUE(created.succeeded) << created.messages;
-        ASSERT_TRUE(session.Execute("USE [" + database + "]").succeeded);
-
-        std::vector<std::string> failures;
-        for (const std::string& script : {schema, load}) {
-            for (const std::string& batch : Batches(script, exported.string())) {
-                const testing::OdbcOutcome outcome = session.Execute(batch);
-                if (!outcome.succeeded) failures.push_back(outcome.messages + "in the batch:\n" + batch.substr(0, 300));
-            }
-        }
-        for (const std::string& failure : failures) ADD_FAILURE() << failure;
+        const LoadRun run = Load(exported, work, arguments);
+        for (const std::string& failure : run.failures) ADD_FAILURE() << failure;
 
         std::set<std::string> found;
-        for (const auto& entry : fs::directory_iterator(dumps / database)) {
+        for (const auto& entry : fs::directory_iterator(run.tables)) {
             const std::string file = entry.path().filename().string();
             ASSERT_EQ(file.rfind("dbo.", 0), 0u) << file;
             const std::string name = file.substr(4, file.size() - 8);
@@ -286,6 +305,26 @@ TEST_P(ExportLoad, SchemaAndLoadScriptsRecreateEveryTableWithTheScriptsRows) {
         for (const auto& [name, rows] : real.extraTables) wanted.insert(name);
         for (const auto& [name, rows] : inserts) wanted.insert(name);
         EXPECT_EQ(found, wanted);
+    }
+}
+
+// One value that does not convert (a damaged CSV, a hand edit) should lose its own table's load
+// and no other. It loses every table after it too: its batch ends at the conversion error (XACT_ABORT,
+// and a conversion error ends a batch anyway) before its DROP TABLE #staged, so each later batch's
+// CREATE TABLE #staged fails with 2714 and ends that batch in turn. Disabled until the load script
+// drops a #staged left behind before creating its own.
+TEST(ExportLoadAfterAFailure, DISABLED_OneValueThatDoesNotConvertLosesOnlyItsTable) {
+    const fs::path work = test::NewTemporaryFolder("export-load-bad");
+    const fs::path exported = Exported("pubs-655.mdf", work);
+    std::string discounts = Content(exported / "dbo.discounts.csv");
+    discounts.replace(discounts.find("10.50"), 5, "ten");
+    std::ofstream(exported / "dbo.discounts.csv", std::ios::binary | std::ios::trunc) << discounts;
+    const LoadRun run = Load(exported, work, {});
+    ASSERT_EQ(run.failures.size(), 1u) << (run.failures.empty() ? "" : run.failures.back());
+    EXPECT_NE(run.failures[0].find("Error converting data type nvarchar to numeric."), std::string::npos) << run.failures[0];
+    EXPECT_TRUE(ReadDump(run.tables / "dbo.discounts.tsv").rows.empty());
+    for (const auto& [table, rows] : std::map<std::string, std::size_t>{{"authors", 23}, {"employee", 43}, {"titles", 18}}) {
+        EXPECT_EQ(ReadDump(run.tables / ("dbo." + table + ".tsv")).rows.size(), rows) << table;
     }
 }
 
