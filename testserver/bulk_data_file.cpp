@@ -23,6 +23,27 @@ void BulkDataFile::SkipRow() {
     pos_ = next == std::string::npos ? data_.size() : next + rowTerminator_.size();
 }
 
+BulkDataFile::Read BulkDataFile::Skip(std::size_t columns) {
+    if (pos_ >= data_.size()) return Read::End;
+    if (choices_.skippedRowsAsCsv) {
+        std::vector<DataFileField> fields;
+        std::size_t column = 0;
+        return Next(fields, column);
+    }
+    for (std::size_t i = 1; i < columns; ++i) {
+        const std::size_t next = data_.find(fieldTerminator_, pos_);
+        if (next == std::string::npos) return Read::Cut;
+        pos_ = next + fieldTerminator_.size();
+    }
+    const std::size_t end = data_.find(rowTerminator_, pos_);
+    if (end == std::string::npos) {
+        pos_ = data_.size();
+        return choices_.finalTerminatorRequired ? Read::Cut : Read::Row;
+    }
+    pos_ = end + rowTerminator_.size();
+    return Read::Row;
+}
+
 BulkDataFile::Read BulkDataFile::Next(std::vector<DataFileField>& fields, std::size_t& column) {
     fields.clear();
     if (pos_ >= data_.size()) return Read::End;

@@ -15,6 +15,7 @@ namespace quenlor::testserver {
 struct BulkChoices {
     bool quotedEmptyIsNull = false;         // "" loads as NULL rather than as the empty string
     bool finalTerminatorRequired = false;   // a last row without its row terminator is an unexpected end of file
+    bool skippedRowsAsCsv = false;          // a row before FIRSTROW is read as CSV, quotes and all
 };
 
 struct DataFileField {
@@ -33,6 +34,10 @@ public:
         Cut,     // the file ends inside a row (4832): nothing more can be read
     };
     Read Next(std::vector<DataFileField>& fields, std::size_t& column);
+    // A row before FIRSTROW, of a table of that many columns: by default read as the BULK INSERT
+    // page describes it, by its field terminators alone (as many as the columns between them) and
+    // then its row terminator, quotes and all taken as they come; as CSV with skippedRowsAsCsv.
+    Read Skip(std::size_t columns);
 
 private:
     bool At(const std::string& terminator) const;

@@ -146,6 +146,7 @@ enum Option : int {
     kDumpTables,
     kBulkQuotedEmptyNull,
     kBulkFinalTerminatorRequired,
+    kBulkSkippedRowsAsCsv,
     kWriteSampleDataFile,
     kSampleName,
     kSampleVersion,
@@ -209,6 +210,7 @@ constexpr option kOptions[] = {
     {"dump-tables", required_argument, nullptr, kDumpTables},
     {"bulk-quoted-empty-null", no_argument, nullptr, kBulkQuotedEmptyNull},
     {"bulk-final-terminator-required", no_argument, nullptr, kBulkFinalTerminatorRequired},
+    {"bulk-skipped-rows-as-csv", no_argument, nullptr, kBulkSkippedRowsAsCsv},
     {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
     {"sample-name", required_argument, nullptr, kSampleName},
     {"sample-version", required_argument, nullptr, kSampleVersion},
@@ -418,6 +420,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kBulkFinalTerminatorRequired:
             options.bulk.finalTerminatorRequired = true;
             break;
+        case kBulkSkippedRowsAsCsv:
+            options.bulk.skippedRowsAsCsv = true;
+            break;
         case kLayoutChecksPaths:
             options.choices.layoutChecksPaths = true;
             break;
@@ -617,6 +622,8 @@ Alternatives of the real server's behaviour that the documentation leaves open (
   --bulk-final-terminator-required
                               BULK INSERT: a last row without its row terminator is an unexpected
                               end of the data file (4832), not a row
+  --bulk-skipped-rows-as-csv  BULK INSERT ... FORMAT = 'CSV': a row before FIRSTROW is read as CSV
+                              (a quoted terminator is data), not by its field terminators alone
 Tables created with CREATE TABLE hold their rows:
   --dump-tables DIR           write each such table to DIR/DATABASE/SCHEMA.NAME.tsv after every
                               statement that changes it (column names, types, then a row a line)

@@ -370,7 +370,9 @@ StatementOutcome TableRunner::operator()(const BulkInsertStatement& statement) {
     };
     for (std::int64_t fileRow = 1;; ++fileRow) {
         std::size_t column = 0;
-        const BulkDataFile::Read read = file.Next(fields, column);
+        // Rows before FIRSTROW are read for their terminators only.
+        const bool skipped = fileRow < options.firstRow;
+        const BulkDataFile::Read read = skipped ? file.Skip(table->columns.size()) : file.Next(fields, column);
         if (read == BulkDataFile::Read::End) break;
         if (read == BulkDataFile::Read::Cut) {
             // Nothing of the load stays (one batch: BATCHSIZE is not played).
@@ -379,8 +381,7 @@ StatementOutcome TableRunner::operator()(const BulkInsertStatement& statement) {
             return cut;
         }
         if (options.lastRow && fileRow > *options.lastRow) break;
-        // Rows before FIRSTROW are read for their terminators only.
-        if (fileRow < options.firstRow) continue;
+        if (skipped) continue;
         if (read == BulkDataFile::Read::BadRow || fields.size() != table->columns.size()) {
             const std::size_t at = read == BulkDataFile::Read::BadRow ? column : std::min(fields.size(), table->columns.size()) + 1;
             if (rowError(TableMessage(tmsg::kBulkCsvValue, {statement.path, std::to_string(fileRow), std::to_string(at)}))) break;
@@ -409,6 +410,11 @@ StatementOutcome TableRunner::operator()(const BulkInsertStatement& statement) {
                 }
                 row[i] = converted.value.data;
             } catch (const ConversionError&) {
+                // MAXERRORS does not apply to converting money and bigint: such a value stops the load.
+                if (target.type.kind == TypeKind::Money || target.type.kind == TypeKind::SmallMoney ||
+                    target.type.kind == TypeKind::BigInt) {
+                    return Failed(TableMessage(tmsg::kBulkConversion, {std::to_string(fileRow), std::to_string(i + 1), target.name}));
+                }
                 bad = true;
                 if (rowError(TableMessage(tmsg::kBulkConversion, {std::to_string(fileRow), std::to_string(i + 1), target.name}))) break;
             }

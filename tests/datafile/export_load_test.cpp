@@ -163,6 +163,7 @@ const std::vector<std::pair<const char*, std::vector<std::string>>> kReadings = 
     {"default", {}},
     {"quoted empty is NULL", {"--bulk-quoted-empty-null"}},
     {"final terminator required", {"--bulk-final-terminator-required"}},
+    {"skipped rows as CSV", {"--bulk-skipped-rows-as-csv"}},
 };
 
 // The export of a real file into a new folder; the exit status must be 0.

@@ -361,6 +361,21 @@ TEST_F(TableStatements, CsvFilesUnderEachReading) {
     }
 }
 
+// Rows before FIRSTROW are read by their field terminators alone, as the BULK INSERT page says: a
+// line break in the quoted last field of a header ends the skipped row early, and what follows it is
+// a row that does not read; read as CSV (the alternative) the header is skipped whole.
+TEST_F(TableStatements, RowsBeforeFirstRowUnderEachReading) {
+    for (const bool asCsv : {false, true}) {
+        SCOPED_TRACE(asCsv ? "skipped rows as CSV" : "skipped rows by their terminators");
+        Server(kLater, BulkChoices{false, false, asCsv});
+        EXPECT_THAT(Run("CREATE TABLE [t] ([a] nvarchar(max) NULL, [b] nvarchar(max) NULL);"), IsEmpty());
+        const std::string path = File("header.csv", "x,\"y\r\nz\"\r\n1,2\r\n");
+        const std::vector<int> errors = Run("BULK INSERT [t] FROM N'" + path + "' WITH (FORMAT = 'CSV', FIRSTROW = 2);");
+        EXPECT_EQ(errors, asCsv ? std::vector<int>{} : std::vector<int>{4879});
+        EXPECT_THAT(Rows("dbo.t"), ElementsAre("1|2"));
+    }
+}
+
 TEST_F(TableStatements, BulkInsertFindsItsFileThroughThePathMappingAndCountsItsErrors) {
     EXPECT_THAT(Run("CREATE TABLE [n] ([v] int NULL, [w] int NOT NULL);"), IsEmpty());
     EXPECT_THAT(Run("BULK INSERT [n] FROM N'" + folder_ + "/missing.csv' WITH (FORMAT = 'CSV');"), ElementsAre(4860));
@@ -381,6 +396,12 @@ TEST_F(TableStatements, BulkInsertFindsItsFileThroughThePathMappingAndCountsItsE
                     "' WITH (FORMAT = 'CSV', FIRSTROW = 2, LASTROW = 3);"),
                 IsEmpty());
     EXPECT_THAT(Rows("dbo.n"), ElementsAre("1|1", "3|3", "5|5", "6|6"));
+
+    // MAXERRORS does not apply to converting money and bigint: one such value stops the load.
+    EXPECT_THAT(Run("CREATE TABLE [m] ([v] money NULL);"), IsEmpty());
+    EXPECT_THAT(Run("BULK INSERT [m] FROM N'" + File("money.csv", "1\r\nx\r\n2\r\n") + "' WITH (FORMAT = 'CSV');"),
+                ElementsAre(4864));
+    EXPECT_THAT(Rows("dbo.m"), IsEmpty());
 
     // A Windows path through --drive, as the stand-in maps every other path.
     CatalogueOptions options;
