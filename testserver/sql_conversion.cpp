@@ -637,6 +637,13 @@ std::string CanonicalText(const SqlValue& value) {
 }
 
 Conversion Convert(const SqlValue& from, const SqlType& to, int style) {
+    // sql_variant holds no large value: (max) types, text, ntext, image and xml clash with it.
+    const bool large = from.type.length == kMaxLength || from.type.kind == TypeKind::Text ||
+                       from.type.kind == TypeKind::NText || from.type.kind == TypeKind::Image ||
+                       from.type.kind == TypeKind::Xml;
+    if (to.kind == TypeKind::SqlVariant && large) {
+        throw ConversionError(TableMessage(tmsg::kOperandClash, {from.type.Definition(), to.Name()}));
+    }
     if (from.IsNull()) {
         Conversion result;
         result.value.type = to;

@@ -23,6 +23,7 @@ constexpr std::array kTemplates{
     Template{tmsg::kInsertCountMismatch, 15,
              "The select list for the INSERT statement contains more items than the insert list. The number of "
              "SELECT values must match the number of INSERT columns."},
+    Template{tmsg::kOperandClash, 16, "Operand type clash: %1 is incompatible with %2"},
     Template{tmsg::kMoneySyntax, 16, "Cannot convert a char value to %1. The char value has incorrect syntax."},
     Template{tmsg::kDateTimeSyntax, 16, "Conversion failed when converting date and/or time from character string."},
     Template{tmsg::kDateTimeRange, 16,

@@ -12,6 +12,7 @@ namespace quenlor::testserver {
 
 namespace tmsg {
 inline constexpr int kPrint = 0;
+inline constexpr int kOperandClash = 206;
 inline constexpr int kMoneySyntax = 235;
 inline constexpr int kDateTimeSyntax = 241;
 inline constexpr int kDateTimeRange = 242;

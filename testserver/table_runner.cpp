@@ -362,7 +362,8 @@ StatementOutcome TableRunner::operator()(const BulkInsertStatement& statement) {
     std::set<std::string> newKeys;
     std::int64_t errors = 0;
     std::vector<DataFileField> fields;
-    const SqlType sourceType{code == "65001" ? TypeKind::NVarChar : TypeKind::VarChar, kMaxLength};
+    // A field of the file, as the server reads it: text of a row's size.
+    const SqlType sourceType{code == "65001" ? TypeKind::NVarChar : TypeKind::VarChar, 4000};
     const auto rowError = [&](ServerMessage message) {
         outcome.messages.push_back(std::move(message));
         outcome.failed = true;

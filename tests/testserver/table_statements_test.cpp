@@ -267,6 +267,16 @@ TEST_F(TableStatements, InsertSelectConvertsEachValueAndRefusesWhatTheTableDoesN
     EXPECT_THAT(Run("CREATE TABLE #d ([a] int)"), ElementsAre(2714));
     EXPECT_THAT(Run("DROP TABLE #d; SET XACT_ABORT OFF"), IsEmpty());
 
+    // sql_variant takes no (max) value: a staged nvarchar(max) inserted as it is clashes (206), and the
+    // batch ends; converted to a type it holds, it goes in.
+    EXPECT_THAT(Run("CREATE TABLE [v] ([v] sql_variant NULL); CREATE TABLE #v ([v] nvarchar(max) NULL);\n"
+                    "BULK INSERT #v FROM N'" + File("v.csv", "abc\r\n") + "' WITH (FORMAT = 'CSV');\n"
+                    "INSERT INTO [v] ([v]) SELECT [v] FROM #v;\nPRINT N'not reached';"),
+                ElementsAre(206));
+    EXPECT_EQ(messages_.back().text, "Operand type clash: nvarchar(max) is incompatible with sql_variant");
+    EXPECT_THAT(Run("INSERT INTO [v] ([v]) SELECT CONVERT(nvarchar(4000), [v]) FROM #v; DROP TABLE #v;"), IsEmpty());
+    EXPECT_THAT(Rows("dbo.v"), ElementsAre("abc"));
+
     // A conversion error ends the batch even without XACT_ABORT.
     EXPECT_THAT(Run("CREATE TABLE #c ([k] nvarchar(max) NULL);\nBULK INSERT #c FROM N'" + File("c.csv", "x\r\n") +
                     "' WITH (FORMAT = 'CSV');\nINSERT INTO [t] ([k], [v]) SELECT CONVERT(int, [k]), CONVERT(decimal(4,1), [k]) FROM #c;\n"
