@@ -329,6 +329,41 @@ TEST(ExportLoadAfterAFailure, DISABLED_OneValueThatDoesNotConvertLosesOnlyItsTab
     }
 }
 
+// The export writes the empty string as "" and NULL as an empty field. Where BULK INSERT loads ""
+// as NULL (--bulk-quoted-empty-null), an empty string cannot come back: in a NOT NULL column the
+// table's load fails (515 ends its batch, XACT_ABORT being on), in a column that takes NULL the row
+// comes back with NULL in its place. The default reading loads the empty string.
+TEST(ExportLoadOfAnEmptyString, UnderEachReading) {
+    const fs::path work = test::NewTemporaryFolder("export-load-empty");
+    const fs::path exported = Exported("pubs-655.mdf", work);
+    // Author 172-32-1176 (White, Johnson) with an empty first name (NOT NULL) and an empty address.
+    std::string authors = Content(exported / "dbo.authors.csv");
+    const std::size_t row = authors.find("172-32-1176,White,Johnson,");
+    ASSERT_NE(row, std::string::npos);
+    authors.replace(row, 26, "172-32-1176,White,\"\",");
+    const std::size_t address = authors.find("10932 Bigge Rd.", row);
+    authors.replace(address, 15, "\"\"");
+    std::ofstream(exported / "dbo.authors.csv", std::ios::binary | std::ios::trunc) << authors;
+
+    const LoadRun loaded = Load(exported, work, {});
+    EXPECT_TRUE(loaded.failures.empty()) << (loaded.failures.empty() ? "" : loaded.failures[0]);
+    const LoadedTable table = ReadDump(loaded.tables / "dbo.authors.tsv");
+    ASSERT_EQ(table.rows.size(), 23u);
+    const auto white = std::find_if(table.rows.begin(), table.rows.end(), [](const Row& r) { return r[0] == "172-32-1176"; });
+    ASSERT_NE(white, table.rows.end());
+    EXPECT_EQ((*white)[2], std::optional<std::string>(""));
+    EXPECT_EQ((*white)[4], std::optional<std::string>(""));
+
+    // The tables after it fail too, for the #staged the failed batch leaves (see the disabled test above).
+    const LoadRun asNull = Load(exported, work, {"--bulk-quoted-empty-null"});
+    ASSERT_FALSE(asNull.failures.empty());
+    EXPECT_NE(asNull.failures[0].find("Cannot insert the value NULL into column 'au_fname', table "
+                                      "'pubs_loaded.dbo.authors'; column does not allow nulls. INSERT fails."),
+              std::string::npos)
+        << asNull.failures[0];
+    EXPECT_TRUE(ReadDump(asNull.tables / "dbo.authors.tsv").rows.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Pubs, ExportLoad, ::testing::ValuesIn(kFiles),
                          [](const auto& info) { return std::string(info.param.file).substr(5, 3); });
 
