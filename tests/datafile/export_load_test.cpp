@@ -8,6 +8,7 @@
 // ExportFolder=...` replaces it, and each batch is sent over one ODBC connection, in order, the
 // connection's database the one created for the load. sqlcmd without -b goes on after a batch that
 // fails, and so does this one; every failure is reported.
+#include "tests/datafile/data_file_writer.h"
 #include "tests/datafile/instpubs.h"
 #include "tests/datafile/real_files.h"
 #include "tests/support/child_process.h"
@@ -362,6 +363,129 @@ TEST(ExportLoadOfAnEmptyString, UnderEachReading) {
               std::string::npos)
         << asNull.failures[0];
     EXPECT_TRUE(ReadDump(asNull.tables / "dbo.authors.tsv").rows.empty());
+}
+
+// A file of the tests' own writer holding one row of every type the export writes but sql_variant,
+// exported and loaded: each value comes back as the server holds it.
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string out;
+    for (const int byte : bytes) out.push_back(static_cast<char>(byte));
+    return out;
+}
+
+struct TypeCase {
+    test::WriterColumn column;
+    std::optional<std::string> stored;
+    std::optional<std::string> loaded;  // the loaded value's text, nullopt for NULL
+};
+
+fs::path WrittenFile(const fs::path& folder, const std::string& name, const std::vector<TypeCase>& cases) {
+    test::WriterTable table;
+    table.name = name;
+    std::vector<test::StoredValue> values;
+    for (const TypeCase& c : cases) {
+        table.columns.push_back(c.column);
+        values.push_back({c.stored});
+    }
+    auto done = std::make_shared<bool>(false);
+    table.nextRow = [values, done](test::WriterRow& row) {
+        if (*done) return false;
+        row.values = values;
+        *done = true;
+        return true;
+    };
+    test::DataFileWriter writer;
+    writer.add(std::move(table));
+    const fs::path path = folder / (name + ".mdf");
+    writer.write(path);
+    return path;
+}
+
+constexpr std::uint32_t kLatin1General = 0x0000d008;  // code page 1252
+
+TEST(ExportLoadOfEveryType, EachValueComesBackAsTheServerHoldsIt) {
+    using test::StoredInt;
+    const std::vector<TypeCase> cases = {
+        {{"i", 56, 4}, StoredInt(-123456, 4), "-123456"},
+        {{"b", 127, 8}, StoredInt(-9223372036854775807LL - 1, 8), "-9223372036854775808"},
+        {{"s", 52, 2}, StoredInt(-2, 2), "-2"},
+        {{"t", 48, 1}, StoredInt(255, 1), "255"},
+        {{"bit", 104, 1}, Bytes({1}), "1"},
+        {{"dec", 106, 5, 9, 2}, Bytes({0, 0x39, 0x30, 0, 0}), "-123.45"},
+        {{"num", 108, 17, 38, 10},
+         Bytes({1, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x0f}),
+         "2126764793255865396646091296.4485513215"},
+        {{"small", 106, 5, 5, 5}, Bytes({1, 7, 0, 0, 0}), "0.00007"},
+        {{"m", 60, 8}, StoredInt(-12345678, 8), "-1234.5678"},
+        {{"sm", 122, 4}, StoredInt(10000, 4), "1.0000"},
+        {{"r", 59, 4}, Bytes({0x00, 0x00, 0xc0, 0x3f}), "1.5"},
+        {{"f", 62, 8}, Bytes({0x9a, 0x99, 0x99, 0x99, 0x99, 0x99, 0xb9, 0x3f}), "0.1"},
+        {{"dt", 61, 8}, StoredInt(299, 4) + StoredInt(36524, 4), "2000-01-01 00:00:00.997"},
+        {{"dt0", 61, 8}, StoredInt(0, 4) + StoredInt(-1, 4), "1899-12-31 00:00:00.000"},
+        {{"sdt", 58, 4}, StoredInt(61, 2) + StoredInt(1, 2), "1900-01-02 01:01:00.000"},
+        {{"d", 40, 3}, StoredInt(730119, 3), "2000-01-01"},
+        {{"d1", 40, 3}, StoredInt(0, 3), "0001-01-01"},
+        {{"tm", 41, 5, 16, 7}, StoredInt(123456789012LL, 5), "03:25:45.6789012"},
+        {{"dt2", 42, 7, 23, 3}, StoredInt(3723004, 4) + StoredInt(738000, 3), "2021-07-30 01:02:03.004"},
+        {{"dto", 43, 10, 34, 7}, StoredInt(0, 5) + StoredInt(730119, 3) + StoredInt(-90, 2),
+         "1999-12-31 22:30:00.0000000 -01:30"},
+        {{"g", 36, 16}, Bytes({0x33, 0x22, 0x11, 0x00, 0x55, 0x44, 0x77, 0x66, 0x88, 0x99, 0xaa, 0xbb, 0xcc, 0xdd, 0xee, 0xff}),
+         "00112233-4455-6677-8899-AABBCCDDEEFF"},
+        {{"bin", 173, 4}, Bytes({0xde, 0xad, 0x00, 0x0f}), "0xDEAD000F"},
+        {{"vb", 165, 10}, Bytes({0xab}), "0xAB"},
+        {{"vbe", 165, 10}, std::string(), "0x"},
+        {{"ts", 189, 8}, StoredInt(0x0102, 8), "0x0201000000000000"},
+        {{"c", 175, 4, 0, 0, kLatin1General}, Bytes({'c', 0xe9, ' ', ' '}), "c\xC3\xA9  "},
+        {{"vc", 167, 20, 0, 0, kLatin1General}, Bytes({0x80, '"', ',', 'a'}), "\xE2\x82\xAC\",a"},
+        {{"vce", 167, 20, 0, 0, kLatin1General}, std::string(), ""},
+        {{"nc", 239, 4}, test::StoredUtf16(u"\u4e2d\u6587"), "\xE4\xB8\xAD\xE6\x96\x87"},
+        {{"nv", 231, 40}, test::StoredUtf16(u"\U0001F600\r\nx"), "\xF0\x9F\x98\x80\r\nx"},
+        {{"null", 56, 4}, std::nullopt, std::nullopt},
+        {{"nullv", 167, 10, 0, 0, kLatin1General}, std::nullopt, std::nullopt},
+    };
+    const fs::path work = test::NewTemporaryFolder("export-load-types");
+    const fs::path file = WrittenFile(work, "types", cases);
+    const fs::path exported = work / "export";
+    const testing::ProcessResult run =
+        testing::RunProcess({QUENLOR_PROGRAM, "export", file.string(), "--to", exported.string(), "--lang", "en"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const auto& [reading, arguments] : kReadings) {
+        SCOPED_TRACE(reading);
+        const LoadRun loaded = Load(exported, work, arguments);
+        for (const std::string& failure : loaded.failures) ADD_FAILURE() << failure;
+        const LoadedTable table = ReadDump(loaded.tables / "dbo.types.tsv");
+        ASSERT_EQ(table.rows.size(), 1u);
+        ASSERT_EQ(table.rows[0].size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            // Where "" loads as NULL, the empty string comes back as NULL.
+            const bool emptyAsNull = !arguments.empty() && arguments[0] == "--bulk-quoted-empty-null" &&
+                                     cases[i].loaded == std::optional<std::string>("");
+            EXPECT_EQ(table.rows[0][i], emptyAsNull ? std::nullopt : cases[i].loaded)
+                << cases[i].column.name << " " << table.types[i];
+        }
+    }
+}
+
+// sql_variant: the load inserts the staged nvarchar(max) as it is, and sql_variant holds no (max)
+// value (206 "Operand type clash: nvarchar(max) is incompatible with sql_variant"): the table does not
+// load. Disabled until the load converts a sql_variant's text into a type that sql_variant holds.
+TEST(ExportLoadOfEveryType, DISABLED_SqlVariantComesBackAsText) {
+    using test::StoredInt;
+    const std::vector<TypeCase> cases = {
+        {{"var", 98, 8016}, Bytes({56, 1}) + StoredInt(42, 4), "42"},
+        {{"vardec", 98, 8016}, Bytes({106, 1, 5, 2}) + Bytes({1, 0x10, 0x27, 0, 0}), "100.00"},
+    };
+    const fs::path work = test::NewTemporaryFolder("export-load-variant");
+    const fs::path file = WrittenFile(work, "variants", cases);
+    const fs::path exported = work / "export";
+    const testing::ProcessResult run =
+        testing::RunProcess({QUENLOR_PROGRAM, "export", file.string(), "--to", exported.string(), "--lang", "en"}, "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const LoadRun loaded = Load(exported, work, {});
+    for (const std::string& failure : loaded.failures) ADD_FAILURE() << failure;
+    const LoadedTable table = ReadDump(loaded.tables / "dbo.variants.tsv");
+    ASSERT_EQ(table.rows.size(), 1u);
+    EXPECT_EQ(table.rows[0], (Row{"42", "100.00"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Pubs, ExportLoad, ::testing::ValuesIn(kFiles),
