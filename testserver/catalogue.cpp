@@ -318,7 +318,11 @@ StatementOutcome Catalogue::Run(const UseStatement& statement, Session& session)
     return outcome;
 }
 
-StatementOutcome Catalogue::Run(const SetStatement&, Session&) {
+StatementOutcome Catalogue::Run(const SetStatement& statement, Session& session) {
+    for (const std::string& option : statement.options) {
+        if (option == "XACT_ABORT") session.xactAbort = statement.on;
+        if (option == "NOCOUNT") session.noCount = statement.on;
+    }
     return {};
 }
 

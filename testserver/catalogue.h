@@ -14,6 +14,8 @@
 #include "testserver/server_generation.h"
 #include "testserver/server_messages.h"
 #include "testserver/sql_statement.h"
+#include "testserver/stored_table.h"
+#include "testserver/bulk_data_file.h"
 
 namespace quenlor::testserver {
 
@@ -76,6 +78,10 @@ struct StatementOutcome {
 // One connection's view: its current database.
 struct Session {
     std::string database = "master";
+    // The connection's temporary tables (#name), by upper-case name, and its SET options.
+    std::map<std::string, StoredTable> temporaryTables{};
+    bool xactAbort = false;
+    bool noCount = false;
 };
 
 // One file of a database as the catalogue registers it (sysaltfiles, sys.master_files).
@@ -152,6 +158,10 @@ struct CatalogueOptions {
     std::set<std::string> maskedTables{};
     std::map<std::string, std::int64_t> badPages{};
     bool emergencyRepairFails = false;  // the emergency-mode repair fails after rebuilding the log (7909)
+    // Tables created by CREATE TABLE: where each is written after every statement that changes it
+    // (empty: nowhere), and how BULK INSERT reads what the documentation leaves open.
+    std::string dumpFolder{};
+    BulkChoices bulk{};
 };
 
 // The server's databases and settings, shared by every connection; each statement runs under its lock.
@@ -225,6 +235,9 @@ private:
     StatementOutcome Run(const DbccRebuildLog& statement, Session& session);
     StatementOutcome Run(const DbccCheckDb& statement, Session& session);
     StatementOutcome Run(const DbccCheckPrimaryFile& statement, Session& session);
+    // The statements that create, fill and drop tables with rows (table_runner.cpp).
+    StatementOutcome Run(const TableStatement& statement, Session& session);
+    friend class TableRunner;
 
     // A database's several files (catalogue_files.cpp): whether two paths name one file, as the
     // server's file system compares them; a CREATE DATABASE of several files; the refusal of the
@@ -310,6 +323,10 @@ private:
     std::set<std::string> unreadableTables_;               // TableFaultKey: not yet repaired
     std::map<std::string, bool> maskedTables_;             // TableFaultKey: found yet (a repair ran), not yet repaired
     std::map<std::string, std::int64_t> badPages_;         // TableFaultKey: rows to delete, not yet repaired
+    // Tables created with their rows, by database, schema and name (upper case, joined by tabs), and
+    // the schemas created, by database and schema.
+    std::map<std::string, StoredTable> storedTables_;
+    std::set<std::string> createdSchemas_;
     std::int64_t allowUpdatesConfigured_ = 0;
     std::int64_t allowUpdatesRunning_ = 0;
     int logins_ = 0;

@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
     catalogueOptions.maskedTables = options.faults.maskedTables;
     catalogueOptions.badPages = options.faults.badPages;
     catalogueOptions.emergencyRepairFails = options.faults.emergencyRepairFails;
+    catalogueOptions.dumpFolder = options.dumpFolder;
+    catalogueOptions.bulk = options.bulk;
     Catalogue catalogue(std::move(catalogueOptions));
     // A state file kept from an earlier run holds the catalogue this start takes up.
     if (std::error_code ignored; !options.statePath.empty() && std::filesystem::exists(options.statePath, ignored)) {

@@ -143,6 +143,10 @@ enum Option : int {
     kModelSize,
     kRefuseCheckPrimaryFile,
     kLayoutChecksPaths,
+    kDumpTables,
+    kBulkQuotedEmptyNull,
+    kBulkFinalTerminatorRequired,
+    kBulkSkippedRowsAsCsv,
     kWriteSampleDataFile,
     kSampleName,
     kSampleVersion,
@@ -203,6 +207,10 @@ constexpr option kOptions[] = {
     {"model-size", required_argument, nullptr, kModelSize},
     {"refuse-checkprimaryfile", no_argument, nullptr, kRefuseCheckPrimaryFile},
     {"layout-checks-paths", no_argument, nullptr, kLayoutChecksPaths},
+    {"dump-tables", required_argument, nullptr, kDumpTables},
+    {"bulk-quoted-empty-null", no_argument, nullptr, kBulkQuotedEmptyNull},
+    {"bulk-final-terminator-required", no_argument, nullptr, kBulkFinalTerminatorRequired},
+    {"bulk-skipped-rows-as-csv", no_argument, nullptr, kBulkSkippedRowsAsCsv},
     {"write-sample-data-file", required_argument, nullptr, kWriteSampleDataFile},
     {"sample-name", required_argument, nullptr, kSampleName},
     {"sample-version", required_argument, nullptr, kSampleVersion},
@@ -402,6 +410,19 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments) {
         case kRefuseCheckPrimaryFile:
             options.choices.refuseCheckPrimaryFile = true;
             break;
+        case kDumpTables:
+            if (value.empty()) throw UsageError(option + ": the folder is empty");
+            options.dumpFolder = value;
+            break;
+        case kBulkQuotedEmptyNull:
+            options.bulk.quotedEmptyIsNull = true;
+            break;
+        case kBulkFinalTerminatorRequired:
+            options.bulk.finalTerminatorRequired = true;
+            break;
+        case kBulkSkippedRowsAsCsv:
+            options.bulk.skippedRowsAsCsv = true;
+            break;
         case kLayoutChecksPaths:
             options.choices.layoutChecksPaths = true;
             break;
@@ -596,6 +617,16 @@ Alternatives of the real server's behaviour that the documentation leaves open (
                               stops the whole batch when it is compiled
   --layout-checks-paths       a primary put back under a registration must record the catalogue's
                               paths of its data files too, not only their file ids (else 5173)
+  --bulk-quoted-empty-null    BULK INSERT ... FORMAT = 'CSV': a quoted empty field "" loads as NULL,
+                              not as the empty string
+  --bulk-final-terminator-required
+                              BULK INSERT: a last row without its row terminator is an unexpected
+                              end of the data file (4832), not a row
+  --bulk-skipped-rows-as-csv  BULK INSERT ... FORMAT = 'CSV': a row before FIRSTROW is read as CSV
+                              (a quoted terminator is data), not by its field terminators alone
+Tables created with CREATE TABLE hold their rows:
+  --dump-tables DIR           write each such table to DIR/DATABASE/SCHEMA.NAME.tsv after every
+                              statement that changes it (column names, types, then a row a line)
 Encryption, as real servers negotiate it:
   --encryption MODE           none (no certificate: PRELOGIN answers NOT_SUP), login (the login packet
                               encrypted, or the whole session when the client asks), force (the whole

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "testserver/behaviour_choices.h"
+#include "testserver/bulk_data_file.h"
 #include "testserver/faults.h"
 #include "testserver/primary_file_list.h"
 #include "testserver/sample_database.h"
@@ -33,6 +34,8 @@ struct ServerOptions {
     std::vector<ListedTable> sampleTables = DefaultSampleTables();  // the user tables its primary records
     FaultOptions faults;
     BehaviourChoices choices;
+    BulkChoices bulk;        // how BULK INSERT reads what the documentation leaves open
+    std::string dumpFolder;  // where tables with rows are written after each change (empty: nowhere)
     Credentials credentials;
     EncryptionOptions encryption;
 };

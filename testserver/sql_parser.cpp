@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "testserver/table_parser.h"
 #include "testserver/text_encoding.h"
 
 namespace quenlor::testserver {
@@ -289,6 +290,11 @@ private:
         const Token& token = Peek();
         if (token.kind != TokenKind::Word && token.kind != TokenKind::Delimited) SyntaxErrorHere();
         const std::string keyword = token.kind == TokenKind::Word ? token.upper : std::string();
+        if (std::optional<ParsedTableStatement> own =
+                ParseTableStatement(text_, token.begin, token.line, firstInBatch, generation_, major_)) {
+            while (Peek().kind != TokenKind::End && Peek().begin < own->end) ++pos_;
+            return std::move(own->statement);
+        }
         if (keyword == "USE") return ParseUse();
         if (keyword == "SET") return ParseSet();
         if (keyword == "SELECT") return ParseSelect();
@@ -324,20 +330,23 @@ private:
             }
             return SetStatement{};
         }
+        SetStatement set;
         if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
-        ++pos_;
+        set.options.push_back(Take().upper);
         while (AcceptSymbol(",")) {
             if (Peek().kind != TokenKind::Word || IsReserved(Peek())) SyntaxErrorHere();
-            ++pos_;
+            set.options.push_back(Take().upper);
         }
-        if (AcceptKeyword("ON") || IsLiteralAhead()) {
-            if (IsLiteralAhead()) LiteralValue();
+        if (AcceptKeyword("ON")) {
+            set.on = true;
+        } else if (IsLiteralAhead()) {
+            LiteralValue();
         } else if (Peek().kind == TokenKind::Word && !IsReserved(Peek())) {
             ++pos_;
         } else {
             SyntaxErrorHere();
         }
-        return SetStatement{};
+        return set;
     }
 
     // sysdatabases, sysconfigures and syscurconfigs live in master; sysfiles in every database.

@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "testserver/table_statements.h"
+
 namespace quenlor::testserver {
 
 // A constant in a statement or a value in a result: a number, a string (N'' or ''), or NULL.
@@ -69,7 +71,11 @@ struct FileSpec {
 struct UseStatement {
     std::string database;
 };
-struct SetStatement {};
+// SET option[, option...] ON | OFF | value: the options upper case, `on` for ON.
+struct SetStatement {
+    std::vector<std::string> options{};
+    bool on = false;
+};
 struct SelectValues {
     std::vector<ValueExpression> values;
 };
@@ -164,7 +170,8 @@ struct DbccCheckDb {
 
 using StatementBody = std::variant<UseStatement, SetStatement, SelectValues, SelectCatalogue, CountRows,
                                    CreateDatabase, AlterDatabaseState, AlterDatabaseMode, ProcedureCall,
-                                   Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb, DbccCheckPrimaryFile>;
+                                   Reconfigure, UpdateStatus, DbccRebuildLog, DbccCheckDb, DbccCheckPrimaryFile,
+                                   TableStatement>;
 
 struct Statement {
     StatementBody body;

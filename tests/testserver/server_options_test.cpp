@@ -86,6 +86,19 @@ TEST_F(ServerOptionsTest, EachAlternativeIsOffUntilItsOptionIsGiven) {
     EXPECT_EQ(all.modelSizeMb, 3);
     EXPECT_TRUE(all.refuseCheckPrimaryFile);
     EXPECT_TRUE(all.layoutChecksPaths);
+
+    // BULK INSERT's readings, and the dump of tables with rows.
+    const ServerOptions plain = ParseServerOptions({});
+    EXPECT_FALSE(plain.bulk.quotedEmptyIsNull);
+    EXPECT_FALSE(plain.bulk.finalTerminatorRequired);
+    EXPECT_FALSE(plain.bulk.skippedRowsAsCsv);
+    EXPECT_EQ(plain.dumpFolder, "");
+    const ServerOptions bulk = ParseServerOptions({"--bulk-quoted-empty-null", "--bulk-final-terminator-required",
+                                                   "--bulk-skipped-rows-as-csv", "--dump-tables", "/tmp/d"});
+    EXPECT_TRUE(bulk.bulk.quotedEmptyIsNull);
+    EXPECT_TRUE(bulk.bulk.finalTerminatorRequired);
+    EXPECT_TRUE(bulk.bulk.skippedRowsAsCsv);
+    EXPECT_EQ(bulk.dumpFolder, "/tmp/d");
 }
 
 // The table faults and the sample's tables: a table of a database, its schema dbo unless named,
@@ -139,6 +152,8 @@ TEST_F(ServerOptionsTest, RefusesWhatItCannotFollow) {
         {{"--fail-statement", "1:5808"}, "expected a ':'"},
         {{"--model-size", "0"}, "--model-size: '0' is not a whole number of at least 1"},
         {{"--model-size", "3MB"}, "--model-size: '3MB' is not a whole number"},
+        {{"--dump-tables="}, "--dump-tables: the folder is empty"},
+        {{"--bulk-quoted-empty-null=yes"}, "unknown option"},
         {{"--status-needs-restart=yes"}, "unknown option"},
         {{"--open-error", "sales"}, "--open-error: expected NAME:OSERROR in 'sales'"},
         {{"--open-error", "sales:4"}, "--open-error: operating-system error 4 is none of 2, 3, 5, 32"},
