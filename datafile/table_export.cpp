@@ -188,10 +188,15 @@ std::string LoadScript(const std::vector<const Table*>& tables, const std::vecto
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             const Column& column = table.columns[i];
             columns += (i ? ", " : "") + Bracketed(column.name);
-            staged += std::string(i ? ",\n    " : "    ") + Bracketed(column.name) + " nvarchar(max) NULL";
+            // A sql_variant holds no (max) value: its text is staged within what it can hold, so that
+            // a longer one fails the load aloud instead of being cut.
+            staged += std::string(i ? ",\n    " : "    ") + Bracketed(column.name) +
+                      (column.type == 98 ? " nvarchar(4000) NULL" : " nvarchar(max) NULL");
             converted += (i ? ",\n    " : "    ") + Converted(column);
         }
         script += "PRINT " + Literal(files[t]) + ";\n";
+        // A table whose load failed ended its batch before its DROP: the next table's starts clean.
+        script += "DROP TABLE IF EXISTS #staged;\n";
         script += "CREATE TABLE #staged (\n" + staged + "\n);\n";
         script += "BULK INSERT #staged FROM " + Literal("$(ExportFolder)/" + files[t]) +
                   " WITH (FORMAT = 'CSV', CODEPAGE = '65001', FIRSTROW = 2, FIELDQUOTE = '\"', KEEPNULLS, TABLOCK);\n";

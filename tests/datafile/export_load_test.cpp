@@ -310,12 +310,10 @@ TEST_P(ExportLoad, SchemaAndLoadScriptsRecreateEveryTableWithTheScriptsRows) {
     }
 }
 
-// One value that does not convert (a damaged CSV, a hand edit) should lose its own table's load
-// and no other. It loses every table after it too: its batch ends at the conversion error (XACT_ABORT,
-// and a conversion error ends a batch anyway) before its DROP TABLE #staged, so each later batch's
-// CREATE TABLE #staged fails with 2714 and ends that batch in turn. Disabled until the load script
-// drops a #staged left behind before creating its own.
-TEST(ExportLoadAfterAFailure, DISABLED_OneValueThatDoesNotConvertLosesOnlyItsTable) {
+// One value that does not convert (a damaged CSV, a hand edit) loses its own table's load and no
+// other: its batch ends at the conversion error (XACT_ABORT, and a conversion error ends a batch
+// anyway) before its DROP TABLE #staged, and the next batch drops what it left before creating its own.
+TEST(ExportLoadAfterAFailure, OneValueThatDoesNotConvertLosesOnlyItsTable) {
     const fs::path work = test::NewTemporaryFolder("export-load-bad");
     const fs::path exported = Exported("pubs-655.mdf", work);
     std::string discounts = Content(exported / "dbo.discounts.csv");
@@ -466,10 +464,9 @@ TEST(ExportLoadOfEveryType, EachValueComesBackAsTheServerHoldsIt) {
     }
 }
 
-// sql_variant: the load inserts the staged nvarchar(max) as it is, and sql_variant holds no (max)
-// value (206 "Operand type clash: nvarchar(max) is incompatible with sql_variant"): the table does not
-// load. Disabled until the load converts a sql_variant's text into a type that sql_variant holds.
-TEST(ExportLoadOfEveryType, DISABLED_SqlVariantComesBackAsText) {
+// sql_variant holds no (max) value (206 "Operand type clash: nvarchar(max) is incompatible with
+// sql_variant"): its text is staged as nvarchar(4000), and comes back as that text.
+TEST(ExportLoadOfEveryType, SqlVariantComesBackAsText) {
     using test::StoredInt;
     const std::vector<TypeCase> cases = {
         {{"var", 98, 8016}, Bytes({56, 1}) + StoredInt(42, 4), "42"},
