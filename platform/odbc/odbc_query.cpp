@@ -51,6 +51,11 @@ constexpr char16_t kProbe[] = u"SELECT 1";
 
 // How long a cancelled statement may go on running before it is cancelled again.
 constexpr auto kCancelRepeat = std::chrono::milliseconds(200);
+// How long a call that waits for the server has run before a cancel is sent to it: by then the
+// driver has sent its request and waits for the answer. FreeTDS's cancel from another thread while
+// it still writes the request breaks the packet it writes.
+constexpr auto kCancelSettle = std::chrono::milliseconds(100);
+constexpr auto kCancelPoll = std::chrono::milliseconds(25);
 
 // Diagnostic fields of the SQL Server drivers (odbcss.h), which FreeTDS fills for
 // messages that come from the server.
@@ -238,9 +243,10 @@ std::string ColumnText(const BoundStatement& stmt, SQLUSMALLINT column) {
     return Utf16ToUtf8(text);
 }
 
-// Reads the rows of the current result set until its end or until stop is set.
-ResultSet ReadResultSet(const BoundStatement& stmt, SQLSMALLINT columns, const std::function<void()>& collect,
-                        const bool& stop) {
+// Reads the rows of the current result set until its end or until stop is set; `fetch` moves to
+// the next row.
+ResultSet ReadResultSet(const BoundStatement& stmt, SQLSMALLINT columns, const std::function<SQLRETURN()>& fetch,
+                        const std::function<void()>& collect, const bool& stop) {
     ResultSet set;
     for (SQLUSMALLINT c = 1; c <= columns; ++c) {
         SQLWCHAR name[256] = {};
@@ -250,7 +256,7 @@ ResultSet ReadResultSet(const BoundStatement& stmt, SQLSMALLINT columns, const s
         set.columns.push_back(Utf16ToUtf8(FromWide(name, std::clamp<SQLSMALLINT>(nameLength, 0, 255))));
     }
     SQLRETURN rc;
-    while (!stop && SQL_SUCCEEDED(rc = stmt.functions.fetch(stmt.handle))) {
+    while (!stop && SQL_SUCCEEDED(rc = fetch())) {
         if (rc == SQL_SUCCESS_WITH_INFO) collect();
         if (stop) break;
         std::vector<std::string> row;
@@ -273,6 +279,23 @@ struct OdbcQuery::Handles {
     SQLHSTMT running = SQL_NULL_HSTMT;
     SQLHSTMT cancelled = SQL_NULL_HSTMT;  // the running statement once it has been cancelled
     SQLRETURN(SQL_API* cancel)(SQLHSTMT) = nullptr;
+    // While the running statement's thread is inside one of the driver's calls that wait for the
+    // server (execution, the next result, the next row). FreeTDS's SQLCancel on a statement that is
+    // not executing adds an error and releases the statement's lock without holding it, under the
+    // feet of the thread that uses it; between calls it reads the results away itself: a cancel
+    // reaches the driver only while this is set, so that it only sends the request.
+    bool executing = false;
+    std::chrono::steady_clock::time_point waitingSince;  // when the call that waits began
+    std::chrono::steady_clock::time_point cancelSent;
+
+    // Sends the cancel when the statement's thread has waited long enough inside the driver and
+    // the last one is not recent; called under runningMutex.
+    void CancelIfWaiting(SQLHSTMT target) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!executing || now - waitingSince < kCancelSettle || now - cancelSent < kCancelRepeat) return;
+        cancelSent = now;
+        cancel(target);
+    }
     std::condition_variable runningEnded;
     std::thread cancelRepeater;
 
@@ -373,15 +396,16 @@ void OdbcQuery::Cancel() {
     const SQLHSTMT target = handles_->running;
     if (target == SQL_NULL_HSTMT || target == handles_->cancelled) return;
     handles_->cancelled = target;
-    handles_->cancel(target);
-    // A cancel that comes before the driver has sent the request does nothing, so the statement
-    // is cancelled again while it runs.
+    handles_->cancelSent = {};
+    handles_->CancelIfWaiting(target);
+    // A cancel that comes before the driver has sent the request does nothing, and one is sent only
+    // while the statement waits for the server: it is sent, and sent again, while the statement runs.
     Handles* handles = handles_.get();
     handles->cancelRepeater = std::thread([handles, target] {
         std::unique_lock repeaterLock(handles->runningMutex);
-        while (!handles->runningEnded.wait_for(repeaterLock, kCancelRepeat,
+        while (!handles->runningEnded.wait_for(repeaterLock, kCancelPoll,
                                                [&] { return handles->running != target; }))
-            handles->cancel(target);
+            handles->CancelIfWaiting(target);
     });
 }
 
@@ -520,10 +544,23 @@ bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* 
                 handles.cancel = s.functions.cancel;
                 published = true;
             }
+            // A call of the driver that waits for the server, open to a cancel while it runs.
+            SQLRETURN Waiting(const std::function<SQLRETURN()>& call) {
+                SetExecuting(true);
+                const SQLRETURN rc = call();
+                SetExecuting(false);
+                return rc;
+            }
+            void SetExecuting(bool executing) {
+                const std::lock_guard lock(handles.runningMutex);
+                handles.executing = executing;
+                handles.waitingSince = std::chrono::steady_clock::now();
+            }
             ~Running() {
                 {
                     const std::lock_guard lock(handles.runningMutex);
                     handles.running = SQL_NULL_HSTMT;
+                    handles.executing = false;
                 }
                 handles.runningEnded.notify_all();
                 if (handles.cancelRepeater.joinable()) handles.cancelRepeater.join();
@@ -541,7 +578,9 @@ bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* 
         };
 
         std::u16string text = Utf8ToUtf16(Text());
-        SQLRETURN rc = stmt.functions.execDirectW(stmt.handle, Wide(text), static_cast<SQLINTEGER>(text.size()));
+        SQLRETURN rc = running.Waiting(
+            [&] { return stmt.functions.execDirectW(stmt.handle, Wide(text), static_cast<SQLINTEGER>(text.size())); });
+        const std::function<SQLRETURN()> fetch = [&] { return running.Waiting([&] { return stmt.functions.fetch(stmt.handle); }); };
         // Every result of the batch is read, so that the statements after a failed one run and
         // report too; only a lost connection or a time-out ends the reading early.
         while (true) {
@@ -552,12 +591,12 @@ bool OdbcQuery::RunBatch(std::chrono::seconds timeout, const std::atomic<bool>* 
             if (SQL_SUCCEEDED(rc)) {
                 SQLSMALLINT columns = 0;
                 if (SQL_SUCCEEDED(stmt.functions.numResultCols(stmt.handle, &columns)) && columns > 0)
-                    resultSets_.push_back(ReadResultSet(stmt, columns, collect, stop));
+                    resultSets_.push_back(ReadResultSet(stmt, columns, fetch, collect, stop));
                 if (stop) break;
             } else if (rc != SQL_ERROR || messages_.size() == before) {
                 break;
             }
-            rc = stmt.functions.moreResults(stmt.handle);
+            rc = running.Waiting([&] { return stmt.functions.moreResults(stmt.handle); });
         }
     }
 
