@@ -4,6 +4,7 @@
 
 #include "app/win32/command_line.h"
 #include "platform/text/language.h"
+#include "repair/telling/repair_texts.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -53,7 +54,7 @@ std::string ConsoleProgramBesideThisProgram() {
     std::vector<wchar_t> path(MAX_PATH);
     while (true) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) throw Exception("Could not find the path of this program.");
+        if (length == 0) throw Exception(RepairText::kOwnFolderUnknown.str());
         if (length < path.size()) {
             std::wstring own(path.data(), length);
             return Narrow(own.substr(0, own.find_last_of(L"\\/") + 1)) + kConsoleProgramName;
@@ -83,7 +84,7 @@ ConsoleExportEnd RunConsoleExport(const std::string& program, const std::string&
     OwnedHandle reading, writing;
     if (!CreatePipe(reading.out(), writing.out(), &inherited, 0) ||
         !SetHandleInformation(reading.get(), HANDLE_FLAG_INHERIT, 0))
-        throw Exception("Could not make a pipe for the console program's output.");
+        throw Exception(RepairText::kNoPipeForConsoleProgram.str());
     const OwnedHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                         OPEN_EXISTING, 0, nullptr));
     const OwnedHandle job(JobEndingWithThisProcess());
@@ -100,7 +101,7 @@ ConsoleExportEnd RunConsoleExport(const std::string& program, const std::string&
                         nullptr, nullptr, &startup, &process)) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) throw ConsoleProgramMissing(program);
-        throw Exception("Could not start " + program + " (error " + std::to_string(error) + ").");
+        throw Exception(RepairText::ConsoleProgramNotStarted(program, static_cast<unsigned>(error)));
     }
     const OwnedHandle child(process.hProcess);
     const OwnedHandle thread(process.hThread);

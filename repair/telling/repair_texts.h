@@ -108,6 +108,9 @@ QUENLOR_TEXT(RepairText, kReadOutNothing);
 QUENLOR_TEXT(RepairText, kReadOutFailed);
 QUENLOR_COMPOSED_TEXT(RepairText, ReadOutProgramMissing)
 QUENLOR_COMPOSED_TEXT(RepairText, ReadOutProgramEnded)
+QUENLOR_TEXT(RepairText, kOwnFolderUnknown);
+QUENLOR_TEXT(RepairText, kNoPipeForConsoleProgram);
+QUENLOR_COMPOSED_TEXT(RepairText, ConsoleProgramNotStarted)
 QUENLOR_TEXT(RepairText, kErrorsSeparator);
 QUENLOR_COMPOSED_TEXT(RepairText, NotEnoughSpace)
 QUENLOR_TEXT(RepairText, kCopyFailed);

@@ -283,6 +283,11 @@ inline std::string ReadOutProgramMissing(std::string_view program, std::string_v
 inline std::string ReadOutProgramEnded(unsigned status) {
     return "the console program quenlor-cli.exe ended abnormally, with exit status " + std::to_string(status) + ".";
 }
+inline constexpr std::string_view kOwnFolderUnknown = "the folder of this program could not be found.";
+inline constexpr std::string_view kNoPipeForConsoleProgram = "no pipe could be made for the console program's output.";
+inline std::string ConsoleProgramNotStarted(std::string_view program, unsigned error) {
+    return std::string(program) + " could not be started (error " + std::to_string(error) + ").";
+}
 
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {

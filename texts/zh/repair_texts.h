@@ -235,6 +235,11 @@ inline std::string ReadOutProgramMissing(std::string_view program, std::string_v
 inline std::string ReadOutProgramEnded(unsigned status) {
     return "控制台程序 quenlor-cli.exe 异常结束，退出状态 " + std::to_string(status) + "。";
 }
+inline constexpr std::string_view kOwnFolderUnknown = "找不到本程序所在的文件夹。";
+inline constexpr std::string_view kNoPipeForConsoleProgram = "无法为控制台程序的输出建立管道。";
+inline std::string ConsoleProgramNotStarted(std::string_view program, unsigned error) {
+    return "无法启动 " + std::string(program) + "（错误 " + std::to_string(error) + "）。";
+}
 
 // One check as the report lists it: its step, what it found, and what ended it when it did not finish.
 inline std::string CheckReportLine(std::string_view step, std::string_view found, std::string_view cause) {
