@@ -210,9 +210,15 @@ TEST_F(PosixFileSystemTest, SizesAndFreeSpace) {
     EXPECT_EQ(files.FileSize(Write("a.mdf", "12345")), 5u);
     EXPECT_EQ(files.FileSize((dir / "missing").string()), std::nullopt);
     EXPECT_EQ(files.FileSize(dir.string()), std::nullopt);
+    // What an unprivileged writer may use, read between two readings of the standard library's: the
+    // tests running beside this one write and remove files on the same disk meanwhile.
+    const std::uintmax_t before = fs::space(dir).available;
     const std::optional<std::uint64_t> free = files.FreeSpace(dir.string());
+    const std::uintmax_t after = fs::space(dir).available;
     ASSERT_TRUE(free.has_value());
-    EXPECT_EQ(*free, fs::space(dir).available);
+    constexpr std::uintmax_t kBesideThisTest = std::uintmax_t{256} << 20;
+    EXPECT_GE(*free + kBesideThisTest, std::min(before, after));
+    EXPECT_LE(*free, std::max(before, after) + kBesideThisTest);
     EXPECT_EQ(files.FreeSpace((dir / "missing").string()), std::nullopt);
 }
 
