@@ -79,10 +79,11 @@ ConsoleChild::ConsoleChild(const std::string& program, const ConsoleChildOptions
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (!started) {
+        const DWORD error = GetLastError();
         CloseHandle(inWrite);
         CloseHandle(outRead);
         CloseHandle(errRead);
-        throw std::runtime_error("CreateProcessW");
+        throw std::runtime_error("CreateProcessW failed with error " + std::to_string(error));
     }
 
     std::thread([inWrite, input = options.input] {
