@@ -24,7 +24,7 @@ class PosixNewFile final : public NewFile {
 public:
     explicit PosixNewFile(int descriptor) : descriptor_(descriptor) {}
     ~PosixNewFile() override {
-        if (descriptor_ >= 0) ::close(descriptor_);
+        if (descriptor_ >= 0) Close();
     }
     bool Write(std::string_view text) override {
         Reserve(static_cast<off_t>(text.size()));
