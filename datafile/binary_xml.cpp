@@ -4,6 +4,7 @@
 
 #include "datafile/column_value.h"
 #include "datafile/text_encoding.h"
+#include "platform/text/utf16.h"
 
 #include <algorithm>
 #include <charconv>
@@ -45,36 +46,19 @@ bool IsMetadata(std::uint8_t token) {
 // UTF-8 of UTF-16LE text that XML can hold: no unpaired surrogate, no control character but tab,
 // line feed and carriage return, no U+FFFE or U+FFFF.
 bool AppendUtf16(Bytes units, std::string& out) {
-    const auto put = [&](std::uint32_t c) {
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    };
     for (std::size_t i = 0; i + 1 < units.size(); i += 2) {
         const std::uint32_t unit = Le16(units, i);
         if (unit >= 0xD800 && unit < 0xDC00) {
             if (i + 3 >= units.size()) return false;
             const std::uint32_t low = Le16(units, i + 2);
             if (low < 0xDC00 || low >= 0xE000) return false;
-            put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+            AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), out);
             i += 2;
             continue;
         }
         if (unit >= 0xDC00 && unit < 0xE000) return false;
         if ((unit < 0x20 && unit != 0x09 && unit != 0x0A && unit != 0x0D) || unit == 0xFFFE || unit == 0xFFFF) return false;
-        put(unit);
+        AppendUtf8(unit, out);
     }
     return true;
 }
@@ -216,51 +200,6 @@ std::string Base64(Bytes bytes) {
         text.push_back(left > 2 ? kAlphabet[group & 63] : '=');
     }
     return text;
-}
-
-std::string UpperHex(Bytes bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
-
-// A scaled integer: the decimal digits of the little-endian magnitude, the point `scale` digits
-// from the right.
-std::string ScaledDecimal(bool negative, Bytes magnitude, int scale) {
-    std::vector<std::uint8_t> rest(magnitude.begin(), magnitude.end());
-    std::string digits;
-    for (;;) {
-        bool zero = true;
-        unsigned remainder = 0;
-        for (std::size_t i = rest.size(); i-- > 0;) {
-            const unsigned value = (remainder << 8) | rest[i];
-            rest[i] = static_cast<std::uint8_t>(value / 10);
-            remainder = value % 10;
-            zero = zero && rest[i] == 0;
-        }
-        digits.push_back(static_cast<char>('0' + remainder));
-        if (zero) break;
-    }
-    while (digits.size() <= static_cast<std::size_t>(scale)) digits.push_back('0');
-    std::string text;
-    if (negative && digits.find_first_not_of('0') != std::string::npos) text.push_back('-');
-    for (std::size_t i = digits.size(); i-- > 0;) {
-        text.push_back(digits[i]);
-        if (i == static_cast<std::size_t>(scale) && scale > 0) text.push_back('.');
-    }
-    return text;
-}
-
-std::string SignedScaled(std::int64_t value, int scale) {
-    std::uint8_t magnitude[8];
-    const std::uint64_t absolute = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i) magnitude[i] = static_cast<std::uint8_t>(absolute >> (8 * i));
-    return ScaledDecimal(value < 0, Bytes(magnitude, 8), scale);
 }
 
 // A floating-point number as XML Schema writes it: the shortest digits that read back the same,

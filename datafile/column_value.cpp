@@ -24,17 +24,6 @@ enum SystemType : std::uint8_t {
 
 constexpr std::int64_t kDaysYearOneTo1900 = 693595;
 
-std::string Hex(Bytes bytes) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text = "0x";
-    text.reserve(2 + bytes.size() * 2);
-    for (const std::uint8_t byte : bytes) {
-        text.push_back(kDigits[byte >> 4]);
-        text.push_back(kDigits[byte & 15]);
-    }
-    return text;
-}
-
 void PutTwo(char* at, unsigned value) {
     at[0] = static_cast<char>('0' + value / 10 % 10);
     at[1] = static_cast<char>('0' + value % 10);
@@ -73,11 +62,6 @@ std::string Scaled(bool negative, std::string digits, int scale) {
     return negative ? "-" + digits : digits;
 }
 
-std::string SignedScaled(std::int64_t value, int scale) {
-    const bool negative = value < 0;
-    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    return Scaled(negative, std::to_string(magnitude), scale);
-}
 
 template <typename Number>
 std::string Shortest(Number value) {
@@ -135,6 +119,28 @@ std::string ValueFault(const Column& column) {
 }
 
 }  // namespace
+
+std::string UpperHex(Bytes bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const std::uint8_t byte : bytes) {
+        text.push_back(kDigits[byte >> 4]);
+        text.push_back(kDigits[byte & 15]);
+    }
+    return text;
+}
+
+std::string ScaledDecimal(bool negative, Bytes magnitude, int scale) {
+    const std::string digits = DecimalDigits(std::vector<std::uint8_t>(magnitude.begin(), magnitude.end()));
+    return Scaled(negative && digits != "0", digits, scale);
+}
+
+std::string SignedScaled(std::int64_t value, int scale) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    return Scaled(negative, std::to_string(magnitude), scale);
+}
 
 std::string DateText(std::int64_t days) {
     // Days since 0001-01-01 to a civil date (the proleptic Gregorian calendar).
@@ -258,8 +264,7 @@ bool FormatValue(const Column& column, Bytes bytes, std::string& text) {
     case Decimal:
     case Numeric: {
         if (bytes.size() < 5 || bytes.size() > 17 || bytes[0] > 1) return false;
-        const std::string digits = DecimalDigits(std::vector<std::uint8_t>(bytes.begin() + 1, bytes.end()));
-        text = Scaled(bytes[0] == 0 && digits != "0", digits, column.scale);
+        text = ScaledDecimal(bytes[0] == 0, bytes.subspan(1), column.scale);
         return true;
     }
     case DateTime: {
@@ -328,7 +333,7 @@ bool FormatValue(const Column& column, Bytes bytes, std::string& text) {
         return true;
     }
     case Binary: case VarBinary: case Image: case Timestamp:
-        text = Hex(bytes);
+        text = "0x" + UpperHex(bytes);
         return true;
     case Char: case VarChar: case Text:
         return CharacterText(column, bytes, text);  // 8-bit text beyond ASCII needs its code page

@@ -31,6 +31,14 @@ std::string TypeDefinition(const Column& column);
 // whole off-row value); false when the bytes cannot be a value of the type.
 bool FormatValue(const Column& column, Bytes bytes, std::string& text);
 
+// Upper-case hex digits of the bytes, two to a byte, with no prefix.
+std::string UpperHex(Bytes bytes);
+// A scaled integer exactly: the decimal digits of the little-endian magnitude, the point `scale`
+// digits from the right, a minus sign only before a value other than zero ("-12.3400").
+std::string ScaledDecimal(bool negative, Bytes magnitude, int scale);
+// The same of a signed integer (money's ten-thousandths).
+std::string SignedScaled(std::int64_t value, int scale);
+
 // A date as days since 0001-01-01 written YYYY-MM-DD.
 std::string DateText(std::int64_t daysSinceYearOne);
 

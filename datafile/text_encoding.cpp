@@ -17,24 +17,6 @@ constexpr std::array<char16_t, 32> kWindows1252High = {
     0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
 }  // namespace
 
 std::optional<unsigned> CollationCodePage(std::uint32_t collation) {
@@ -76,11 +58,11 @@ bool CodePageToUtf8(unsigned codePage, Bytes text, std::string& out) {
         out.clear();
         for (const std::uint8_t byte : text) {
             if (byte < 0x80 || byte >= 0xA0) {
-                AppendUtf8(out, byte);
+                AppendUtf8(byte, out);
             } else if (const char16_t c = kWindows1252High[byte - 0x80]) {
-                AppendUtf8(out, c);
+                AppendUtf8(c, out);
             } else {
-                AppendUtf8(out, byte);  // the unassigned five pass as the control characters they map to
+                AppendUtf8(byte, out);  // the unassigned five pass as the control characters they map to
             }
         }
         return true;

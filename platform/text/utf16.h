@@ -9,5 +9,7 @@ namespace quenlor {
 // sequence or a lone surrogate becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Appends one code point (at most U+10FFFF, no surrogate) as UTF-8.
+void AppendUtf8(char32_t code, std::string& out);
 
 }  // namespace quenlor

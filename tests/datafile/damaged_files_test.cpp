@@ -19,6 +19,8 @@
 namespace quenlor::datafile {
 namespace {
 
+using test::XorByte;
+
 // Each table's rows as the undamaged file gives them.
 std::map<std::string, std::int64_t> RowsPerTable(const std::filesystem::path& path) {
     DataFile file(OpenRandomAccessFile(path.string()));
@@ -50,16 +52,6 @@ TablePages PagesOf(const std::filesystem::path& path, const std::string& name) {
         }
     }
     return pages;
-}
-
-void XorByte(const std::filesystem::path& path, std::uint64_t offset, std::uint8_t mask) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(offset));
-    char byte = 0;
-    file.read(&byte, 1);
-    byte = static_cast<char>(byte ^ mask);
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.write(&byte, 1);
 }
 
 void WriteBytes(const std::filesystem::path& path, std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {

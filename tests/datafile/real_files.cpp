@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -71,6 +72,16 @@ std::filesystem::path CopyOfRealFile(const std::string& name) {
     const std::filesystem::path copy = NewTemporaryFolder("copy") / name;
     std::filesystem::copy_file(RealFile(name), copy);
     return copy;
+}
+
+void XorByte(const std::filesystem::path& path, std::uint64_t offset, std::uint8_t mask) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekg(static_cast<std::streamoff>(offset));
+    char byte = 0;
+    file.read(&byte, 1);
+    byte = static_cast<char>(byte ^ mask);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write(&byte, 1);
 }
 
 }  // namespace quenlor::test

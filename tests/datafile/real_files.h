@@ -3,6 +3,7 @@
 // The tests' real data files (Microsoft's pubs, written by real servers), decompressed once per
 // test program into a temporary folder, and copies of them for tests that damage a file.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,5 +17,7 @@ std::filesystem::path NewTemporaryFolder(const std::string& stem);
 std::filesystem::path CopyOfRealFile(const std::string& name);
 // The fixtures' folder (instpubs.sql, PROVENANCE).
 std::filesystem::path FixtureFolder();
+// Damages a copy: the byte at `offset` of the file XORed with `mask`.
+void XorByte(const std::filesystem::path& path, std::uint64_t offset, std::uint8_t mask);
 
 }  // namespace quenlor::test

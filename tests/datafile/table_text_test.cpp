@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -22,18 +21,9 @@ namespace {
 using test::StoredInt;
 using test::WriterRow;
 using test::WriterTable;
+using test::XorByte;
 
 constexpr std::uint32_t kLatin1General = 0x0000d008;
-
-void XorByte(const std::filesystem::path& path, std::uint64_t offset, std::uint8_t mask) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    file.seekg(static_cast<std::streamoff>(offset));
-    char byte = 0;
-    file.read(&byte, 1);
-    byte = static_cast<char>(byte ^ mask);
-    file.seekp(static_cast<std::streamoff>(offset));
-    file.write(&byte, 1);
-}
 
 // A heap of `rows` rows over two partitions, with deleted and forwarded rows among them.
 WriterTable ManyRows(int rows) {
