@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <vector>
 
 #include "testserver/sql_parser.h"
+#include "testserver/sql_tokens.h"
 #include "testserver/table_messages.h"
 #include "testserver/text_encoding.h"
 
@@ -15,102 +15,9 @@ namespace quenlor::testserver {
 
 namespace {
 
-enum class Kind { Word, Delimited, String, Number, Symbol, End };
-
-struct Token {
-    Kind kind = Kind::End;
-    std::string value;
-    std::string upper;
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    int line = 1;
-};
-
 [[noreturn]] void Fail(ServerMessage message, int line) {
     message.line = line;
     throw BatchCompileError(std::move(message));
-}
-
-bool WordByte(char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '@' || c == '#' || c == '$' || u >= 0x80;
-}
-
-// The batch's tokens from `offset` on (comments and blanks skipped), lines counted from `line`.
-std::vector<Token> Tokens(std::string_view text, std::size_t offset, int line) {
-    std::vector<Token> tokens;
-    std::size_t pos = offset;
-    const auto enclosed = [&](char close, Token& token) {
-        for (;;) {
-            if (pos >= text.size()) Fail(MakeMessage(msg::kUnclosedQuote, {text.substr(token.begin)}), token.line);
-            const char c = text[pos++];
-            if (c == close) {
-                if (pos < text.size() && text[pos] == close) {
-                    token.value.push_back(close);
-                    ++pos;
-                    continue;
-                }
-                return;
-            }
-            if (c == '\n') ++line;
-            token.value.push_back(c);
-        }
-    };
-    for (;;) {
-        while (pos < text.size()) {
-            const char c = text[pos];
-            if (c == '\n') {
-                ++line;
-                ++pos;
-            } else if (static_cast<unsigned char>(c) <= ' ') {
-                ++pos;
-            } else if (text.substr(pos, 2) == "--") {
-                while (pos < text.size() && text[pos] != '\n') ++pos;
-            } else if (text.substr(pos, 2) == "/*") {
-                const std::size_t close = text.find("*/", pos + 2);
-                const std::size_t stop = close == std::string_view::npos ? text.size() : close + 2;
-                line += static_cast<int>(std::count(text.begin() + static_cast<std::ptrdiff_t>(pos),
-                                                    text.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
-                pos = stop;
-            } else {
-                break;
-            }
-        }
-        Token token;
-        token.begin = pos;
-        token.line = line;
-        if (pos >= text.size()) {
-            token.end = pos;
-            tokens.push_back(token);
-            return tokens;
-        }
-        const char c = text[pos];
-        if (c == '\'' || ((c == 'N' || c == 'n') && pos + 1 < text.size() && text[pos + 1] == '\'')) {
-            pos += c == '\'' ? 1 : 2;
-            token.kind = Kind::String;
-            enclosed('\'', token);
-        } else if (c == '[') {
-            ++pos;
-            token.kind = Kind::Delimited;
-            enclosed(']', token);
-            if (token.value.empty()) Fail(MakeMessage(msg::kEmptyName, {}), token.line);
-        } else if (c >= '0' && c <= '9') {
-            token.kind = Kind::Number;
-            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') token.value.push_back(text[pos++]);
-        } else if (WordByte(c)) {
-            token.kind = Kind::Word;
-            while (pos < text.size() && WordByte(text[pos])) token.value.push_back(text[pos++]);
-        } else {
-            token.kind = Kind::Symbol;
-            token.value = std::string(1, c);
-            ++pos;
-        }
-        token.upper = UpperAscii(token.value);
-        token.end = pos;
-        tokens.push_back(std::move(token));
-        // A statement of this grammar never needs more than its own tokens; the rest are read anyway
-        // (a batch is short), and the caller skips what the statement used.
-    }
 }
 
 constexpr std::array<std::string_view, 20> kReserved{"ADD", "AS", "BULK", "CREATE", "DROP", "EXEC", "EXECUTE",
@@ -123,7 +30,7 @@ public:
         : text_(text), tokens_(std::move(tokens)), generation_(generation), major_(major) {}
 
     std::optional<TableStatementBody> Statement(bool firstInBatch) {
-        const std::string first = Peek().kind == Kind::Word ? Peek().upper : std::string();
+        const std::string first = Peek().kind == TokenKind::Word ? Peek().upper : std::string();
         if (first == "CREATE" && IsKeyword("SCHEMA", 1)) {
             if (!firstInBatch) Fail(TableMessage(tmsg::kMustBeFirstInBatch, {"CREATE SCHEMA"}), Peek().line);
             pos_ += 2;
@@ -187,10 +94,10 @@ public:
 private:
     const Token& Peek(std::size_t ahead = 0) const { return tokens_[std::min(pos_ + ahead, tokens_.size() - 1)]; }
     bool IsKeyword(std::string_view word, std::size_t ahead = 0) const {
-        return Peek(ahead).kind == Kind::Word && Peek(ahead).upper == word;
+        return Peek(ahead).kind == TokenKind::Word && Peek(ahead).upper == word;
     }
     bool IsSymbol(std::string_view symbol, std::size_t ahead = 0) const {
-        return Peek(ahead).kind == Kind::Symbol && Peek(ahead).value == symbol;
+        return Peek(ahead).kind == TokenKind::Symbol && Peek(ahead).value == symbol;
     }
     bool AcceptKeyword(std::string_view word) {
         if (!IsKeyword(word)) return false;
@@ -203,7 +110,7 @@ private:
         return true;
     }
     [[noreturn]] void SyntaxErrorHere() const {
-        const Token& token = Peek().kind == Kind::End && pos_ > 0 ? tokens_[pos_ - 1] : Peek();
+        const Token& token = Peek().kind == TokenKind::End && pos_ > 0 ? tokens_[pos_ - 1] : Peek();
         if (generation_ == Generation::Later) {
             Fail(MakeMessage(generation_, msg::kIncorrectSyntax, {token.value}), token.line);
         }
@@ -216,18 +123,18 @@ private:
         if (!AcceptSymbol(symbol)) SyntaxErrorHere();
     }
     std::string StringLiteral() {
-        if (Peek().kind != Kind::String) SyntaxErrorHere();
+        if (Peek().kind != TokenKind::String) SyntaxErrorHere();
         return tokens_[pos_++].value;
     }
     std::int64_t Number() {
-        if (Peek().kind != Kind::Number || Peek().value.size() > 18) SyntaxErrorHere();
+        if (Peek().kind != TokenKind::Number || Peek().value.size() > 18) SyntaxErrorHere();
         return std::stoll(tokens_[pos_++].value);
     }
     std::string Identifier() {
         const Token& token = Peek();
-        const bool reserved = token.kind == Kind::Word &&
+        const bool reserved = token.kind == TokenKind::Word &&
                               std::find(kReserved.begin(), kReserved.end(), token.upper) != kReserved.end();
-        if (token.kind == Kind::Delimited || (token.kind == Kind::Word && !reserved)) {
+        if (token.kind == TokenKind::Delimited || (token.kind == TokenKind::Word && !reserved)) {
             ++pos_;
             return token.value;
         }
@@ -249,7 +156,7 @@ private:
     // type [(n | max [, m])], as a column or CAST and CONVERT name it.
     SqlType Type(bool inConvert, int columnNumber) {
         const Token& token = Peek();
-        if (token.kind != Kind::Word && token.kind != Kind::Delimited) SyntaxErrorHere();
+        if (token.kind != TokenKind::Word && token.kind != TokenKind::Delimited) SyntaxErrorHere();
         ++pos_;
         std::optional<int> first, second;
         if (AcceptSymbol("(")) {
@@ -343,7 +250,7 @@ private:
         BulkOptions& options = bulk.options;
         do {
             const Token& option = Peek();
-            if (option.kind != Kind::Word) SyntaxErrorHere();
+            if (option.kind != TokenKind::Word) SyntaxErrorHere();
             ++pos_;
             const std::string& name = option.upper;
             // The options without a value.
@@ -356,8 +263,8 @@ private:
             }
             ExpectSymbol("=");
             const auto text = [&] {
-                if (Peek().kind == Kind::String) return StringLiteral();
-                if (Peek().kind == Kind::Number) return tokens_[pos_++].value;
+                if (Peek().kind == TokenKind::String) return StringLiteral();
+                if (Peek().kind == TokenKind::Number) return tokens_[pos_++].value;
                 SyntaxErrorHere();
             };
             if (name == "FORMAT") {
@@ -477,16 +384,18 @@ private:
 
 }  // namespace
 
-std::optional<ParsedTableStatement> ParseTableStatement(std::string_view batch, std::size_t offset, int line,
-                                                        bool firstInBatch, Generation generation, int majorVersion) {
+std::optional<ParsedTableStatement> ParseTableStatement(std::string_view batch, const std::vector<Token>& tokens,
+                                                        std::size_t first, bool firstInBatch, Generation generation,
+                                                        int majorVersion) {
     // Only a statement that starts with one of these words can be one of them.
-    std::size_t wordEnd = offset;
-    while (wordEnd < batch.size() && WordByte(batch[wordEnd])) ++wordEnd;
     static constexpr std::array<std::string_view, 8> kFirstWords{"CREATE", "DROP",   "PRINT", "EXEC",
                                                                  "EXECUTE", "IF", "BULK",  "INSERT"};
-    const std::string word = UpperAscii(batch.substr(offset, wordEnd - offset));
-    if (std::find(kFirstWords.begin(), kFirstWords.end(), word) == kFirstWords.end()) return std::nullopt;
-    Parser parser(batch, Tokens(batch, offset, line), generation, majorVersion);
+    const Token& start = tokens[first];
+    if (start.kind != TokenKind::Word ||
+        std::find(kFirstWords.begin(), kFirstWords.end(), start.upper) == kFirstWords.end())
+        return std::nullopt;
+    Parser parser(batch, std::vector<Token>(tokens.begin() + static_cast<std::ptrdiff_t>(first), tokens.end()), generation,
+                  majorVersion);
     std::optional<TableStatementBody> body = parser.Statement(firstInBatch);
     if (!body) return std::nullopt;
     return ParsedTableStatement{TableStatement{std::move(*body)}, parser.End()};
